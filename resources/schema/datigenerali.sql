@@ -1,0 +1,74 @@
+-- Template of a price-list database (Dati/datigenerali.sdb). capitcga, analisi and gesana receive
+-- the old dBase files of those names when an old price list is converted.
+-- Column order is binding: whole-row copies match columns by position.
+
+CREATE TABLE gruppi (
+    idx INTEGER PRIMARY KEY AUTOINCREMENT,
+    gruppo VARCHAR,
+    codgruppo VARCHAR,
+    titolo VARCHAR,
+    tipo VARCHAR,
+    descrizion VARCHAR(1200),
+    pagina DOUBLE
+);
+
+CREATE TABLE elenco (
+    IDX INTEGER PRIMARY KEY AUTOINCREMENT,
+    CODICE VARCHAR,
+    GRUPPO VARCHAR,
+    TITOLO VARCHAR,
+    UNITA_MIS VARCHAR,
+    DESABB1 VARCHAR,
+    DESABB2 VARCHAR,
+    DESABB3 VARCHAR,
+    SI_ANALISI VARCHAR,
+    COLLE_CAP VARCHAR,
+    COSTO DOUBLE,
+    PREZZO_APP DOUBLE,
+    DATA DATETIME,
+    ABILE VARCHAR,
+    USATO BOOLEAN,
+    LISTINO VARCHAR,
+    ANALISTINO VARCHAR,
+    SISTEMAMIS VARCHAR,
+    UTILI DOUBLE,
+    SP_GEN DOUBLE,
+    IMPO_ANA DOUBLE,
+    ANNOTAZION TEXT,
+    CODLISTI VARCHAR,
+    GRUPPOLIS VARCHAR,
+    TIPOLISTI VARCHAR,
+    DESABBREV VARCHAR,
+    COD_COLLE VARCHAR
+);
+
+CREATE TABLE capitcga (
+    idx INTEGER PRIMARY KEY AUTOINCREMENT,
+    ARTICOLO INTEGER,
+    TITOLO VARCHAR,
+    ABILE VARCHAR,
+    TESTO TEXT,
+    USATO BOOLEAN
+);
+
+CREATE TABLE analisi (
+    idx INTEGER PRIMARY KEY AUTOINCREMENT,
+    CODICE VARCHAR,
+    CODLISTI VARCHAR,
+    COD VARCHAR,
+    COEFFI DOUBLE,
+    USO_VOLTE INTEGER,
+    COSTO DOUBLE,
+    PREZZO_APP DOUBLE,
+    IMPORTO DOUBLE,
+    DESABB1 VARCHAR,
+    DESABB2 VARCHAR,
+    DESABB3 VARCHAR,
+    UNITA_MIS VARCHAR
+);
+
+CREATE TABLE gesana (
+    idx INTEGER PRIMARY KEY AUTOINCREMENT,
+    CODICE VARCHAR,
+    ABILE VARCHAR
+);
