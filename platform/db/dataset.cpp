@@ -1,0 +1,994 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/errors.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace db {
+
+const char* stateName(DatasetState s)
+{
+    switch (s) {
+    case DatasetState::Inactive: return "inactive";
+    case DatasetState::Browse: return "browse";
+    case DatasetState::Edit: return "edit";
+    case DatasetState::Insert: return "insert";
+    }
+    return "?";
+}
+
+static const Value kNull;
+
+// The detail side of a master/detail link: follows the master's data source.
+class Dataset::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Dataset& detail) : detail_(detail) {}
+    void activeChanged() override { detail_.masterChanged(); }
+    void dataSetChanged() override { detail_.masterChanged(); }
+    void recordChanged(Field* f) override
+    {
+        if (!f)
+            detail_.masterChanged();
+        else if (std::find(detail_.masterLinkFields_.begin(), detail_.masterLinkFields_.end(), f) !=
+                 detail_.masterLinkFields_.end())
+            detail_.masterChanged();
+    }
+
+private:
+    Dataset& detail_;
+};
+
+static QStringList splitFieldList(const QString& text)
+{
+    QStringList out;
+    for (const QString& p : text.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+        QString t = p.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+Dataset::Dataset(DataModule* owner, const QString& name) : Component(owner, name) {}
+
+Dataset::~Dataset()
+{
+    // Data sources outlive nothing: they only point at us.
+    for (DataSource* ds : sources_)
+        ds->dataset_ = nullptr;
+    sources_.clear();
+    masterLink_.reset();
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void Dataset::checkActive() const
+{
+    if (state_ == DatasetState::Inactive)
+        throw DatabaseError(QStringLiteral("%1: dataset non aperto").arg(name()));
+}
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    std::vector<ColumnInfo> cols;
+    std::vector<std::unique_ptr<Row>> rows;
+    loading_ = true;
+    try {
+        loadRows(cols, rows);
+    } catch (...) {
+        loading_ = false;
+        releaseRows();
+        throw;
+    }
+    loading_ = false;
+    buildFields(cols);
+    rows_ = std::move(rows);
+    nextSeq_ = 1;
+    for (auto& r : rows_)
+        r->seq = nextSeq_++;
+    state_ = DatasetState::Browse;
+    try {
+        resolveView();
+    } catch (...) {
+        state_ = DatasetState::Inactive;
+        rows_.clear();
+        view_.clear();
+        releaseRows();
+        throw;
+    }
+    readLinkValues();
+    rebuildView();
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    modified_ = false;
+    notifyActive();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    if (beforeClose)
+        beforeClose(*this);
+    // As with the class library, closing discards an unposted edit.
+    state_ = DatasetState::Inactive;
+    editRow_ = nullptr;
+    buffer_ = Row();
+    view_.clear();
+    rows_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    releaseRows();
+    notifyActive();
+    if (afterClose)
+        afterClose(*this);
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    std::int64_t key = currentKey();
+    std::uint64_t seqHint = (cur_ >= 0) ? view_[size_t(cur_)]->seq : 0;
+    int oldCur = cur_;
+    std::vector<ColumnInfo> cols;
+    std::vector<std::unique_ptr<Row>> rows;
+    loading_ = true;
+    try {
+        loadRows(cols, rows);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    buildFields(cols);
+    rows_ = std::move(rows);
+    nextSeq_ = 1;
+    for (auto& r : rows_)
+        r->seq = nextSeq_++;
+    resolveView();
+    readLinkValues();
+    rebuildView();
+    cur_ = view_.empty() ? -1 : 0;
+    bool found = false;
+    if (keyColumn_ >= 0) {
+        for (size_t i = 0; i < view_.size(); ++i)
+            if (view_[i]->key == key) {
+                cur_ = int(i);
+                found = true;
+                break;
+            }
+    }
+    if (!found && keyColumn_ < 0 && seqHint && oldCur >= 0 && oldCur < int(view_.size()))
+        cur_ = oldCur;
+    bof_ = eof_ = view_.empty();
+    notifyDataSet();
+}
+
+void Dataset::buildFields(const std::vector<ColumnInfo>& cols)
+{
+    // Keep the field objects of columns that are still there: handlers may hold them.
+    std::vector<std::unique_ptr<Field>> old = std::move(fields_);
+    fields_.clear();
+    keyColumn_ = -1;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const ColumnInfo& c = cols[i];
+        std::unique_ptr<Field> f;
+        for (auto& o : old)
+            if (o && o->name_.compare(c.name, Qt::CaseInsensitive) == 0 && o->type_ == c.type) {
+                f = std::move(o);
+                break;
+            }
+        if (!f)
+            f = std::make_unique<Field>(*this, c.name, c.type, int(i));
+        f->name_ = c.name;
+        f->index_ = int(i);
+        f->size = c.size;
+        f->displayFormat = c.displayFormat;
+        f->editMask = c.editMask;
+        f->isKey = c.isKey;
+        auto it = fieldSettings_.constFind(c.name.toLower());
+        if (it != fieldSettings_.cend()) {
+            if (it->hasFormat)
+                f->displayFormat = it->displayFormat;
+            if (it->hasMask)
+                f->editMask = it->editMask;
+            if (it->onChange)
+                f->onChange = it->onChange;
+        }
+        if (c.isKey)
+            keyColumn_ = int(i);
+        fields_.push_back(std::move(f));
+    }
+}
+
+// ------------------------------------------------------------------ fields
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (auto& f : fields_)
+        if (f->name_.compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    Field* f = findField(name);
+    if (!f)
+        throw DatabaseError(QStringLiteral("%1: campo '%2' non trovato").arg(this->name(), name));
+    return *f;
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (auto& f : fields_)
+        out << f->name_;
+    return out;
+}
+
+void Dataset::setFieldDisplayFormat(const QString& field, const QString& format)
+{
+    auto& s = fieldSettings_[field.toLower()];
+    s.displayFormat = format;
+    s.hasFormat = true;
+    if (Field* f = findField(field))
+        f->displayFormat = format;
+}
+
+void Dataset::setFieldEditMask(const QString& field, const QString& mask)
+{
+    auto& s = fieldSettings_[field.toLower()];
+    s.editMask = mask;
+    s.hasMask = true;
+    if (Field* f = findField(field))
+        f->editMask = mask;
+}
+
+void Dataset::setFieldChangeHandler(const QString& field, std::function<void(Field&)> handler)
+{
+    fieldSettings_[field.toLower()].onChange = handler;
+    if (Field* f = findField(field))
+        f->onChange = handler;
+}
+
+const std::vector<Value>* Dataset::currentValues() const
+{
+    if (editing())
+        return &buffer_.values;
+    if (cur_ >= 0 && cur_ < int(view_.size()))
+        return &view_[size_t(cur_)]->values;
+    return nullptr;
+}
+
+const Value& Dataset::currentValue(int col) const
+{
+    const std::vector<Value>* v = currentValues();
+    if (!v || col < 0 || col >= int(v->size()))
+        return kNull;
+    return (*v)[size_t(col)];
+}
+
+const Value& Dataset::oldValueOf(int col) const
+{
+    const Row* r = nullptr;
+    if (state_ == DatasetState::Edit)
+        r = editRow_;
+    else if (state_ == DatasetState::Browse && cur_ >= 0)
+        r = view_[size_t(cur_)];
+    if (!r || col < 0 || col >= int(r->values.size()))
+        return kNull;
+    return r->values[size_t(col)];
+}
+
+void Dataset::setCurrentValue(int col, const Value& v)
+{
+    if (!editing())
+        throw DatabaseError(QStringLiteral("%1: il dataset non è in modifica o inserimento").arg(name()));
+    if (col < 0 || col >= int(buffer_.values.size()))
+        throw DatabaseError(QStringLiteral("%1: colonna fuori intervallo").arg(name()));
+    buffer_.values[size_t(col)] = v;
+    changed_[size_t(col)] = true;
+    modified_ = true;
+    Field* f = fields_[size_t(col)].get();
+    if (f->onChange)
+        f->onChange(*f);
+    notifyRecord(f);
+}
+
+std::int64_t Dataset::currentKey() const
+{
+    if (cur_ < 0 || cur_ >= int(view_.size()))
+        return 0;
+    return view_[size_t(cur_)]->key;
+}
+
+bool Dataset::gotoKey(std::int64_t key)
+{
+    checkActive();
+    checkBrowseMode();
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (view_[i]->key == key) {
+            bool moved = int(i) != cur_;
+            if (moved && beforeScroll)
+                beforeScroll(*this);
+            cur_ = int(i);
+            eof_ = bof_ = false;
+            scrolled(moved);
+            return true;
+        }
+    return false;
+}
+
+// ------------------------------------------------------------------ navigation
+
+void Dataset::scrolled(bool moved)
+{
+    if (moved)
+        notifyDataSet();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    scrolled(true);
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll)
+        beforeScroll(*this);
+    cur_ = int(view_.size()) - 1;
+    eof_ = true;
+    bof_ = view_.empty();
+    scrolled(true);
+}
+
+void Dataset::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (view_.empty()) {
+        eof_ = bof_ = true;
+        return;
+    }
+    if (cur_ + 1 >= int(view_.size())) {
+        eof_ = true;
+        bof_ = false;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    ++cur_;
+    eof_ = bof_ = false;
+    scrolled(true);
+}
+
+void Dataset::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (view_.empty()) {
+        eof_ = bof_ = true;
+        return;
+    }
+    if (cur_ <= 0) {
+        bof_ = true;
+        eof_ = false;
+        return;
+    }
+    if (beforeScroll)
+        beforeScroll(*this);
+    --cur_;
+    eof_ = bof_ = false;
+    scrolled(true);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (view_.empty() || distance == 0)
+        return 0;
+    int target = std::clamp(cur_ + distance, 0, int(view_.size()) - 1);
+    int moved = target - cur_;
+    if (moved != 0 && beforeScroll)
+        beforeScroll(*this);
+    cur_ = target;
+    eof_ = distance > 0 && moved < distance;
+    bof_ = distance < 0 && moved > distance;
+    scrolled(moved != 0);
+    return moved;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (view_.empty())
+        return;
+    int target = std::clamp(recNo - 1, 0, int(view_.size()) - 1);
+    bool moved = target != cur_;
+    if (moved && beforeScroll)
+        beforeScroll(*this);
+    cur_ = target;
+    eof_ = bof_ = false;
+    scrolled(moved);
+}
+
+bool Dataset::locate(const QString& fieldName, const Value& value, LocateOptions opts)
+{
+    checkActive();
+    checkBrowseMode();
+    Field& f = fieldByName(fieldName);
+    const int col = f.index();
+    const FieldType t = f.dataType();
+    std::string needle;
+    const bool textual = isTextType(t) || t == FieldType::Unknown || opts.partialKey;
+    if (textual)
+        needle = value.kind() == Value::Kind::Text ? value.utf8() : value.toText().toStdString();
+    for (size_t i = 0; i < view_.size(); ++i) {
+        const Value& v = view_[i]->values[size_t(col)];
+        bool hit;
+        if (textual) {
+            std::string hay = (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob) ? v.utf8()
+                                                                                             : v.toText().toStdString();
+            if (opts.partialKey) {
+                if (hay.size() < needle.size())
+                    hit = false;
+                else
+                    hit = opts.caseInsensitive ? compareTextNoCase(hay.substr(0, needle.size()), needle) == 0
+                                               : hay.compare(0, needle.size(), needle) == 0;
+            } else {
+                hit = opts.caseInsensitive ? compareTextNoCase(hay, needle) == 0 : hay == needle;
+            }
+        } else {
+            if (value.isNull())
+                hit = v.isNull();
+            else
+                hit = compareAs(t, v, value) == 0;
+        }
+        if (hit) {
+            bool moved = int(i) != cur_;
+            if (moved && beforeScroll)
+                beforeScroll(*this);
+            cur_ = int(i);
+            eof_ = bof_ = false;
+            scrolled(moved);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ editing
+
+void Dataset::setState(DatasetState s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    notifyState();
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (editing())
+        return;
+    if (view_.empty()) {
+        append();
+        return;
+    }
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    if (beforeEdit)
+        beforeEdit(*this);
+    editRow_ = view_[size_t(cur_)];
+    buffer_ = *editRow_;
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    setState(DatasetState::Edit);
+    notifyRecord(nullptr);
+    if (afterEdit)
+        afterEdit(*this);
+}
+
+void Dataset::insert()
+{
+    append();
+}
+
+void Dataset::append()
+{
+    checkActive();
+    checkBrowseMode();
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    if (beforeInsert)
+        beforeInsert(*this);
+    editRow_ = nullptr;
+    buffer_ = Row();
+    buffer_.values.assign(fields_.size(), Value());
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    state_ = DatasetState::Insert;
+    // A new detail row takes the value of its link.
+    if (linkActive() && !linkEmptyMaster_) {
+        for (size_t i = 0; i < linkColumns_.size() && i < linkValues_.size(); ++i) {
+            int c = linkColumns_[i];
+            buffer_.values[size_t(c)] = fields_[size_t(c)]->coerce(linkValues_[i]);
+            changed_[size_t(c)] = true;
+        }
+    }
+    eof_ = bof_ = false;
+    notifyState();
+    notifyDataSet();
+    if (onNewRecord)
+        onNewRecord(*this);
+    modified_ = false;
+    if (afterInsert)
+        afterInsert(*this);
+}
+
+void Dataset::updateRecord()
+{
+    if (!editing())
+        return;
+    if (disableCount_ == 0)
+        for (DataSource* ds : sources_)
+            ds->notifyUpdateData();
+}
+
+void Dataset::post()
+{
+    checkActive();
+    updateRecord();
+    if (!editing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    if (state_ == DatasetState::Insert) {
+        auto row = std::make_unique<Row>(buffer_);
+        insertRow(*row, changed_);
+        row->seq = nextSeq_++;
+        Row* r = row.get();
+        rows_.push_back(std::move(row));
+        state_ = DatasetState::Browse;
+        editRow_ = nullptr;
+        int anchor = cur_;
+        if (passes(*r)) {
+            int pos = sortedPosition(r);
+            view_.insert(view_.begin() + pos, r);
+            cur_ = pos;
+        } else {
+            cur_ = view_.empty() ? -1 : std::clamp(anchor, 0, int(view_.size()) - 1);
+        }
+    } else {
+        Row* r = editRow_;
+        bool any = std::find(changed_.begin(), changed_.end(), true) != changed_.end();
+        if (any) {
+            Row updated = buffer_;
+            updateRow(*r, updated, changed_);
+            r->values = std::move(updated.values);
+            r->key = updated.key;
+        }
+        state_ = DatasetState::Browse;
+        editRow_ = nullptr;
+        if (any)
+            placeAfterChange(r, cur_);
+    }
+    buffer_ = Row();
+    modified_ = false;
+    eof_ = bof_ = view_.empty();
+    notifyState();
+    notifyDataSet();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (!editing())
+        return;
+    if (beforeCancel)
+        beforeCancel(*this);
+    state_ = DatasetState::Browse;
+    editRow_ = nullptr;
+    buffer_ = Row();
+    modified_ = false;
+    if (cur_ >= int(view_.size()))
+        cur_ = int(view_.size()) - 1;
+    eof_ = bof_ = view_.empty();
+    notifyState();
+    notifyDataSet();
+    if (afterCancel)
+        afterCancel(*this);
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (editing())
+        post();
+}
+
+void Dataset::deleteRecord()
+{
+    checkActive();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == DatasetState::Edit)
+        cancel();
+    if (view_.empty() || cur_ < 0)
+        throw DatabaseError(QStringLiteral("%1: impossibile cancellare da un elenco vuoto").arg(name()));
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    if (beforeDelete)
+        beforeDelete(*this);
+    Row* r = view_[size_t(cur_)];
+    deleteRow(*r);
+    view_.erase(view_.begin() + cur_);
+    auto it = std::find_if(rows_.begin(), rows_.end(), [r](const std::unique_ptr<Row>& p) { return p.get() == r; });
+    if (it != rows_.end())
+        rows_.erase(it);
+    if (cur_ >= int(view_.size()))
+        cur_ = int(view_.size()) - 1;
+    eof_ = bof_ = view_.empty();
+    notifyDataSet();
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void Dataset::insertRow(Row&, const std::vector<bool>&) {}
+void Dataset::updateRow(const Row&, Row&, const std::vector<bool>&) {}
+void Dataset::deleteRow(const Row&) {}
+
+// ------------------------------------------------------------------ view
+
+void Dataset::setSort(const QString& sortText)
+{
+    if (sortText == sortText_ && (active() || sortKeys_.empty()))
+        return;
+    if (active())
+        checkBrowseMode();
+    sortText_ = sortText;
+    if (!active())
+        return;
+    std::int64_t key = currentKey();
+    Row* curRow = cur_ >= 0 ? view_[size_t(cur_)] : nullptr;
+    resolveView();
+    rebuildView();
+    cur_ = view_.empty() ? -1 : 0;
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (view_[i] == curRow || (keyColumn_ >= 0 && view_[i]->key == key && key != 0)) {
+            cur_ = int(i);
+            break;
+        }
+    eof_ = bof_ = view_.empty();
+    notifyDataSet();
+}
+
+void Dataset::setFilter(const QString& text)
+{
+    if (text == filterText_)
+        return;
+    filterText_ = text;
+    if (filtered_) {
+        filtered_ = false; // re-parsed below
+        setFiltered(true);
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (on) {
+        // Parsed when switched on: a bad text fails here and leaves the filter off.
+        FilterExpression fe = FilterExpression::parse(filterText_);
+        if (active()) {
+            checkBrowseMode();
+            fe.bind([this](const QString& n) { Field* f = findField(n); return f ? f->index() : -1; },
+                    [this](int c) { return fields_[size_t(c)]->dataType(); });
+        }
+        filterExpr_ = std::move(fe);
+        filtered_ = true;
+    } else {
+        if (!filtered_)
+            return;
+        if (active())
+            checkBrowseMode();
+        filtered_ = false;
+        filterExpr_.reset();
+    }
+    if (active()) {
+        rebuildView();
+        cur_ = view_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.empty();
+        notifyDataSet();
+    }
+}
+
+void Dataset::setMasterLink(DataSource* master, const QString& masterFields, const QString& linkedFields)
+{
+    masterFieldsText_ = masterFields;
+    linkedFieldsText_ = linkedFields;
+    setMasterSource(master);
+}
+
+void Dataset::setMasterSource(DataSource* master)
+{
+    if (active())
+        checkBrowseMode();
+    masterSource_ = master;
+    if (master) {
+        if (!masterLink_)
+            masterLink_ = std::make_unique<MasterLink>(*this);
+        masterLink_->setDataSource(master);
+    } else if (masterLink_) {
+        masterLink_->setDataSource(nullptr);
+    }
+    if (active()) {
+        resolveView();
+        readLinkValues();
+        rebuildView();
+        cur_ = view_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.empty();
+        notifyDataSet();
+    }
+}
+
+void Dataset::setMasterFields(const QString& fields)
+{
+    masterFieldsText_ = fields;
+    if (active() && masterSource_)
+        setMasterSource(masterSource_);
+}
+
+void Dataset::setLinkedFields(const QString& fields)
+{
+    linkedFieldsText_ = fields;
+    if (active() && masterSource_)
+        setMasterSource(masterSource_);
+}
+
+void Dataset::resolveView()
+{
+    // Sort keys: "a, b", "a;b", "Codice Asc", "x Desc".
+    sortKeys_.clear();
+    for (const QString& part : splitFieldList(sortText_)) {
+        QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        bool desc = false;
+        if (words.size() > 1) {
+            QString dir = words.last().toLower();
+            if (dir == QLatin1String("desc") || dir == QLatin1String("descending"))
+                desc = true;
+        }
+        Field* f = findField(words.first());
+        if (!f)
+            throw DatabaseError(QStringLiteral("%1: campo di ordinamento '%2' non trovato").arg(name(), words.first()));
+        sortKeys_.push_back({f->index(), desc});
+    }
+    if (filtered_) {
+        if (!filterExpr_)
+            filterExpr_ = FilterExpression::parse(filterText_);
+        filterExpr_->bind([this](const QString& n) { Field* f = findField(n); return f ? f->index() : -1; },
+                          [this](int c) { return fields_[size_t(c)]->dataType(); });
+    }
+    linkColumns_.clear();
+    if (masterSource_) {
+        for (const QString& n : splitFieldList(linkedFieldsText_)) {
+            Field* f = findField(n);
+            if (!f)
+                throw DatabaseError(QStringLiteral("%1: campo di collegamento '%2' non trovato").arg(name(), n));
+            linkColumns_.push_back(f->index());
+        }
+    }
+}
+
+bool Dataset::linkActive() const
+{
+    return masterSource_ && !linkColumns_.empty() && !linkUnrestricted_;
+}
+
+void Dataset::readLinkValues()
+{
+    linkValues_.clear();
+    masterLinkFields_.clear();
+    linkUnrestricted_ = true;
+    linkEmptyMaster_ = false;
+    if (!masterSource_ || linkColumns_.empty())
+        return;
+    Dataset* m = masterSource_->dataSet();
+    if (!m || !m->active())
+        return; // a closed master leaves the detail unrestricted
+    linkUnrestricted_ = false;
+    QStringList names = splitFieldList(masterFieldsText_);
+    for (const QString& n : names) {
+        Field* f = m->findField(n);
+        if (!f)
+            throw DatabaseError(QStringLiteral("%1: campo master '%2' non trovato").arg(m->name(), n));
+        masterLinkFields_.push_back(f);
+    }
+    if (m->currentValues() == nullptr) {
+        linkEmptyMaster_ = true; // an open but empty master gives an empty detail
+        return;
+    }
+    for (Field* f : masterLinkFields_)
+        linkValues_.push_back(f->value());
+}
+
+bool Dataset::passes(const Row& r) const
+{
+    if (linkActive()) {
+        if (linkEmptyMaster_)
+            return false;
+        for (size_t i = 0; i < linkColumns_.size(); ++i) {
+            int c = linkColumns_[i];
+            const Value& mv = i < linkValues_.size() ? linkValues_[i] : kNull;
+            if (compareAs(fields_[size_t(c)]->dataType(), r.values[size_t(c)], mv) != 0)
+                return false;
+            // NULL on either side matches only NULL or the empty value, as the comparison reads it.
+        }
+    }
+    if (filtered_ && filterExpr_ && !filterExpr_->matches(r.values))
+        return false;
+    return true;
+}
+
+bool Dataset::lessThan(const Row* a, const Row* b) const
+{
+    for (const SortKey& k : sortKeys_) {
+        int c = compareValues(a->values[size_t(k.column)], b->values[size_t(k.column)]);
+        if (c != 0)
+            return k.desc ? c > 0 : c < 0;
+    }
+    return a->seq < b->seq;
+}
+
+void Dataset::rebuildView()
+{
+    view_.clear();
+    view_.reserve(rows_.size());
+    for (auto& r : rows_)
+        if (passes(*r))
+            view_.push_back(r.get());
+    if (!sortKeys_.empty())
+        std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) { return lessThan(a, b); });
+}
+
+int Dataset::sortedPosition(const Row* r) const
+{
+    auto it = std::lower_bound(view_.begin(), view_.end(), r, [this](const Row* a, const Row* b) { return lessThan(a, b); });
+    return int(it - view_.begin());
+}
+
+void Dataset::placeAfterChange(Row* r, int oldPos)
+{
+    if (oldPos < 0 || oldPos >= int(view_.size()) || view_[size_t(oldPos)] != r) {
+        rebuildView();
+        auto it = std::find(view_.begin(), view_.end(), r);
+        cur_ = it == view_.end() ? std::min(oldPos, int(view_.size()) - 1) : int(it - view_.begin());
+        return;
+    }
+    if (!passes(*r)) {
+        // The row leaves the view; the cursor stays on the row that follows it.
+        view_.erase(view_.begin() + oldPos);
+        cur_ = view_.empty() ? -1 : std::min(oldPos, int(view_.size()) - 1);
+        return;
+    }
+    if (sortKeys_.empty()) {
+        cur_ = oldPos;
+        return;
+    }
+    bool inPlace = (oldPos == 0 || lessThan(view_[size_t(oldPos - 1)], r)) &&
+                   (oldPos + 1 >= int(view_.size()) || lessThan(r, view_[size_t(oldPos + 1)]));
+    if (inPlace) {
+        cur_ = oldPos;
+        return;
+    }
+    view_.erase(view_.begin() + oldPos);
+    int pos = sortedPosition(r);
+    view_.insert(view_.begin() + pos, r);
+    cur_ = pos;
+}
+
+void Dataset::masterChanged()
+{
+    if (!active())
+        return;
+    if (editing())
+        post(); // a move driven by the master posts first
+    std::vector<Value> oldValues = linkValues_;
+    bool oldEmpty = linkEmptyMaster_, oldUnrestricted = linkUnrestricted_;
+    // Link columns may be unresolved if the link was set before this dataset opened.
+    if (linkColumns_.empty() && masterSource_)
+        resolveView();
+    readLinkValues();
+    bool same = oldValues == linkValues_ && oldEmpty == linkEmptyMaster_ && oldUnrestricted == linkUnrestricted_;
+    if (!same)
+        rebuildView();
+    if (beforeScroll)
+        beforeScroll(*this);
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    notifyDataSet();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+// ------------------------------------------------------------------ notifications
+
+void Dataset::addSource(DataSource* ds)
+{
+    if (std::find(sources_.begin(), sources_.end(), ds) == sources_.end())
+        sources_.push_back(ds);
+}
+
+void Dataset::removeSource(DataSource* ds)
+{
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end());
+}
+
+void Dataset::disableControls()
+{
+    ++disableCount_;
+}
+
+void Dataset::enableControls()
+{
+    if (disableCount_ == 0)
+        return;
+    if (--disableCount_ == 0 && pendingNotify_) {
+        pendingNotify_ = false;
+        notifyState();
+        notifyDataSet();
+    }
+}
+
+// The sources may be removed by a handler while we notify; walk a copy.
+#define QX_FOR_SOURCES(stmt)                                                                                           \
+    do {                                                                                                               \
+        if (disableCount_ > 0) {                                                                                       \
+            pendingNotify_ = true;                                                                                     \
+            break;                                                                                                     \
+        }                                                                                                              \
+        std::vector<DataSource*> copy = sources_;                                                                     \
+        for (DataSource* ds : copy)                                                                                    \
+            if (std::find(sources_.begin(), sources_.end(), ds) != sources_.end())                                     \
+                ds->stmt;                                                                                              \
+    } while (0)
+
+void Dataset::notifyDataSet() { QX_FOR_SOURCES(notifyDataSet()); }
+void Dataset::notifyRecord(Field* f) { QX_FOR_SOURCES(notifyRecord(f)); }
+void Dataset::notifyState() { QX_FOR_SOURCES(notifyState()); }
+void Dataset::notifyActive() { QX_FOR_SOURCES(notifyActive()); }
+
+#undef QX_FOR_SOURCES
+
+} // namespace db

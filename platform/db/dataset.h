@@ -1,0 +1,235 @@
+#pragma once
+// The dataset model: rows held client side, a view of them (master link, filter,
+// sort) with a cursor, and the browse / edit / insert states. Tables, queries,
+// in-memory tables and dBase tables are datasets.
+
+#include "platform/db/component.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field.h"
+#include "platform/db/filter.h"
+#include "platform/db/value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // the column's text starts with the value
+};
+
+struct Row {
+    std::vector<Value> values;
+    std::uint64_t seq = 0;  // load order: ties of the sort and the unsorted order
+    std::int64_t key = 0;   // idx (or rowid) of a table row
+};
+
+// Column description a dataset gets from its source when it opens.
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    int size = 0;
+    QString displayFormat;
+    QString editMask;
+    bool isKey = false;
+};
+
+class Dataset : public Component {
+public:
+    Dataset(DataModule* owner, const QString& name);
+    ~Dataset() override;
+
+    // ---- lifecycle
+    void open();
+    void close();
+    bool active() const { return state_ != DatasetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    DatasetState state() const { return state_; }
+    bool editing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    // Re-reads the rows and keeps the current row (by key) when it is still there.
+    void refresh();
+
+    // ---- navigation (each move posts a pending edit first)
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return view_.empty() && state_ != DatasetState::Insert; }
+    int recordCount() const { return int(view_.size()); }
+    int recNo() const { return cur_ + 1; } // 1-based position in the view, 0 when empty
+    void setRecNo(int recNo);
+    bool locate(const QString& fieldName, const Value& value, LocateOptions opts = {});
+
+    // ---- fields
+    int fieldCount() const { return int(fields_.size()); }
+    Field& field(int i) const { return *fields_.at(size_t(i)); }
+    Field& fieldByName(const QString& name) const;  // DatabaseError when missing
+    Field* findField(const QString& name) const;
+    const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
+    QStringList fieldNames() const;
+    // Settings applied to a field whenever it is (re)created at open.
+    void setFieldDisplayFormat(const QString& field, const QString& format);
+    void setFieldEditMask(const QString& field, const QString& mask);
+    void setFieldChangeHandler(const QString& field, std::function<void(Field&)> handler);
+
+    // ---- editing
+    void edit();     // on an empty view this appends
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode(); // posts a pending edit
+    void updateRecord();    // asks the controls to hand over their pending text
+    bool modified() const { return modified_; }
+
+    // ---- view properties; they persist across close and open
+    void setSort(const QString& sortText);  // "ripcod", "Codice Asc", "numcrono, ripcod", "A Desc;B"
+    const QString& sort() const { return sortText_; }
+    void setFilter(const QString& text);
+    const QString& filter() const { return filterText_; }
+    void setFiltered(bool on);  // the text is parsed when switched on
+    bool filtered() const { return filtered_; }
+    void setMasterSource(DataSource* master);
+    DataSource* masterSource() const { return masterSource_; }
+    void setMasterFields(const QString& fields);   // "num" or "a;b"
+    void setLinkedFields(const QString& fields);   // the detail's columns
+    const QString& masterFields() const { return masterFieldsText_; }
+    const QString& linkedFields() const { return linkedFieldsText_; }
+    // All three at once; an empty master removes the link.
+    void setMasterLink(DataSource* master, const QString& masterFields, const QString& linkedFields);
+
+    // ---- controls
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+    const std::vector<DataSource*>& dataSources() const { return sources_; }
+
+    // ---- rows of the view, for grids and reports
+    const Row* viewRow(int i) const { return view_.at(size_t(i)); }
+    int currentIndex() const { return cur_; }
+    // The values shown for the current row (the edit buffer while editing).
+    const std::vector<Value>* currentValues() const;
+    std::int64_t currentKey() const;
+    bool gotoKey(std::int64_t key);
+
+    // ---- events
+    std::function<void(Dataset&)> beforeOpen, afterOpen, beforeClose, afterClose;
+    std::function<void(Dataset&)> beforePost, afterPost, beforeEdit, afterEdit;
+    std::function<void(Dataset&)> beforeInsert, afterInsert, onNewRecord;
+    std::function<void(Dataset&)> beforeDelete, afterDelete, beforeCancel, afterCancel;
+    std::function<void(Dataset&)> beforeScroll, afterScroll;
+
+protected:
+    // Source interface of the subclasses.
+    // Reads the column layout and every row (in key order for a table).
+    virtual void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows) = 0;
+    virtual void releaseRows() {}
+    // Writes a new row; sets row.key (and the key column) when the source has one.
+    virtual void insertRow(Row& row, const std::vector<bool>& assigned);
+    // Writes the changed columns of a row; old is the row as read.
+    virtual void updateRow(const Row& old, Row& row, const std::vector<bool>& changed);
+    virtual void deleteRow(const Row& row);
+    virtual bool canModify() const { return true; }
+
+    int keyColumn() const { return keyColumn_; }
+    bool loadingRows() const { return loading_; }
+
+private:
+    friend class Field;
+    friend class DataSource;
+    class MasterLink;
+
+    struct SortKey {
+        int column;
+        bool desc;
+    };
+
+    const Value& currentValue(int col) const;
+    const Value& oldValueOf(int col) const;
+    void setCurrentValue(int col, const Value& v);
+
+    void checkActive() const;
+    void buildFields(const std::vector<ColumnInfo>& cols);
+    void resolveView();        // sort keys, filter binding, link columns
+    void rebuildView();        // view from rows, link, filter and sort
+    bool passes(const Row& r) const;
+    bool lessThan(const Row* a, const Row* b) const;
+    int sortedPosition(const Row* r) const;
+    void placeAfterChange(Row* r, int oldPos);
+    void readLinkValues();
+    bool linkActive() const;
+    void masterChanged();
+    void setState(DatasetState s);
+
+    // notifications to the data sources, suppressed while controls are disabled
+    void notifyDataSet();
+    void notifyRecord(Field* f);
+    void notifyState();
+    void notifyActive();
+    void scrolled(bool moved);
+
+    void addSource(DataSource* ds);
+    void removeSource(DataSource* ds);
+
+    DatasetState state_ = DatasetState::Inactive;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<Row*> view_;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    std::uint64_t nextSeq_ = 1;
+    int keyColumn_ = -1;
+    bool loading_ = false;
+
+    // edit buffer
+    Row buffer_;
+    Row* editRow_ = nullptr; // the row in edit (nullptr while inserting)
+    std::vector<bool> changed_;
+    bool modified_ = false;
+
+    // view properties
+    QString sortText_;
+    std::vector<SortKey> sortKeys_;
+    QString filterText_;
+    bool filtered_ = false;
+    std::optional<FilterExpression> filterExpr_;
+    DataSource* masterSource_ = nullptr;
+    QString masterFieldsText_, linkedFieldsText_;
+    std::unique_ptr<MasterLink> masterLink_;
+    std::vector<int> linkColumns_;
+    std::vector<Field*> masterLinkFields_;
+    std::vector<Value> linkValues_;
+    bool linkEmptyMaster_ = false;
+    bool linkUnrestricted_ = true;
+
+    struct FieldSettings {
+        QString displayFormat;
+        QString editMask;
+        bool hasFormat = false;
+        bool hasMask = false;
+        std::function<void(Field&)> onChange;
+    };
+    QHash<QString, FieldSettings> fieldSettings_; // by lower-case name
+
+    std::vector<DataSource*> sources_;
+    int disableCount_ = 0;
+    bool pendingNotify_ = false;
+};
+
+const char* stateName(DatasetState s);
+
+} // namespace db

@@ -1,0 +1,184 @@
+#include "platform/db/query.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/field_defs.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+Query::Query(DataModule* owner, const QString& name, Connection* conn) : Dataset(owner, name), conn_(conn) {}
+
+Query::~Query()
+{
+    close();
+    if (conn_ && attached_)
+        conn_->detach(this);
+}
+
+void Query::setConnection(Connection* c)
+{
+    if (c == conn_)
+        return;
+    close();
+    if (conn_ && attached_)
+        conn_->detach(this);
+    attached_ = false;
+    conn_ = c;
+}
+
+void Query::setSql(const QString& text)
+{
+    if (active())
+        close();
+    sql_ = text;
+}
+
+void Query::addSql(const QString& line)
+{
+    if (active())
+        close();
+    if (!sql_.isEmpty())
+        sql_ += QLatin1Char('\n');
+    sql_ += line;
+}
+
+void Query::setParam(const QString& name, const Value& v)
+{
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    named_[n.toLower()] = v;
+}
+
+void Query::setParam(int position, const Value& v)
+{
+    positional_[position] = v;
+}
+
+void Query::clearParams()
+{
+    named_.clear();
+    positional_.clear();
+}
+
+void Query::execSql()
+{
+    if (active())
+        close();
+    run(nullptr, nullptr);
+}
+
+void Query::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows)
+{
+    run(&columns, &rows);
+}
+
+void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows)
+{
+    if (!conn_)
+        throw DatabaseError(QStringLiteral("%1: nessuna connessione").arg(name()));
+    if (!conn_->connected())
+        conn_->connect();
+    sqlite3* db = conn_->handle();
+    conn_->attach(this);
+    attached_ = true;
+    rowsAffected_ = 0;
+
+    QByteArray text = sql_.toUtf8();
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    bool kept = false;
+    while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
+        checkSqlite(db, rc);
+        p = tail;
+        if (!st)
+            continue;
+        // Parameters.
+        int np = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= np; ++i) {
+            const char* pn = sqlite3_bind_parameter_name(st, i);
+            if (pn && (pn[0] == ':' || pn[0] == '@' || pn[0] == '$')) {
+                QString n = QString::fromUtf8(pn + 1).toLower();
+                auto it = named_.find(n);
+                if (it != named_.end())
+                    bindValue(st, i, it->second);
+                else if (paramSource_ && paramSource_->dataSet() && paramSource_->dataSet()->active()) {
+                    if (Field* f = paramSource_->dataSet()->findField(n))
+                        bindValue(st, i, f->value());
+                }
+            } else {
+                auto it = positional_.find(i);
+                if (it != positional_.end())
+                    bindValue(st, i, it->second);
+            }
+        }
+        const int nc = sqlite3_column_count(st);
+        const bool keep = rows && nc > 0;
+        if (keep) {
+            columns->clear();
+            rows->clear();
+            kept = true;
+        }
+        std::vector<bool> typed(size_t(nc), false);
+        if (keep) {
+            for (int c = 0; c < nc; ++c) {
+                ColumnInfo ci;
+                ci.name = QString::fromUtf8(sqlite3_column_name(st, c));
+                const char* dt = sqlite3_column_decltype(st, c);
+                int size = 0;
+                ci.type = dt ? fieldTypeFromDeclared(QString::fromUtf8(dt), &size) : FieldType::Unknown;
+                ci.size = size;
+                const char* tn = sqlite3_column_table_name(st, c);
+                const char* on = sqlite3_column_origin_name(st, c);
+                if (tn && on) {
+                    if (auto def = lookupFieldDefinition(QString::fromUtf8(tn), QString::fromUtf8(on))) {
+                        if (def->type != FieldType::Unknown)
+                            ci.type = def->type;
+                        ci.displayFormat = def->displayFormat;
+                        ci.editMask = def->editMask;
+                    }
+                }
+                typed[size_t(c)] = ci.type != FieldType::Unknown;
+                columns->push_back(ci);
+            }
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!keep)
+                continue;
+            auto r = std::make_unique<Row>();
+            r->values.reserve(size_t(nc));
+            for (int c = 0; c < nc; ++c) {
+                r->values.push_back(columnValue(st, c));
+                // An expression column takes its type from the first value it yields.
+                if (!typed[size_t(c)] && !r->values.back().isNull()) {
+                    typed[size_t(c)] = true;
+                    switch (r->values.back().kind()) {
+                    case Value::Kind::Integer: (*columns)[size_t(c)].type = FieldType::Integer; break;
+                    case Value::Kind::Float: (*columns)[size_t(c)].type = FieldType::Float; break;
+                    case Value::Kind::Blob: (*columns)[size_t(c)].type = FieldType::Blob; break;
+                    default: (*columns)[size_t(c)].type = FieldType::String; break;
+                    }
+                }
+            }
+            rows->push_back(std::move(r));
+        }
+        int changes = sqlite3_changes(db);
+        sqlite3_finalize(st);
+        checkSqlite(db, rc);
+        if (nc == 0)
+            rowsAffected_ += changes;
+    }
+    if (rows && !kept) {
+        columns->clear();
+        rows->clear();
+    }
+    if (columns)
+        for (auto& c : *columns)
+            if (c.type == FieldType::Unknown)
+                c.type = FieldType::String;
+}
+
+} // namespace db

@@ -1,0 +1,56 @@
+#pragma once
+// A free query: SQL text run on a connection. Opening runs it and keeps the rows
+// it returns; a statement that returns no rows runs all the same.
+
+#include "platform/db/dataset.h"
+
+#include <map>
+
+namespace db {
+
+class Connection;
+
+class Query : public Dataset {
+public:
+    Query(DataModule* owner, const QString& name, Connection* conn = nullptr);
+    ~Query() override;
+
+    Connection* connection() const { return conn_; }
+    void setConnection(Connection* c);
+
+    const QString& sql() const { return sql_; }
+    void setSql(const QString& text); // the query must be closed
+    void clearSql() { setSql(QString()); }
+    void addSql(const QString& line);
+
+    // Parameters: ":name" (or "?N"/"?" by position, 1-based) in the text.
+    void setParam(const QString& name, const Value& v);
+    void setParam(int position, const Value& v);
+    void clearParams();
+
+    // Unbound ":name" parameters take the field of that name of this source's current row.
+    void setDataSource(DataSource* ds) { paramSource_ = ds; }
+    DataSource* dataSource() const { return paramSource_; }
+
+    // Runs the text without keeping rows; the query stays closed.
+    void execSql();
+    int rowsAffected() const { return rowsAffected_; }
+
+
+protected:
+    void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows) override;
+    bool canModify() const override { return false; }
+
+private:
+    void run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows);
+
+    Connection* conn_ = nullptr;
+    QString sql_;
+    std::map<QString, Value> named_;   // lower-case name without ':'
+    std::map<int, Value> positional_;
+    DataSource* paramSource_ = nullptr;
+    int rowsAffected_ = 0;
+    bool attached_ = false;
+};
+
+} // namespace db

@@ -1,0 +1,232 @@
+// The view of a dataset: sort, filter, master/detail link and locate.
+
+#include "db_fixture.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/table.h"
+
+using namespace db;
+using dbtest::ItemsDb;
+
+namespace {
+
+struct View : ::testing::Test {
+    ItemsDb db{
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('b', 'G1', 10, 2);"   // 1
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('A', 'G2', 9.5, 10);" // 2
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('B', 'G1', NULL, 2);" // 3
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('a', 'G1', 100, 1);"  // 4
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES (NULL, 'G2', 1, 3);"   // 5
+        "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('', 'G3', 2, 3);"     // 6
+        "INSERT INTO groups (cod, titolo) VALUES ('G1', 'uno'), ('G2', 'due'), ('G9', 'vuoto');"};
+    Connection conn{nullptr, QStringLiteral("Conn")};
+    Table items{nullptr, QStringLiteral("Items"), &conn, QStringLiteral("items")};
+
+    void SetUp() override { conn.setDatabase(db.path); }
+
+    std::vector<int> keys(Dataset& d)
+    {
+        std::vector<int> out;
+        for (int i = 0; i < d.recordCount(); ++i)
+            out.push_back(int(d.viewRow(i)->key));
+        return out;
+    }
+};
+
+struct SortCase {
+    const char* sort;
+    std::vector<int> keys;
+};
+
+class SortOrder : public View, public ::testing::WithParamInterface<SortCase> {};
+
+} // namespace
+
+TEST_P(SortOrder, NullFirstNumbersNumericallyTextByCodePointTiesByKey)
+{
+    items.setSort(GetParam().sort);
+    items.open();
+    EXPECT_EQ(keys(items), GetParam().keys) << GetParam().sort;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SortOrder,
+                         ::testing::Values(SortCase{"codice", {5, 6, 2, 3, 4, 1}},
+                                           SortCase{"Codice Asc", {5, 6, 2, 3, 4, 1}},
+                                           SortCase{"CODICE Desc", {1, 4, 3, 2, 6, 5}},
+                                           SortCase{"prezzo", {3, 5, 6, 2, 1, 4}},
+                                           SortCase{"qta, codice", {4, 3, 1, 5, 6, 2}},
+                                           SortCase{"QTA;CODICE", {4, 3, 1, 5, 6, 2}},
+                                           SortCase{"gruppo", {1, 3, 4, 2, 5, 6}},
+                                           SortCase{"", {1, 2, 3, 4, 5, 6}}));
+
+TEST_F(View, SortPersistsAcrossCloseAndOpenAndAnUnknownColumnFails)
+{
+    items.setSort("codice");
+    items.open();
+    items.close();
+    items.open();
+    EXPECT_EQ(keys(items).front(), 5);
+    items.close();
+    items.setSort("nope");
+    EXPECT_THROW(items.open(), DatabaseError);
+}
+
+TEST_F(View, APostedRowMovesToItsSortedPlaceAndStaysCurrent)
+{
+    items.setSort("codice");
+    items.open();
+    ASSERT_TRUE(items.locate("codice", Value("A")));
+    items.edit();
+    items.fieldByName("codice").setAsString("zz");
+    items.post();
+    EXPECT_EQ(items.recNo(), 6);
+    EXPECT_EQ(items.fieldByName("codice").asString(), QStringLiteral("zz"));
+    items.append();
+    items.fieldByName("codice").setAsString("0");
+    items.post();
+    EXPECT_EQ(items.recNo(), 3); // after NULL and ""
+    EXPECT_EQ(items.fieldByName("codice").asString(), QStringLiteral("0"));
+}
+
+TEST_F(View, FilterIsParsedWhenSwitchedOnAndPersists)
+{
+    items.setFilter("codice<>''");
+    items.open();
+    EXPECT_EQ(items.recordCount(), 6); // stored, not active
+    items.setFiltered(true);
+    EXPECT_EQ(keys(items), (std::vector<int>{1, 2, 3, 4})); // NULL reads as "" and leaves too
+    items.setFilter("codice<>' '");
+    EXPECT_EQ(items.recordCount(), 6); // one blank: NULL and "" both pass
+    items.close();
+    items.open();
+    EXPECT_TRUE(items.filtered());
+    EXPECT_EQ(items.recordCount(), 6);
+
+    items.setFiltered(false);
+    items.setFilter("SI_ANALISI=S"); // stored only: no error
+    EXPECT_THROW(items.setFiltered(true), DatabaseError);
+    EXPECT_FALSE(items.filtered());
+    EXPECT_EQ(items.recordCount(), 6);
+}
+
+TEST_F(View, ARowThatNoLongerPassesLeavesTheViewAndTheCursorFollows)
+{
+    items.setFilter("qta>1");
+    items.setFiltered(true);
+    items.open();
+    ASSERT_EQ(keys(items), (std::vector<int>{1, 2, 3, 5, 6}));
+    items.next(); // key 2
+    items.edit();
+    items.fieldByName("qta").setAsInteger(0);
+    items.post();
+    EXPECT_EQ(keys(items), (std::vector<int>{1, 3, 5, 6}));
+    EXPECT_EQ(items.currentKey(), 3);
+}
+
+TEST_F(View, LocateAmongVisibleRowsExactOrPrefixWithOrWithoutCase)
+{
+    items.setFilter("gruppo='G1'");
+    items.setFiltered(true);
+    items.open();
+    struct Case {
+        const char* value;
+        bool ci, prefix;
+        int key; // 0: not found
+    } cases[] = {{"B", false, false, 3}, {"b", false, false, 1}, {"A", false, false, 0}, {"A", true, false, 4},
+                 {"", false, true, 1},   {"a", false, true, 4},  {"x", true, true, 0}};
+    for (const Case& c : cases) {
+        items.last();
+        bool found = items.locate("codice", Value(c.value), {c.ci, c.prefix});
+        EXPECT_EQ(found, c.key != 0) << c.value;
+        EXPECT_EQ(items.currentKey(), c.key ? c.key : 4) << c.value; // moves only when found
+    }
+    EXPECT_TRUE(items.locate("prezzo", Value(100)));
+    EXPECT_EQ(items.currentKey(), 4);
+    EXPECT_TRUE(items.locate("qta", Value("2")));
+    EXPECT_EQ(items.currentKey(), 1);
+}
+
+namespace {
+
+struct Link : View {
+    Table groups{nullptr, QStringLiteral("Groups"), &conn, QStringLiteral("groups")};
+    DataSource dGroups{nullptr, QStringLiteral("DGroups"), &groups};
+
+    void SetUp() override
+    {
+        View::SetUp();
+        groups.setSort("cod");
+        items.setSort("codice");
+        items.setMasterLink(&dGroups, "cod", "gruppo");
+    }
+};
+
+} // namespace
+
+TEST_F(Link, DetailFollowsTheMastersMovesPostsAndReopenings)
+{
+    groups.open();
+    items.open();
+    EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
+    groups.next();
+    EXPECT_EQ(keys(items), (std::vector<int>{5, 2}));
+    groups.next();
+    EXPECT_TRUE(items.isEmpty());
+    // The master's code changes and is posted: the detail follows.
+    groups.edit();
+    groups.fieldByName("cod").setAsString("G3");
+    groups.post();
+    EXPECT_EQ(keys(items), (std::vector<int>{6}));
+    groups.close();
+    EXPECT_EQ(items.recordCount(), 6); // a closed master leaves the detail unrestricted
+    groups.open();
+    EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
+}
+
+TEST_F(Link, ADetailOpenedBeforeItsMasterAppliesTheLinkWhenTheMasterOpens)
+{
+    items.open();
+    EXPECT_EQ(items.recordCount(), 6);
+    groups.open();
+    EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
+}
+
+TEST_F(Link, AnOpenButEmptyMasterGivesAnEmptyDetail)
+{
+    groups.setFilter("cod='none'");
+    groups.setFiltered(true);
+    groups.open();
+    items.open();
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(Link, ANewDetailRowTakesTheLinkValueAndThePendingEditIsPostedWhenTheMasterMoves)
+{
+    groups.open();
+    items.open();
+    items.append();
+    items.fieldByName("codice").setAsString("N");
+    EXPECT_EQ(items.fieldByName("gruppo").asString(), QStringLiteral("G1"));
+    groups.next();
+    EXPECT_EQ(dbtest::scalar(db.path, "SELECT gruppo FROM items WHERE codice='N'"), "G1");
+    EXPECT_EQ(keys(items), (std::vector<int>{5, 2}));
+}
+
+TEST_F(Link, TheLinkCanBeRemovedAndSetAgainAtRunTimeAcrossConnections)
+{
+    Connection other(nullptr, QStringLiteral("Other"));
+    other.setDatabase(db.path);
+    Table groups2(nullptr, QStringLiteral("Groups2"), &other, QStringLiteral("groups"));
+    DataSource d2(nullptr, QStringLiteral("D2"), &groups2);
+    groups.open();
+    items.open();
+    items.setMasterSource(nullptr);
+    EXPECT_EQ(items.recordCount(), 6);
+    groups2.open();
+    groups2.last(); // G9
+    items.setMasterLink(&d2, "cod", "gruppo");
+    EXPECT_TRUE(items.isEmpty());
+    groups2.first();
+    EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
+}
