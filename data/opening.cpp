@@ -1,0 +1,165 @@
+#include "data/opening.h"
+
+#include "common/messages.h"
+#include "data/captions.h"
+#include "data/data_modules.h"
+#include "platform/db/errors.h"
+#include "platform/sys/files.h"
+#include "platform/sys/program_folder.h"
+
+#include <functional>
+
+static const QString kCrLf = QStringLiteral("\r\n");
+
+void ConnettiDatabase(db::Connection& conn, const QString& path)
+{
+    conn.disconnect();
+    conn.setDatabase(path);
+    conn.libraryLocation = sys::programFolder() + QStringLiteral("sqlite3.dll");
+    conn.connect();
+}
+
+// Reopens the tables of a module in creation order, each one set inactive, then
+// active. The first failure ends the visit (the tables after it are not touched)
+// and is handed to the caller with the failing table.
+static void riapriTabelle(db::DataModule& m, const std::function<bool(const db::Table&)>& accept,
+                          const std::function<void(db::Table&)>& each)
+{
+    for (db::Component* c : m.components()) {
+        auto* t = dynamic_cast<db::Table*>(c);
+        if (!t || (accept && !accept(*t)))
+            continue;
+        each(*t);
+    }
+}
+
+// The message of a table that failed to open in a project module.
+static QString messaggioTabellaProgetto(const db::Table& t, const std::exception& e)
+{
+    return QStringLiteral("In :") + t.name() + QStringLiteral("  si è verificato il seguente errore") + kCrLf +
+           qx::errorMessage(e) + QStringLiteral("\r") + QStringLiteral("è necessario riconvertire gli archivi") +
+           kCrLf + QStringLiteral("se l'errore persiste contattare il fornitore ") + QStringLiteral("del programma!!!!");
+}
+
+// Reopens the tables of a project module; a database error is shown, any other
+// error either shown ("Errore in :" + table) or handed on, as the caller says.
+static void riapriTabelleProgettoDi(db::DataModule& m, bool catchOthers)
+{
+    db::Table* current = nullptr;
+    try {
+        riapriTabelle(m, nullptr, [&](db::Table& t) {
+            current = &t;
+            t.close();
+            t.open();
+        });
+    } catch (const db::DatabaseError& e) {
+        MostraInfo(messaggioTabellaProgetto(*current, e));
+    } catch (const std::exception&) {
+        if (!catchOthers)
+            throw;
+        MostraInfo(QStringLiteral("Errore in :") + (current ? current->name() : QString()));
+    }
+}
+
+void ApriTabGen()
+{
+    try {
+        riapriTabelle(
+            *Datagen,
+            [](const db::Table& t) { return t.name() == QLatin1String("Gruppi") || t.name() == QLatin1String("Articoli"); },
+            [](db::Table& t) {
+                t.close();
+                t.open();
+            });
+    } catch (const db::DatabaseError&) {
+        MostraInfo(QStringLiteral("Si è verificato un errore in apri TabGen"));
+    }
+}
+
+void DaiDirGen()
+{
+    const QString path = captions::text(QStringLiteral("Label35"));
+    try {
+        ConnettiDatabase(Datagen->ZConDati, path);
+        ApriTabGen();
+    } catch (const db::DatabaseError&) {
+        MostraInfo(QStringLiteral("Si è verificato un errore in DaiDirGen"));
+    }
+}
+
+void RiapriTabelleProgetto()
+{
+    riapriTabelleProgettoDi(*DataProgetto, true);
+    // Outside the guard: an error here reaches the caller.
+    QuotrixFDati->Totarti.close();
+    QuotrixFDati->Totarti.open();
+}
+
+void RiapriTabelleProgePlus()
+{
+    riapriTabelleProgettoDi(*DataProgePlus, false);
+}
+
+void DaiDirProge(const QString& path)
+{
+    try {
+        if (!sys::fileExists(path)) {
+            MostraAvviso(QStringLiteral("Non vi dati nel Progetto,scegline un'altro!"));
+            return;
+        }
+        try {
+            ConnettiDatabase(DataProgetto->ZConproge, path);
+            RiapriTabelleProgetto();
+            ConnettiDatabase(DataProgePlus->ZConnProgePlus, path);
+            RiapriTabelleProgePlus();
+        } catch (const db::DatabaseError& e) {
+            // Both project connections end on the same file or both disconnected.
+            ChiudiProgetto();
+            MostraInfo(QStringLiteral("Database error : ") + e.className() + kCrLf + e.message());
+        } catch (const std::exception& e) {
+            ChiudiProgetto();
+            MostraInfo(QStringLiteral("Errore DaiDirProge:  ") + qx::errorClassName(e) + kCrLf + qx::errorMessage(e));
+        }
+    } catch (const std::exception& e) {
+        MostraInfo(QStringLiteral("Si è verificato un errore in DaiDirProge: ") + qx::errorClassName(e) + kCrLf +
+                   qx::errorMessage(e));
+    }
+}
+
+void RiapriTabelleSistema()
+{
+    try {
+        riapriTabelle(*DataSistema, nullptr, [](db::Table& t) { t.open(); });
+    } catch (const db::DatabaseError&) {
+        MostraInfo(QStringLiteral("Si è verificato un errore in apertura Tabelle Sistema") + QStringLiteral("\n\r") +
+                   QStringLiteral("Prova a riconvertire gli archivi"));
+    }
+}
+
+void DirSistema()
+{
+    if (DataSistema->ZSistema.connected())
+        DataSistema->ZSistema.disconnect();
+    if (DataSistema->ZSuperdati.connected())
+        DataSistema->ZSuperdati.disconnect();
+    try {
+        ConnettiDatabase(DataSistema->ZSistema, sys::programFolder() + QStringLiteral("Bin/sistema.sdb"));
+        RiapriTabelleSistema();
+    } catch (const db::DatabaseError&) {
+        MostraInfo(QStringLiteral("Si è verificato un errore in DirSistema"));
+    }
+}
+
+void ChiudiProgetto()
+{
+    DataProgePlus->ZConnProgePlus.disconnect();
+    DataProgetto->ZConproge.disconnect();
+}
+
+void SvuotaTabella(db::Table& table)
+{
+    db::Query& q = DataProgetto->ZQuery1;
+    q.close();
+    q.setSql(QStringLiteral("DELETE FROM ") + table.tableName() + QStringLiteral(";"));
+    q.open();
+}

@@ -1,0 +1,3 @@
+#include "data/unit_state.h"
+
+QuotrixpState quotrixp;
