@@ -588,10 +588,9 @@ void Dataset::post()
         Row* r = editRow_;
         bool any = std::find(changed_.begin(), changed_.end(), true) != changed_.end();
         if (any) {
-            Row updated = buffer_;
-            updateRow(*r, updated, changed_);
-            r->values = std::move(updated.values);
-            r->key = updated.key;
+            updateRow(*r, buffer_, changed_);
+            r->values = std::move(buffer_.values);
+            r->key = buffer_.key;
         }
         state_ = DatasetState::Browse;
         editRow_ = nullptr;

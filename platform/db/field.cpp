@@ -19,7 +19,7 @@ bool Field::isNull() const
     return ds_.currentValue(index_).isNull();
 }
 
-Value Field::value() const
+const Value& Field::value() const
 {
     return ds_.currentValue(index_);
 }
@@ -106,8 +106,14 @@ QString Field::editText() const
     const Value& v = ds_.currentValue(index_);
     if (!editMask.isEmpty()) {
         EditMask m = EditMask::parse(editMask);
-        if (!m.isEmpty())
-            return m.editText(v.isNull() ? QString() : v.toText());
+        if (!m.isEmpty()) {
+            if (v.isNull())
+                return m.editText(QString());
+            // A date is edited as the user reads it, not as it is stored.
+            if (type_ == FieldType::DateTime)
+                return m.editText(formatDateTime(QStringLiteral("dd/mm/yyyy"), v.toDateTime()));
+            return m.editText(v.toText());
+        }
     }
     if (v.isNull())
         return QString();
@@ -154,6 +160,8 @@ Value Field::coerce(const Value& v) const
         if (v.kind() == Value::Kind::Integer)
             return Value(double(v.toInt()));
         if (v.kind() == Value::Kind::Text) {
+            // A value handed over by code or copied from a database is in C notation;
+            // text typed by the user goes through setAsString / setText instead.
             QString t = v.toText().trimmed();
             if (t.isEmpty())
                 return Value();
@@ -264,8 +272,14 @@ void Field::setText(const QString& text)
     QString t = text;
     if (!editMask.isEmpty()) {
         EditMask m = EditMask::parse(editMask);
-        if (!m.isEmpty())
+        if (!m.isEmpty()) {
             t = m.apply(text);
+            // A masked box left empty holds only its literals: the field becomes empty.
+            if (m.isBlank(t)) {
+                clear();
+                return;
+            }
+        }
     }
     switch (type_) {
     case FieldType::DateTime: {

@@ -30,7 +30,8 @@ public:
 
     // Reading: NULL reads as 0, "" or the zero date 30/12/1899; isNull() tells.
     bool isNull() const;
-    Value value() const;
+    // A reference into the current row: valid until the row changes.
+    const Value& value() const;
     QString asString() const;
     std::int64_t asLargeInt() const;
     int asInteger() const;

@@ -56,6 +56,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
     attached_ = true;
 
     const QString qt = quoteIdentifier(table_);
+    quotedTable_ = qt.toStdString();
     // Column layout with declared types.
     std::vector<std::pair<QString, QString>> decl;
     {
@@ -137,7 +138,7 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
     if (cachedUpdates)
         return;
     sqlite3* db = conn_->handle();
-    std::string sql = "INSERT INTO " + quoteIdentifier(table_).toStdString();
+    std::string sql = "INSERT INTO " + quotedTable_;
     std::string cols, marks;
     std::vector<const Value*> binds;
     for (size_t i = 0; i < row.values.size(); ++i) {
@@ -190,7 +191,7 @@ void Table::updateRow(const Row& old, Row& row, const std::vector<bool>& changed
         return;
     }
     sqlite3* db = conn_->handle();
-    std::string sql = "UPDATE " + quoteIdentifier(table_).toStdString() + " SET ";
+    std::string sql = "UPDATE " + quotedTable_ + " SET ";
     std::vector<const Value*> binds;
     bool any = false;
     for (size_t i = 0; i < row.values.size(); ++i) {
@@ -227,7 +228,7 @@ void Table::deleteRow(const Row& row)
     if (cachedUpdates)
         return;
     sqlite3* db = conn_->handle();
-    std::string sql = "DELETE FROM " + quoteIdentifier(table_).toStdString();
+    std::string sql = "DELETE FROM " + quotedTable_;
     std::vector<const Value*> binds;
     appendWhere(sql, row, binds);
     sqlite3_stmt* st = conn_->cachedStatement(sql);

@@ -39,6 +39,7 @@ private:
 
     Connection* conn_ = nullptr;
     QString table_;
+    std::string quotedTable_;
     std::vector<std::string> quotedColumns_; // quoted column names, in order
     bool hasIdxColumn_ = false;
     bool attached_ = false;
