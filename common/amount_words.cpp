@@ -1,0 +1,79 @@
+#include "common/amount_words.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int kDigits = 12; // four groups of three: billions, millions, thousands, units
+
+const char* const kDigitWord[10] = {"", "Uno", "Due", "Tre", "Quattro", "Cinque", "Sei", "Sette", "Otto", "Nove"};
+const char* const kTensWord[10] = {"", "", "Venti", "Trenta", "Quaranta", "Cinquanta", "Sessanta", "Settanta",
+                                   "Ottanta", "Novanta"};
+const char* const kTeenWord[10] = {"Dieci", "Undici", "Dodici", "Tredici", "Quattordici", "Quindici", "Sedici",
+                                   "Diciassette", "Diciotto", "Diciannove"};
+
+struct GroupWord {
+    const char* one;
+    const char* many;
+};
+const GroupWord kGroupWord[3] = {{"UnMiliardo", "Miliardi"}, {"UnMilione", "Milioni"}, {"Mille", "Mila"}};
+
+// The digit word of each buffer position; empty for a blank or a "0".
+std::array<QString, kDigits> CaricaCifre(const QString& buffer)
+{
+    std::array<QString, kDigits> words;
+    for (int i = 0; i < kDigits; ++i) {
+        const QChar c = buffer.at(i);
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            words[i] = QString::fromLatin1(kDigitWord[c.unicode() - '0']);
+    }
+    return words;
+}
+
+} // namespace
+
+QString ImportoInLettere(double amount)
+{
+    if (!(amount >= 1))
+        return QStringLiteral("Zero euro");
+
+    const double integral = std::trunc(amount);
+    // The cents of the amount rounded to the cent: a whole-cent amount such as
+    // 12.05 is stored as 12.0499999..., whose cut digits would read "04".
+    const double rounded = std::round(amount * 100);
+    const int cents = int(std::fmod(rounded, 100.0));
+    const QString centsText = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+
+    const QString figures = QString::number(integral, 'f', 0);
+    if (figures.size() > kDigits)
+        return QStringLiteral(" euro *") + figures + QLatin1Char('/') + centsText + QLatin1Char('*');
+
+    const QString buffer = figures.rightJustified(kDigits, QLatin1Char(' '));
+    const std::array<QString, kDigits> digitWords = CaricaCifre(buffer);
+    auto digit = [&](int pos) { return buffer.at(pos).isDigit() ? buffer.at(pos).unicode() - '0' : 0; };
+
+    QString words;
+    for (int h = 0; h < kDigits; h += 3) {
+        const int group = h / 3;
+        if (!digitWords[h].isEmpty())
+            words += digit(h) == 1 ? QStringLiteral("Cento") : digitWords[h] + QStringLiteral("Cento");
+        if (!digitWords[h + 1].isEmpty()) {
+            if (digit(h + 1) == 1)
+                words += QString::fromLatin1(kTeenWord[digit(h + 2)]);
+            else
+                words += QString::fromLatin1(kTensWord[digit(h + 1)]) + digitWords[h + 2];
+        } else {
+            words += digitWords[h + 2];
+        }
+        if (group < 3 && !(digitWords[h].isEmpty() && digitWords[h + 1].isEmpty() && digitWords[h + 2].isEmpty())) {
+            if (digitWords[h].isEmpty() && digitWords[h + 1].isEmpty() && digit(h + 2) == 1) {
+                words.chop(3); // the "Uno" just written
+                words += QString::fromLatin1(kGroupWord[group].one);
+            } else {
+                words += QString::fromLatin1(kGroupWord[group].many);
+            }
+        }
+    }
+    return QStringLiteral(" euro *") + words + QLatin1Char('/') + centsText + QLatin1Char('*');
+}

@@ -1,0 +1,26 @@
+#include "common/messages.h"
+
+#include "platform/ui/dialogs.h"
+
+bool ChiediConferma(const QString& text)
+{
+    ui::beep();
+    return ui::showMessage(ui::MessageKind::Confirmation, text, ui::Yes | ui::No) == ui::Yes;
+}
+
+bool MostraInfo(const QString& text)
+{
+    ui::beep();
+    return ui::showMessage(ui::MessageKind::Information, text, ui::Ok) == ui::Ok;
+}
+
+bool MostraAvviso(const QString& text)
+{
+    ui::beep();
+    return ui::showMessage(ui::MessageKind::Warning, text, ui::Ok) == ui::Ok;
+}
+
+void ShowMessage(const QString& text)
+{
+    ui::showMessage(ui::MessageKind::Plain, text, ui::Ok);
+}

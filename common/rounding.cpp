@@ -1,0 +1,13 @@
+#include "common/rounding.h"
+
+#include <cmath>
+
+double ArrotondaCentesimo(double x)
+{
+    // Snap to millionths first: a whole-cent amount such as 12.30 is stored a
+    // hair above its cents, and must not gain a cent from that.
+    const double micro = std::round(x * 1e6);
+    const double cents = micro / 1e4;
+    const double whole = x >= 0 ? std::ceil(cents) : std::trunc(cents);
+    return whole / 100 + 0.0; // + 0.0: no negative zero
+}

@@ -1,0 +1,486 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/handler.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace ui {
+
+namespace {
+
+DialogHandler*& installed()
+{
+    static DialogHandler* h = nullptr;
+    return h;
+}
+
+DialogHandler& current()
+{
+    static QtDialogHandler real;
+    DialogHandler* h = installed();
+    return h ? *h : real;
+}
+
+struct ButtonInfo {
+    Button button;
+    QMessageBox::StandardButton standard;
+    const char* caption;
+    const char* name;
+};
+
+// In the order the buttons are named.
+const ButtonInfo kButtons[] = {
+    {Yes, QMessageBox::Yes, "Sì", "Yes"},
+    {No, QMessageBox::No, "No", "No"},
+    {Ok, QMessageBox::Ok, "OK", "Ok"},
+    {Cancel, QMessageBox::Cancel, "Annulla", "Cancel"},
+    {Abort, QMessageBox::Abort, "Interrompi", "Abort"},
+    {Retry, QMessageBox::Retry, "Riprova", "Retry"},
+    {Ignore, QMessageBox::Ignore, "Ignora", "Ignore"},
+    {Close, QMessageBox::Close, "Chiudi", "Close"},
+};
+
+QString standardTitle(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Confirmation: return QStringLiteral("Conferma");
+    case MessageKind::Information: return QStringLiteral("Informazione");
+    case MessageKind::Warning: return QStringLiteral("Attenzione");
+    case MessageKind::Error: return QStringLiteral("Errore");
+    case MessageKind::Plain: break;
+    }
+    return QGuiApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Confirmation: return QMessageBox::Question;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Plain: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Excel|*.xlsx|Tutti|*.*" -> "Excel (*.xlsx);;Tutti (*)"; Qt filters pass unchanged.
+QString qtFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+void italianLabels(QFileDialog& dlg, const QString& accept)
+{
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Cerca in:"));
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Nome:"));
+    dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dlg.setLabelText(QFileDialog::Accept, accept);
+    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+}
+
+QString runFileDialog(QFileDialog& dlg)
+{
+    if (dlg.exec() != QDialog::Accepted)
+        return QString();
+    return dlg.selectedFiles().value(0);
+}
+
+bool isInside(const QString& dir, const QString& root)
+{
+    const QString d = QDir::cleanPath(QDir(dir).absolutePath());
+    const QString r = QDir::cleanPath(QDir(root).absolutePath());
+    return d == r || d.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
+}
+
+int negativeAnswer(int buttons)
+{
+    if (buttons & Cancel)
+        return Cancel;
+    if (buttons & No)
+        return No;
+    return NoButton;
+}
+
+} // namespace
+
+const char* messageKindName(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Confirmation: return "Confirmation";
+    case MessageKind::Information: return "Information";
+    case MessageKind::Warning: return "Warning";
+    case MessageKind::Error: return "Error";
+    case MessageKind::Plain: return "Plain";
+    }
+    return "?";
+}
+
+QString buttonsName(int buttons)
+{
+    QStringList names;
+    for (const ButtonInfo& b : kButtons)
+        if (buttons & b.button)
+            names << QString::fromLatin1(b.name);
+    return names.isEmpty() ? QStringLiteral("NoButton") : names.join(QLatin1Char('|'));
+}
+
+void setDialogHandler(DialogHandler* handler)
+{
+    installed() = handler;
+}
+
+DialogHandler* dialogHandler()
+{
+    return installed();
+}
+
+int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title)
+{
+    MessageRequest r;
+    r.kind = kind;
+    r.title = title;
+    r.text = text;
+    r.buttons = buttons;
+    return current().showMessage(r);
+}
+
+void beep()
+{
+    current().beep();
+}
+
+QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
+{
+    return current().chooseFolder(title, rootDir, startDir);
+}
+
+QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                       const QString& startDir)
+{
+    return current().chooseSaveFile(title, filter, proposedName, startDir);
+}
+
+QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
+{
+    return current().chooseOpenFile(title, filter, startDir);
+}
+
+int execModal(QDialog& window)
+{
+    // Closed windows count even when the window's own code threw.
+    auto closed = qScopeGuard([] { requestActivation(); });
+    return current().execModal(window);
+}
+
+// ---- the real dialogs
+
+int QtDialogHandler::showMessage(const MessageRequest& r)
+{
+    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? standardTitle(r.kind) : r.title, r.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    for (const ButtonInfo& b : kButtons) {
+        if (r.buttons & b.button) {
+            QAbstractButton* button = box.addButton(b.standard);
+            button->setText(QString::fromUtf8(b.caption));
+        }
+    }
+    if (r.buttons == NoButton)
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const ButtonInfo& b : kButtons)
+        if (b.standard == pressed)
+            return b.button;
+    return NoButton;
+}
+
+void QtDialogHandler::beep()
+{
+    QApplication::beep();
+}
+
+QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
+{
+    QFileDialog dlg(QApplication::activeWindow(), title, startDir.isEmpty() ? rootDir : startDir);
+    italianLabels(dlg, QStringLiteral("Scegli"));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (!rootDir.isEmpty()) {
+        dlg.setSidebarUrls({QUrl::fromLocalFile(rootDir)});
+        QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, rootDir](const QString& dir) {
+            if (!isInside(dir, rootDir))
+                dlg.setDirectory(rootDir);
+        });
+    }
+    return runFileDialog(dlg);
+}
+
+QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                                        const QString& startDir)
+{
+    QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
+    italianLabels(dlg, QStringLiteral("Salva"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!proposedName.isEmpty())
+        dlg.selectFile(proposedName);
+    return runFileDialog(dlg);
+}
+
+QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
+{
+    QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
+    italianLabels(dlg, QStringLiteral("Apri"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dlg);
+}
+
+int QtDialogHandler::execModal(QDialog& window)
+{
+    return window.exec();
+}
+
+// ---- the script of the tests
+
+QString DialogScript::Shown::describe() const
+{
+    switch (type) {
+    case Type::Message:
+        return QStringLiteral("%1 message \"%2\" [%3]")
+            .arg(QString::fromLatin1(messageKindName(kind)), text, buttonsName(buttons));
+    case Type::Folder: return QStringLiteral("folder picker \"%1\"").arg(title);
+    case Type::SaveFile: return QStringLiteral("save-file dialog \"%1\"").arg(title);
+    case Type::OpenFile: return QStringLiteral("open-file dialog \"%1\"").arg(title);
+    case Type::Modal: return QStringLiteral("modal window %1").arg(window);
+    }
+    return QString();
+}
+
+QString DialogScript::Expected::describe() const
+{
+    switch (type) {
+    case Type::Message:
+        return QStringLiteral("%1 message %2\"%3\"")
+            .arg(QString::fromLatin1(messageKindName(kind)),
+                 contains ? QStringLiteral("containing ") : QString(), text);
+    case Type::Folder: return QStringLiteral("folder picker");
+    case Type::SaveFile: return QStringLiteral("save-file dialog");
+    case Type::OpenFile: return QStringLiteral("open-file dialog");
+    case Type::Modal: return text.isEmpty() ? QStringLiteral("modal window") : QStringLiteral("modal window %1").arg(text);
+    }
+    return QString();
+}
+
+DialogScript::DialogScript(std::function<void(const QString&)> onFailure) : onFailure_(std::move(onFailure)) {}
+
+DialogScript& DialogScript::expectMessage(MessageKind kind, const QString& text, int answer)
+{
+    Expected e;
+    e.type = Type::Message;
+    e.kind = kind;
+    e.text = text;
+    e.button = answer;
+    expected_.push_back(std::move(e));
+    return *this;
+}
+
+DialogScript& DialogScript::expectMessageContaining(MessageKind kind, const QString& fragment, int answer)
+{
+    expectMessage(kind, fragment, answer);
+    expected_.back().contains = true;
+    return *this;
+}
+
+DialogScript& DialogScript::expectFolder(const QString& answer)
+{
+    Expected e;
+    e.type = Type::Folder;
+    e.path = answer;
+    expected_.push_back(std::move(e));
+    return *this;
+}
+
+DialogScript& DialogScript::expectSaveFile(const QString& answer)
+{
+    expectFolder(answer);
+    expected_.back().type = Type::SaveFile;
+    return *this;
+}
+
+DialogScript& DialogScript::expectOpenFile(const QString& answer)
+{
+    expectFolder(answer);
+    expected_.back().type = Type::OpenFile;
+    return *this;
+}
+
+DialogScript& DialogScript::expectModal(std::function<int(QDialog&)> act)
+{
+    return expectModal(QString(), std::move(act));
+}
+
+DialogScript& DialogScript::expectModal(const QString& name, std::function<int(QDialog&)> act)
+{
+    Expected e;
+    e.type = Type::Modal;
+    e.text = name;
+    e.act = std::move(act);
+    expected_.push_back(std::move(e));
+    return *this;
+}
+
+QStringList DialogScript::remaining() const
+{
+    QStringList out;
+    for (const Expected& e : expected_)
+        out << e.describe();
+    return out;
+}
+
+void DialogScript::clear()
+{
+    expected_.clear();
+    shown_.clear();
+    log_.clear();
+    beeps_ = 0;
+}
+
+bool DialogScript::matches(const Expected& e, const Shown& s) const
+{
+    if (e.type != s.type)
+        return false;
+    switch (s.type) {
+    case Type::Message:
+        return e.kind == s.kind && (e.contains ? s.text.contains(e.text) : s.text == e.text);
+    case Type::Modal:
+        return e.text.isEmpty() || e.text == s.window;
+    default:
+        return true;
+    }
+}
+
+void DialogScript::record(const Shown& s)
+{
+    shown_.push_back(s);
+    log_ << s.describe();
+}
+
+bool DialogScript::take(const Shown& s, Expected& out)
+{
+    record(s);
+    if (expected_.empty()) {
+        if (onFailure_)
+            onFailure_(QStringLiteral("unexpected %1 (no dialog expected)").arg(s.describe()));
+        return false;
+    }
+    if (!matches(expected_.front(), s)) {
+        if (onFailure_)
+            onFailure_(QStringLiteral("unexpected %1, expected %2").arg(s.describe(), expected_.front().describe()));
+        return false;
+    }
+    out = std::move(expected_.front());
+    expected_.pop_front();
+    return true;
+}
+
+int DialogScript::showMessage(const MessageRequest& r)
+{
+    Shown s;
+    s.type = Type::Message;
+    s.kind = r.kind;
+    s.title = r.title;
+    s.text = r.text;
+    s.buttons = r.buttons;
+    Expected e;
+    if (!take(s, e))
+        return negativeAnswer(r.buttons);
+    return e.button;
+}
+
+void DialogScript::beep()
+{
+    ++beeps_;
+    log_ << QStringLiteral("beep");
+}
+
+QString DialogScript::pickPath(const Shown& s)
+{
+    Expected e;
+    return take(s, e) ? e.path : QString();
+}
+
+QString DialogScript::chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
+{
+    Shown s;
+    s.type = Type::Folder;
+    s.title = title;
+    s.rootDir = rootDir;
+    s.startDir = startDir;
+    return pickPath(s);
+}
+
+QString DialogScript::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                                     const QString& startDir)
+{
+    Shown s;
+    s.type = Type::SaveFile;
+    s.title = title;
+    s.filter = filter;
+    s.proposedName = proposedName;
+    s.startDir = startDir;
+    return pickPath(s);
+}
+
+QString DialogScript::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
+{
+    Shown s;
+    s.type = Type::OpenFile;
+    s.title = title;
+    s.filter = filter;
+    s.startDir = startDir;
+    return pickPath(s);
+}
+
+int DialogScript::execModal(QDialog& window)
+{
+    Shown s;
+    s.type = Type::Modal;
+    s.title = window.windowTitle();
+    s.window = window.objectName().isEmpty() ? QString::fromLatin1(window.metaObject()->className())
+                                             : window.objectName();
+    Expected e;
+    if (!take(s, e))
+        return QDialog::Rejected;
+    window.show();
+    int result = QDialog::Rejected;
+    {
+        // The window is closed on every path, as a real modal window would be.
+        auto close = qScopeGuard([&] {
+            if (window.isVisible())
+                window.done(result);
+        });
+        result = e.act ? e.act(window) : QDialog::Rejected;
+    }
+    return result;
+}
+
+} // namespace ui

@@ -1,0 +1,167 @@
+#pragma once
+// The dialogs service: every message box, folder or file picker and modal window
+// of the program goes through here, so tests can script them and no test ever
+// waits on a real dialog.
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QDialog;
+
+namespace ui {
+
+enum class MessageKind { Confirmation, Information, Warning, Error, Plain };
+
+enum Button : int {
+    NoButton = 0,
+    Ok = 1,
+    Cancel = 2,
+    Yes = 4,
+    No = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64,
+    Close = 128
+};
+
+struct MessageRequest {
+    MessageKind kind = MessageKind::Plain;
+    QString title; // empty: the standard title of the kind
+    QString text;
+    int buttons = Ok;
+};
+
+// Shows a message box; the button pressed, NoButton when it was closed otherwise.
+int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title = {});
+void beep();
+// The folder chosen, "" on cancel. Browsing stays inside rootDir when it is given.
+QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir);
+// filter: "Excel (*.xlsx);;Tutti (*)" or the pipe form "Excel|*.xlsx|Tutti|*.*".
+QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                       const QString& startDir);
+QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir);
+// Runs one of the program's own modal windows; its QDialog::exec result. The main
+// window's activation follows when it closes (see handler.h).
+int execModal(QDialog& window);
+
+const char* messageKindName(MessageKind kind);
+QString buttonsName(int buttons);
+
+class DialogHandler {
+public:
+    virtual ~DialogHandler() = default;
+    virtual int showMessage(const MessageRequest& request) = 0;
+    virtual void beep() = 0;
+    virtual QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir) = 0;
+    virtual QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                                   const QString& startDir) = 0;
+    virtual QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) = 0;
+    virtual int execModal(QDialog& window) = 0;
+};
+
+// nullptr: the real Qt dialogs.
+void setDialogHandler(DialogHandler* handler);
+DialogHandler* dialogHandler();
+
+// The real dialogs, with Italian titles and buttons.
+class QtDialogHandler : public DialogHandler {
+public:
+    int showMessage(const MessageRequest& request) override;
+    void beep() override;
+    QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir) override;
+    QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                           const QString& startDir) override;
+    QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) override;
+    int execModal(QDialog& window) override;
+};
+
+// A script of the dialogs a test expects, in order, with their answers. A dialog
+// that does not match the next expectation, or comes when none is left, is
+// reported through the failure callback and answered negatively (Cancel, No, "",
+// Rejected) without consuming the script, so nothing ever blocks.
+class DialogScript : public DialogHandler {
+public:
+    enum class Type { Message, Folder, SaveFile, OpenFile, Modal };
+
+    // One dialog as it was shown.
+    struct Shown {
+        Type type = Type::Message;
+        MessageKind kind = MessageKind::Plain;
+        QString title;
+        QString text;    // message text
+        int buttons = 0; // message buttons
+        QString rootDir;
+        QString startDir;
+        QString filter;
+        QString proposedName;
+        QString window;  // modal window: objectName, or class name when it has none
+        QString describe() const;
+    };
+
+    explicit DialogScript(std::function<void(const QString&)> onFailure = {});
+
+    // Messages: the text must be equal (or contain the fragment); answer is the button pressed.
+    DialogScript& expectMessage(MessageKind kind, const QString& text, int answer);
+    DialogScript& expectMessageContaining(MessageKind kind, const QString& fragment, int answer);
+    DialogScript& expectConfirmation(const QString& text, int answer) { return expectMessage(MessageKind::Confirmation, text, answer); }
+    DialogScript& expectInfo(const QString& text) { return expectMessage(MessageKind::Information, text, Ok); }
+    DialogScript& expectWarning(const QString& text) { return expectMessage(MessageKind::Warning, text, Ok); }
+    DialogScript& expectError(const QString& text) { return expectMessage(MessageKind::Error, text, Ok); }
+    DialogScript& expectPlain(const QString& text) { return expectMessage(MessageKind::Plain, text, Ok); }
+    // Pickers: answer is the path chosen, "" for cancel.
+    DialogScript& expectFolder(const QString& answer);
+    DialogScript& expectSaveFile(const QString& answer);
+    DialogScript& expectOpenFile(const QString& answer);
+    // Modal windows: act works on the real window (shown, not modal) and returns
+    // its result; the window is closed with that result if act left it open.
+    // name, when given, must equal the window's objectName or class name.
+    DialogScript& expectModal(std::function<int(QDialog&)> act);
+    DialogScript& expectModal(const QString& name, std::function<int(QDialog&)> act);
+
+    bool done() const { return expected_.empty(); }
+    QStringList remaining() const;
+    int beeps() const { return beeps_; }
+    const std::vector<Shown>& shown() const { return shown_; }
+    // Every beep ("beep") and dialog in the order they came.
+    const QStringList& log() const { return log_; }
+    void clear();
+
+    int showMessage(const MessageRequest& request) override;
+    void beep() override;
+    QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir) override;
+    QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                           const QString& startDir) override;
+    QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) override;
+    int execModal(QDialog& window) override;
+
+private:
+    struct Expected {
+        Type type = Type::Message;
+        MessageKind kind = MessageKind::Plain;
+        QString text;       // message text or modal window name
+        bool contains = false;
+        int button = NoButton;
+        QString path;
+        std::function<int(QDialog&)> act;
+        QString describe() const;
+    };
+
+    // Records the dialog and takes the next expectation when it matches;
+    // false (failure reported) otherwise.
+    bool take(const Shown& shown, Expected& out);
+    bool matches(const Expected& e, const Shown& s) const;
+    void record(const Shown& s);
+    QString pickPath(const Shown& s);
+
+    std::function<void(const QString&)> onFailure_;
+    std::deque<Expected> expected_;
+    std::vector<Shown> shown_;
+    QStringList log_;
+    int beeps_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#include "common/rounding.h"
+
+#include <cmath>
+#include <iomanip>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RoundCase {
+    double amount;
+    double expected;
+};
+
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+    *os << std::setprecision(17) << c.amount;
+}
+
+class Rounding : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(Rounding, RoundsUpToTheCent)
+{
+    EXPECT_EQ(ArrotondaCentesimo(GetParam().amount), GetParam().expected) << GetParam().amount;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, Rounding,
+    ::testing::Values(RoundCase{12.341, 12.35}, RoundCase{7.5, 7.5}, RoundCase{7.25, 7.25}, RoundCase{-3.456, -3.45},
+                      RoundCase{100.005, 100.01}, RoundCase{0, 0}, RoundCase{12.30, 12.30},
+                      RoundCase{10.0 * 22 / 100, 2.20}, RoundCase{25.05, 25.05}, RoundCase{0.29, 0.29},
+                      RoundCase{100.10, 100.10}, RoundCase{0.001, 0.01}, RoundCase{12.340001, 12.35}, RoundCase{12.3400004, 12.34},
+                      RoundCase{-12.30, -12.30}, RoundCase{-0.999, -0.99}, RoundCase{1234567.891, 1234567.90},
+                      // Sums of whole cents carry binary noise: still the same cents.
+                      RoundCase{0.1 + 0.2, 0.30}, RoundCase{1.15 * 100 / 100, 1.15},
+                      RoundCase{(1000.0 + 300) * 22 / 100, 286.00}, RoundCase{123.45 * 0.1, 12.35}));
+
+TEST(Rounding, EveryWholeCentAmountStaysItself)
+{
+    int moved = 0;
+    for (int n = 0; n <= 1000000; ++n) {
+        const double amount = n / 100.0;
+        if (ArrotondaCentesimo(amount) != amount && ++moved <= 5)
+            ADD_FAILURE() << "moved: " << n << " cents";
+    }
+    EXPECT_EQ(moved, 0);
+}
+
+TEST(Rounding, NegativeRemaindersGiveNoNegativeZero)
+{
+    const double r = ArrotondaCentesimo(-0.004);
+    EXPECT_EQ(r, 0.0);
+    EXPECT_FALSE(std::signbit(r));
+}
+
+} // namespace

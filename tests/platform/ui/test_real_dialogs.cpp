@@ -1,0 +1,154 @@
+// The real Qt dialogs behind the service, driven by a timer while they run.
+#include "platform/ui/dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs act on the modal window as soon as it is up.
+void whenModal(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start(5);
+}
+
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons())
+        texts << b->text();
+    texts.sort();
+    return texts;
+}
+
+struct BoxCase {
+    ui::MessageKind kind;
+    int buttons;
+    QString title;
+    QMessageBox::Icon icon;
+    QStringList captions; // sorted
+    QString press;
+    int result;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << ui::messageKindName(c.kind) << " " << c.press.toStdString();
+}
+
+class RealMessageBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(RealMessageBox, ShowsItalianTitleAndButtonsAndReportsThePress)
+{
+    const BoxCase c = GetParam();
+    QString title;
+    QStringList captions;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        captions = buttonTexts(box);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == c.press)
+                b->click();
+    });
+    EXPECT_EQ(ui::showMessage(c.kind, QStringLiteral("Testo"), c.buttons), c.result);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(captions, c.captions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RealMessageBox,
+    ::testing::Values(
+        BoxCase{ui::MessageKind::Confirmation, ui::Yes | ui::No, "Conferma", QMessageBox::Question, {"No", "Sì"}, "Sì", ui::Yes},
+        BoxCase{ui::MessageKind::Confirmation, ui::Yes | ui::No, "Conferma", QMessageBox::Question, {"No", "Sì"}, "No", ui::No},
+        BoxCase{ui::MessageKind::Information, ui::Ok, "Informazione", QMessageBox::Information, {"OK"}, "OK", ui::Ok},
+        BoxCase{ui::MessageKind::Warning, ui::Ok | ui::Cancel, "Attenzione", QMessageBox::Warning, {"Annulla", "OK"}, "Annulla", ui::Cancel},
+        BoxCase{ui::MessageKind::Error, ui::Ok, "Errore", QMessageBox::Critical, {"OK"}, "OK", ui::Ok}));
+
+TEST(RealMessageBoxTitle, AGivenTitleReplacesTheStandardOne)
+{
+    QString title;
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        qobject_cast<QMessageBox*>(w)->buttons().first()->click();
+    });
+    ui::showMessage(ui::MessageKind::Confirmation, "Testo", ui::Ok, "Aggiornamento");
+    EXPECT_EQ(title, "Aggiornamento");
+}
+
+TEST(RealFileDialogs, SaveDialogIsOursAndProposesTheName)
+{
+    QTemporaryDir tmp;
+    bool native = true;
+    QString typed;
+    QStringList filters;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        native = !dlg->testOption(QFileDialog::DontUseNativeDialog);
+        filters = dlg->nameFilters();
+        if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit"))
+            typed = edit->text();
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    const QString chosen = ui::chooseSaveFile("Esporta", "Excel|*.xlsx|Tutti|*.*", "computo.xlsx", tmp.path());
+    EXPECT_FALSE(native);
+    EXPECT_EQ(typed, "computo.xlsx");
+    EXPECT_EQ(filters, (QStringList{"Excel (*.xlsx)", "Tutti (*)"}));
+    EXPECT_EQ(chosen, QDir(tmp.path()).filePath("computo.xlsx"));
+}
+
+TEST(RealFileDialogs, CancelGivesAnEmptyPath)
+{
+    QTemporaryDir tmp;
+    whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ui::chooseOpenFile("Apri", "", tmp.path()), "");
+}
+
+TEST(RealFileDialogs, FolderPickerStaysInsideItsRoot)
+{
+    QTemporaryDir tmp;
+    const QString root = QDir(tmp.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(root + "/Progetti/P1"));
+    QString afterEscape;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        auto* up = dlg->findChild<QToolButton*>("toParentButton");
+        ASSERT_NE(up, nullptr);
+        up->click();
+        afterEscape = dlg->directory().absolutePath();
+        dlg->setDirectory(root + "/Progetti");
+        dlg->selectFile("P1");
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    const QString chosen = ui::chooseFolder("Cartella", root, root);
+    EXPECT_EQ(afterEscape, root);
+    EXPECT_EQ(chosen, root + "/Progetti/P1");
+}
+
+} // namespace
