@@ -39,6 +39,8 @@ void guarded(const std::function<void()>& fn)
     try {
         try {
             fn();
+        } catch (const qx::Abort&) {
+            // The silent error: the operation ends without a message.
         } catch (const std::exception& e) {
             showError(qx::errorMessage(e));
         } catch (...) {
