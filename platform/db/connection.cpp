@@ -77,31 +77,33 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
     case Value::Kind::Integer: sqlite3_bind_int64(st, index, v.toInt()); break;
     case Value::Kind::Float: sqlite3_bind_double(st, index, v.toDouble()); break;
     case Value::Kind::Text: {
-        const std::string& s = v.utf8();
-        sqlite3_bind_text(st, index, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        // Bound until the statement is reset, which happens before the value can change.
+        std::string_view s = v.utf8();
+        sqlite3_bind_text(st, index, s.data() ? s.data() : "", int(s.size()), SQLITE_TRANSIENT);
         break;
     }
     case Value::Kind::Blob: {
-        const std::string& s = v.utf8();
-        sqlite3_bind_blob(st, index, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        std::string_view s = v.utf8();
+        sqlite3_bind_blob(st, index, s.data() ? s.data() : "", int(s.size()), SQLITE_TRANSIENT);
         break;
     }
     }
 }
 
-Value columnValue(sqlite3_stmt* st, int col)
+Value columnValue(sqlite3_stmt* st, int col, TextArena* arena)
 {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER: return Value(std::int64_t(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return Value(sqlite3_column_double(st, col));
     case SQLITE_TEXT: {
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        return Value(std::string(p, size_t(sqlite3_column_bytes(st, col))));
+        size_t n = size_t(sqlite3_column_bytes(st, col));
+        return arena ? Value::inArena(Value::Kind::Text, p, n, *arena) : Value(std::string_view(p, n));
     }
     case SQLITE_BLOB: {
         auto p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        int n = sqlite3_column_bytes(st, col);
-        return Value::fromBlob(std::string(p ? p : "", size_t(n)));
+        size_t n = size_t(sqlite3_column_bytes(st, col));
+        return arena ? Value::inArena(Value::Kind::Blob, p, n, *arena) : Value::fromBlob(std::string_view(p, n));
     }
     default: return Value();
     }

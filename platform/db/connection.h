@@ -79,8 +79,8 @@ void checkSqlite(sqlite3* db, int rc, const QString& context = {});
 
 // Binds a value to a statement parameter.
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
-// Reads a result column as a value.
-Value columnValue(sqlite3_stmt* st, int col);
+// Reads a result column as a value; its text goes into the arena when one is given.
+Value columnValue(sqlite3_stmt* st, int col, TextArena* arena = nullptr);
 
 // "tab" -> "\"tab\"", doubling any quote inside.
 QString quoteIdentifier(const QString& name);

@@ -78,9 +78,10 @@ void Dataset::open()
         beforeOpen(*this);
     std::vector<ColumnInfo> cols;
     std::vector<std::unique_ptr<Row>> rows;
+    TextArena arena;
     loading_ = true;
     try {
-        loadRows(cols, rows);
+        loadRows(cols, rows, arena);
     } catch (...) {
         loading_ = false;
         releaseRows();
@@ -89,6 +90,7 @@ void Dataset::open()
     loading_ = false;
     buildFields(cols);
     rows_ = std::move(rows);
+    arena_ = std::move(arena);
     nextSeq_ = 1;
     for (auto& r : rows_)
         r->seq = nextSeq_++;
@@ -97,8 +99,9 @@ void Dataset::open()
         resolveView();
     } catch (...) {
         state_ = DatasetState::Inactive;
-        rows_.clear();
         view_.clear();
+        rows_.clear();
+        arena_.clear();
         releaseRows();
         throw;
     }
@@ -125,6 +128,7 @@ void Dataset::close()
     buffer_ = Row();
     view_.clear();
     rows_.clear();
+    arena_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
     releaseRows();
@@ -142,16 +146,19 @@ void Dataset::refresh()
     int oldCur = cur_;
     std::vector<ColumnInfo> cols;
     std::vector<std::unique_ptr<Row>> rows;
+    TextArena arena;
     loading_ = true;
     try {
-        loadRows(cols, rows);
+        loadRows(cols, rows, arena);
     } catch (...) {
         loading_ = false;
         throw;
     }
     loading_ = false;
     buildFields(cols);
+    // The old rows go before the arena that holds their text.
     rows_ = std::move(rows);
+    arena_ = std::move(arena);
     nextSeq_ = 1;
     for (auto& r : rows_)
         r->seq = nextSeq_++;
@@ -446,19 +453,23 @@ bool Dataset::locate(const QString& fieldName, const Value& value, LocateOptions
     std::string needle;
     const bool textual = isTextType(t) || t == FieldType::Unknown || opts.partialKey;
     if (textual)
-        needle = value.kind() == Value::Kind::Text ? value.utf8() : value.toText().toStdString();
+        needle = value.kind() == Value::Kind::Text ? std::string(value.utf8()) : value.toText().toStdString();
+    std::string other;
     for (size_t i = 0; i < view_.size(); ++i) {
         const Value& v = view_[i]->values[size_t(col)];
         bool hit;
         if (textual) {
-            std::string hay = (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob) ? v.utf8()
-                                                                                             : v.toText().toStdString();
+            std::string_view hay;
+            if (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob)
+                hay = v.utf8();
+            else
+                hay = other = v.toText().toStdString();
             if (opts.partialKey) {
                 if (hay.size() < needle.size())
                     hit = false;
                 else
                     hit = opts.caseInsensitive ? compareTextNoCase(hay.substr(0, needle.size()), needle) == 0
-                                               : hay.compare(0, needle.size(), needle) == 0;
+                                               : hay.substr(0, needle.size()) == needle;
             } else {
                 hit = opts.caseInsensitive ? compareTextNoCase(hay, needle) == 0 : hay == needle;
             }

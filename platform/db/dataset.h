@@ -135,7 +135,9 @@ public:
 protected:
     // Source interface of the subclasses.
     // Reads the column layout and every row (in key order for a table).
-    virtual void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows) = 0;
+    // Text may be kept in the arena, which lives as long as the rows.
+    virtual void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows,
+                          TextArena& arena) = 0;
     virtual void releaseRows() {}
     // Writes a new row; sets row.key (and the key column) when the source has one.
     virtual void insertRow(Row& row, const std::vector<bool>& assigned);
@@ -187,6 +189,7 @@ private:
     DatasetState state_ = DatasetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<std::unique_ptr<Row>> rows_;
+    TextArena arena_; // the text of the loaded rows
     std::vector<Row*> view_;
     int cur_ = -1;
     bool eof_ = true;

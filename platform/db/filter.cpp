@@ -102,7 +102,7 @@ std::string_view valueText(const Value& v, TextBuffer& buf)
     case Value::Kind::Text:
     case Value::Kind::Blob: return v.utf8();
     case Value::Kind::Integer: {
-        auto r = std::to_chars(buf.digits, buf.digits + sizeof buf.digits, std::get<std::int64_t>(v.raw()));
+        auto r = std::to_chars(buf.digits, buf.digits + sizeof buf.digits, v.intValue());
         return std::string_view(buf.digits, size_t(r.ptr - buf.digits));
     }
     case Value::Kind::Float: break;
@@ -633,7 +633,7 @@ struct FilterImpl {
         case Value::Kind::Null:
             return n.integral ? cmp3<std::int64_t>(0, n.intValue) : cmp3(0.0, n.realValue);
         case Value::Kind::Integer: {
-            const std::int64_t x = std::get<std::int64_t>(v.raw());
+            const std::int64_t x = v.intValue();
             return n.integral ? cmp3(x, n.intValue) : cmp3(double(x), n.realValue);
         }
         default: return cmp3(v.toDouble(), n.realValue);

@@ -35,7 +35,7 @@ void MemTable::emptyTable()
         refresh();
 }
 
-void MemTable::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows)
+void MemTable::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows, TextArena&)
 {
     columns = columns_;
     rows.clear();

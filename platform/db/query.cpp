@@ -65,15 +65,15 @@ void Query::execSql()
 {
     if (active())
         close();
-    run(nullptr, nullptr);
+    run(nullptr, nullptr, nullptr);
 }
 
-void Query::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows)
+void Query::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows, TextArena& arena)
 {
-    run(&columns, &rows);
+    run(&columns, &rows, &arena);
 }
 
-void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows)
+void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows, TextArena* arena)
 {
     if (!conn_)
         throw DatabaseError(QStringLiteral("%1: nessuna connessione").arg(name()));
@@ -151,7 +151,7 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
             auto r = std::make_unique<Row>();
             r->values.reserve(size_t(nc));
             for (int c = 0; c < nc; ++c) {
-                r->values.push_back(columnValue(st, c));
+                r->values.push_back(columnValue(st, c, arena));
                 // An expression column takes its type from the first value it yields.
                 if (!typed[size_t(c)] && !r->values.back().isNull()) {
                     typed[size_t(c)] = true;

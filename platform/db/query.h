@@ -38,11 +38,12 @@ public:
 
 
 protected:
-    void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows) override;
+    void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows,
+                  TextArena& arena) override;
     bool canModify() const override { return false; }
 
 private:
-    void run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows);
+    void run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows, TextArena* arena);
 
     Connection* conn_ = nullptr;
     QString sql_;

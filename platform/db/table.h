@@ -27,7 +27,8 @@ public:
     bool cachedUpdates = false;
 
 protected:
-    void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows) override;
+    void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows,
+                  TextArena& arena) override;
     void releaseRows() override;
     void insertRow(Row& row, const std::vector<bool>& assigned) override;
     void updateRow(const Row& old, Row& row, const std::vector<bool>& changed) override;

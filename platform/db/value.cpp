@@ -31,7 +31,140 @@ const char* fieldTypeName(FieldType t)
     return "unknown";
 }
 
-static const std::string kEmpty;
+// ---------------------------------------------------------------- storage
+
+Value::Value(const QString& s)
+{
+    QByteArray b = s.toUtf8();
+    setBytes(Kind::Text, b.constData(), size_t(b.size()));
+}
+
+void Value::setBytes(Kind k, const char* p, std::size_t n)
+{
+    kind_ = k;
+    len_ = std::uint32_t(n);
+    if (n == 0) {
+        owned_ = false;
+        p_ = nullptr;
+        return;
+    }
+    char* q = new char[n];
+    std::memcpy(q, p, n);
+    owned_ = true;
+    p_ = q;
+}
+
+Value::Value(const Value& o) : kind_(o.kind_), owned_(false), len_(o.len_), i_(o.i_)
+{
+    if (kind_ == Kind::Text || kind_ == Kind::Blob)
+        setBytes(kind_, o.p_, o.len_); // a copy always owns its bytes
+}
+
+Value::Value(Value&& o) noexcept : kind_(o.kind_), owned_(o.owned_), len_(o.len_), i_(o.i_)
+{
+    o.kind_ = Kind::Null;
+    o.owned_ = false;
+    o.len_ = 0;
+    o.i_ = 0;
+}
+
+Value& Value::operator=(const Value& o)
+{
+    if (this == &o)
+        return *this;
+    Value tmp(o);
+    *this = std::move(tmp);
+    return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    release();
+    kind_ = o.kind_;
+    owned_ = o.owned_;
+    len_ = o.len_;
+    i_ = o.i_;
+    o.kind_ = Kind::Null;
+    o.owned_ = false;
+    o.len_ = 0;
+    o.i_ = 0;
+    return *this;
+}
+
+Value Value::fromBlob(const QByteArray& b)
+{
+    return fromBlob(std::string_view(b.constData(), size_t(b.size())));
+}
+
+Value Value::fromBlob(std::string_view bytes)
+{
+    Value v;
+    v.setBytes(Kind::Blob, bytes.data(), bytes.size());
+    return v;
+}
+
+Value Value::inArena(Kind k, const char* p, std::size_t n, TextArena& arena)
+{
+    Value v;
+    v.kind_ = k;
+    v.len_ = std::uint32_t(n);
+    v.owned_ = false;
+    v.p_ = n ? arena.store(p, n) : nullptr;
+    return v;
+}
+
+std::string_view Value::utf8() const
+{
+    if ((kind_ == Kind::Text || kind_ == Kind::Blob) && len_)
+        return std::string_view(p_, len_);
+    return {};
+}
+
+bool Value::operator==(const Value& o) const
+{
+    if (kind_ != o.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Integer: return i_ == o.i_;
+    case Kind::Float: return d_ == o.d_;
+    case Kind::Text:
+    case Kind::Blob: return utf8() == o.utf8();
+    }
+    return false;
+}
+
+const char* TextArena::store(const char* p, std::size_t n)
+{
+    constexpr std::size_t kBlock = 256 * 1024;
+    if (n > kBlock / 4) {
+        // A large text gets a block of its own; the current block stays in use.
+        auto b = std::make_unique<char[]>(n);
+        std::memcpy(b.get(), p, n);
+        const char* out = b.get();
+        blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(b));
+        bytes_ += n;
+        return out;
+    }
+    if (blocks_.empty() || used_ + n > capacity_) {
+        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        used_ = 0;
+        capacity_ = kBlock;
+    }
+    char* out = blocks_.back().get() + used_;
+    std::memcpy(out, p, n);
+    used_ += n;
+    bytes_ += n;
+    return out;
+}
+
+void TextArena::clear()
+{
+    blocks_.clear();
+    used_ = capacity_ = bytes_ = 0;
+}
 
 QDateTime zeroDateTime()
 {
@@ -56,9 +189,20 @@ Value Value::fromDate(const QDate& d)
 
 // Parses a number written in C notation, ignoring surrounding blanks; false when the
 // whole text is not a number.
-static bool parseNumber(const std::string& s, double& out, bool& isInt, std::int64_t& iout)
+static bool parseNumber(std::string_view sv, double& out, bool& isInt, std::int64_t& iout)
 {
-    const char* b = s.c_str();
+    // strtod needs a terminated text.
+    char small[64];
+    std::string big;
+    const char* b;
+    if (sv.size() < sizeof small) {
+        std::memcpy(small, sv.data(), sv.size());
+        small[sv.size()] = 0;
+        b = small;
+    } else {
+        big.assign(sv);
+        b = big.c_str();
+    }
     while (*b == ' ' || *b == '\t')
         ++b;
     if (!*b)
@@ -91,9 +235,9 @@ std::int64_t Value::toInt() const
 {
     switch (kind()) {
     case Kind::Null: return 0;
-    case Kind::Integer: return std::get<std::int64_t>(v_);
+    case Kind::Integer: return i_;
     case Kind::Float: {
-        double d = std::get<double>(v_);
+        double d = d_;
         if (!std::isfinite(d))
             return 0;
         return std::int64_t(std::trunc(d));
@@ -102,7 +246,7 @@ std::int64_t Value::toInt() const
         double d;
         bool isInt = false;
         std::int64_t i = 0;
-        if (!parseNumber(std::get<std::string>(v_), d, isInt, i))
+        if (!parseNumber(utf8(), d, isInt, i))
             return 0;
         return isInt ? i : std::int64_t(std::trunc(d));
     }
@@ -115,13 +259,13 @@ double Value::toDouble() const
 {
     switch (kind()) {
     case Kind::Null: return 0.0;
-    case Kind::Integer: return double(std::get<std::int64_t>(v_));
-    case Kind::Float: return std::get<double>(v_);
+    case Kind::Integer: return double(i_);
+    case Kind::Float: return d_;
     case Kind::Text: {
         double d;
         bool isInt = false;
         std::int64_t i = 0;
-        if (!parseNumber(std::get<std::string>(v_), d, isInt, i))
+        if (!parseNumber(utf8(), d, isInt, i))
             return 0.0;
         return d;
     }
@@ -134,29 +278,18 @@ QString Value::toText() const
 {
     switch (kind()) {
     case Kind::Null: return QString();
-    case Kind::Integer: return QString::number(std::get<std::int64_t>(v_));
-    case Kind::Float: return QString::number(std::get<double>(v_), 'g', 15);
-    case Kind::Text: return QString::fromStdString(std::get<std::string>(v_));
-    case Kind::Blob: return QString::fromStdString(std::get<BlobBytes>(v_).bytes);
+    case Kind::Integer: return QString::number(i_);
+    case Kind::Float: return QString::number(d_, 'g', 15);
+    case Kind::Text: return QString::fromUtf8(p_, qsizetype(len_));
+    case Kind::Blob: return QString::fromUtf8(p_, qsizetype(len_));
     }
     return QString();
 }
 
-const std::string& Value::utf8() const
-{
-    if (kind() == Kind::Text)
-        return std::get<std::string>(v_);
-    if (kind() == Kind::Blob)
-        return std::get<BlobBytes>(v_).bytes;
-    return kEmpty;
-}
-
 QByteArray Value::toBlob() const
 {
-    if (kind() == Kind::Blob || kind() == Kind::Text) {
-        const std::string& s = utf8();
-        return QByteArray(s.data(), qsizetype(s.size()));
-    }
+    if (kind() == Kind::Blob || kind() == Kind::Text)
+        return QByteArray(p_, qsizetype(len_));
     if (isNull())
         return QByteArray();
     return toText().toUtf8();
@@ -166,8 +299,8 @@ bool Value::toBool() const
 {
     switch (kind()) {
     case Kind::Null: return false;
-    case Kind::Integer: return std::get<std::int64_t>(v_) != 0;
-    case Kind::Float: return std::get<double>(v_) != 0.0;
+    case Kind::Integer: return i_ != 0;
+    case Kind::Float: return d_ != 0.0;
     case Kind::Text: {
         QString t = toText().trimmed().toUpper();
         if (t.isEmpty())
@@ -224,7 +357,7 @@ QDateTime Value::toDateTime() const
 
 static int cmpInt(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 static int cmpDbl(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-static int cmpBytes(const std::string& a, const std::string& b)
+static int cmpBytes(std::string_view a, std::string_view b)
 {
     int c = a.compare(b); // bytewise: UTF-8 byte order is code point order
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -250,7 +383,7 @@ int compareValues(const Value& a, const Value& b)
     case K::Null: return 0;
     case K::Integer:
         if (b.kind() == K::Integer)
-            return cmpInt(std::get<std::int64_t>(a.raw()), std::get<std::int64_t>(b.raw()));
+            return cmpInt(a.intValue(), b.intValue());
         return cmpDbl(a.toDouble(), b.toDouble());
     case K::Float: return cmpDbl(a.toDouble(), b.toDouble());
     case K::Text:
@@ -259,7 +392,7 @@ int compareValues(const Value& a, const Value& b)
     return 0;
 }
 
-int compareTextNoCase(const std::string& a, const std::string& b)
+int compareTextNoCase(std::string_view a, std::string_view b)
 {
     // Fast path for plain ASCII.
     size_t n = std::min(a.size(), b.size());
@@ -286,8 +419,8 @@ int compareTextNoCase(const std::string& a, const std::string& b)
         if (restAscii)
             return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     }
-    QString qa = QString::fromStdString(a).toCaseFolded();
-    QString qb = QString::fromStdString(b).toCaseFolded();
+    QString qa = QString::fromUtf8(a.data(), qsizetype(a.size())).toCaseFolded();
+    QString qb = QString::fromUtf8(b.data(), qsizetype(b.size())).toCaseFolded();
     int c = qa.compare(qb);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -310,10 +443,16 @@ int compareAs(FieldType t, const Value& a, const Value& b, bool caseInsensitive)
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::Unknown: {
-        std::string sa = a.kind() == Value::Kind::Text || a.kind() == Value::Kind::Blob ? a.utf8()
-                                                                                       : a.toText().toStdString();
-        std::string sb = b.kind() == Value::Kind::Text || b.kind() == Value::Kind::Blob ? b.utf8()
-                                                                                       : b.toText().toStdString();
+        std::string ta, tb;
+        std::string_view sa, sb;
+        if (a.kind() == Value::Kind::Text || a.kind() == Value::Kind::Blob)
+            sa = a.utf8();
+        else
+            sa = ta = a.toText().toStdString();
+        if (b.kind() == Value::Kind::Text || b.kind() == Value::Kind::Blob)
+            sb = b.utf8();
+        else
+            sb = tb = b.toText().toStdString();
         return caseInsensitive ? compareTextNoCase(sa, sb) : cmpBytes(sa, sb);
     }
     }

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <variant>
+#include <string_view>
+#include <vector>
 
 namespace db {
 
@@ -19,52 +21,96 @@ bool isNumericType(FieldType t);
 bool isTextType(FieldType t);
 const char* fieldTypeName(FieldType t);
 
+class TextArena;
+
 class Value {
 public:
-    enum class Kind { Null, Integer, Float, Text, Blob };
+    enum class Kind : std::uint8_t { Null, Integer, Float, Text, Blob };
 
-    struct BlobBytes {
-        std::string bytes;
-        bool operator==(const BlobBytes&) const = default;
-    };
-
-    Value() = default;
-    Value(std::int64_t v) : v_(v) {}
-    Value(int v) : v_(std::int64_t(v)) {}
-    Value(double v) : v_(v) {}
-    Value(std::string utf8) : v_(std::move(utf8)) {}
-    Value(const char* utf8) : v_(std::string(utf8)) {}
-    Value(const QString& s) : v_(s.toStdString()) {}
+    Value() noexcept : kind_(Kind::Null), owned_(false), len_(0), i_(0) {}
+    Value(std::int64_t v) noexcept : kind_(Kind::Integer), owned_(false), len_(0), i_(v) {}
+    Value(int v) noexcept : Value(std::int64_t(v)) {}
+    Value(double v) noexcept : kind_(Kind::Float), owned_(false), len_(0), d_(v) {}
+    Value(std::string_view utf8) { setBytes(Kind::Text, utf8.data(), utf8.size()); }
+    Value(const std::string& utf8) : Value(std::string_view(utf8)) {}
+    Value(const char* utf8) : Value(std::string_view(utf8)) {}
+    Value(const QString& s);
     Value(bool) = delete; // booleans go through fromBool, stored as 1/0
 
+    Value(const Value& o);
+    Value(Value&& o) noexcept;
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value() { release(); }
+
     static Value fromBool(bool b) { return Value(std::int64_t(b ? 1 : 0)); }
-    static Value fromBlob(const QByteArray& b) { Value v; v.v_ = BlobBytes{b.toStdString()}; return v; }
-    static Value fromBlob(std::string bytes) { Value v; v.v_ = BlobBytes{std::move(bytes)}; return v; }
+    static Value fromBlob(const QByteArray& b);
+    static Value fromBlob(std::string_view bytes);
     // Dates are stored as ISO text: "yyyy-MM-dd" when the time is midnight, else "yyyy-MM-dd hh:mm:ss".
     static Value fromDateTime(const QDateTime& dt);
     static Value fromDate(const QDate& d);
+    // Text or bytes kept in an arena that outlives the value (the rows of a dataset);
+    // any copy of it owns its own bytes.
+    static Value inArena(Kind k, const char* p, std::size_t n, TextArena& arena);
 
-    Kind kind() const { return Kind(v_.index()); }
-    bool isNull() const { return v_.index() == 0; }
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
 
     // Conversions: NULL reads as 0, "" or the empty block. Text that is not a number reads as 0.
     std::int64_t toInt() const;
     double toDouble() const;
     QString toText() const;            // numbers in plain C notation ("12.5")
-    const std::string& utf8() const;   // only for Text and Blob kinds; "" otherwise
+    std::string_view utf8() const;     // the bytes of Text and Blob values; empty otherwise
     QByteArray toBlob() const;
     bool toBool() const;               // lenient: 1/0, T/F, Y/N, S/N, true/false
     // Lenient date reading: ISO with or without time, or a day number counted from 30/12/1899.
     // NULL and unreadable text give the zero date 30/12/1899.
     QDateTime toDateTime() const;
 
-    bool operator==(const Value& o) const { return v_ == o.v_; }
-    bool operator!=(const Value& o) const { return !(v_ == o.v_); }
+    // The stored number, for a value known to be of that kind.
+    std::int64_t intValue() const { return i_; }
+    double floatValue() const { return d_; }
 
-    const auto& raw() const { return v_; }
+    bool operator==(const Value& o) const;
+    bool operator!=(const Value& o) const { return !(*this == o); }
 
 private:
-    std::variant<std::monostate, std::int64_t, double, std::string, BlobBytes> v_;
+    void setBytes(Kind k, const char* p, std::size_t n);
+    void release() noexcept
+    {
+        if (owned_)
+            delete[] p_;
+    }
+
+    Kind kind_;
+    bool owned_;     // p_ is ours to free
+    std::uint32_t len_;
+    union {
+        std::int64_t i_;
+        double d_;
+        const char* p_;
+    };
+};
+
+// Storage for the text of loaded rows: few large blocks instead of one allocation
+// per cell. Cleared when the rows it serves are gone.
+class TextArena {
+public:
+    TextArena() = default;
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+    TextArena(TextArena&&) noexcept = default;
+    TextArena& operator=(TextArena&&) noexcept = default;
+
+    const char* store(const char* p, std::size_t n);
+    void clear();
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;      // in the last block
+    std::size_t capacity_ = 0;  // of the last block
+    std::size_t bytes_ = 0;
 };
 
 // The zero date of the data model: 30/12/1899 00:00.
@@ -79,6 +125,6 @@ int compareValues(const Value& a, const Value& b);
 int compareAs(FieldType t, const Value& a, const Value& b, bool caseInsensitive = false);
 
 // Case-insensitive comparison of UTF-8 text (simple case folding through QString).
-int compareTextNoCase(const std::string& a, const std::string& b);
+int compareTextNoCase(std::string_view a, std::string_view b);
 
 } // namespace db

@@ -31,7 +31,7 @@ static db::FieldType typeOf(const FieldDesc& f)
     }
 }
 
-void DbfTable::loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::unique_ptr<db::Row>>& rows)
+void DbfTable::loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::unique_ptr<db::Row>>& rows, db::TextArena&)
 {
     QString path = resolvedPath();
     if (path.isEmpty())

@@ -21,7 +21,8 @@ public:
     QString resolvedPath() const;
 
 protected:
-    void loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::unique_ptr<db::Row>>& rows) override;
+    void loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::unique_ptr<db::Row>>& rows,
+                  db::TextArena& arena) override;
     bool canModify() const override { return false; }
 
 private:
