@@ -17,20 +17,6 @@ QString DbfTable::resolvedPath() const
     return DbfFile::findFileNoCase(folder_, fileName_);
 }
 
-static db::FieldType typeOf(const FieldDesc& f)
-{
-    switch (f.type) {
-    case 'C': return db::FieldType::String;
-    case 'N':
-    case 'F': return f.decimals == 0 ? db::FieldType::Integer : db::FieldType::Float;
-    case 'I': return db::FieldType::Integer;
-    case 'D': return db::FieldType::DateTime;
-    case 'L': return db::FieldType::Boolean;
-    case 'M': return db::FieldType::Memo;
-    default: return db::FieldType::String;
-    }
-}
-
 void DbfTable::loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::unique_ptr<db::Row>>& rows, db::TextArena&)
 {
     QString path = resolvedPath();
@@ -41,7 +27,7 @@ void DbfTable::loadRows(std::vector<db::ColumnInfo>& columns, std::vector<std::u
     for (const FieldDesc& f : file.fields()) {
         db::ColumnInfo c;
         c.name = f.name;
-        c.type = typeOf(f);
+        c.type = f.dataType;
         c.size = f.type == 'C' ? f.length : 0;
         columns.push_back(c);
     }
