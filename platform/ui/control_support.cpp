@@ -1,0 +1,61 @@
+#include "platform/ui/control_support.h"
+
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/ui/handler.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace ui {
+
+void runControlEvent(const std::function<void()>& fn)
+{
+    if (!fn)
+        return;
+    if (handlerDepth() > 0)
+        fn();
+    else
+        runHandler(fn);
+}
+
+bool isEditingKey(const QKeyEvent* e)
+{
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Paste,
+        QKeySequence::Cut,
+        QKeySequence::Undo,
+        QKeySequence::Redo,
+        QKeySequence::Delete,
+        QKeySequence::Backspace,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine,
+        QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
+    };
+    for (QKeySequence::StandardKey k : editing)
+        if (e->matches(k))
+            return true;
+    if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+        return true;
+    const QString t = e->text();
+    for (QChar c : t)
+        if (c.isPrint())
+            return true;
+    return false;
+}
+
+bool datasetCanModify(const db::Dataset* ds)
+{
+    if (!ds || !ds->active())
+        return false;
+    if (dynamic_cast<const db::Query*>(ds))
+        return false;
+    if (auto* t = dynamic_cast<const db::Table*>(ds))
+        return !t->readOnly;
+    return true;
+}
+
+} // namespace ui

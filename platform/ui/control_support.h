@@ -1,0 +1,29 @@
+#pragma once
+// Small pieces the controls share: how their events run, which keys edit a text,
+// whether a dataset may be changed through them.
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace db {
+class Dataset;
+}
+
+namespace ui {
+
+// Runs a control's event (an OnChange, an OnClick) from our own code. Inside a
+// running handler (a change made by code) it runs directly, so an error ends
+// that handler as the class library would; outside any handler inside the guard.
+// Never call it where Qt code lies between here and the guard: Qt event and
+// signal entry points use runHandler themselves.
+void runControlEvent(const std::function<void()>& fn);
+
+// A key press that changes an edit box's text: typing, deleting, pasting,
+// cutting, undoing, a new line. Moves, selections and copies do not.
+bool isEditingKey(const QKeyEvent* e);
+
+// Whether rows may be changed through the controls (the class library's CanModify).
+bool datasetCanModify(const db::Dataset* ds);
+
+} // namespace ui

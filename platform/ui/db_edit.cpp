@@ -1,0 +1,379 @@
+#include "platform/ui/db_edit.h"
+
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/field.h"
+#include "platform/db/format.h"
+#include "platform/ui/control_support.h"
+#include "platform/ui/handler.h"
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace ui {
+
+DBEdit::DBEdit(const QString& name, QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(name);
+    link_.onDataChange = [this] { showField(); };
+    link_.onUpdateData = [this] { handOver(); };
+    link_.onEditingChange = [this] { updateReadOnly(); };
+    connect(this, &QLineEdit::textEdited, this, [this] { textEditedElsewhere(); });
+    updateReadOnly();
+}
+
+DBEdit::~DBEdit() = default;
+
+void DBEdit::setDataSource(db::DataSource* ds)
+{
+    link_.setDataSource(ds);
+}
+
+void DBEdit::setDataField(const QString& fieldName)
+{
+    link_.setFieldName(fieldName);
+}
+
+void DBEdit::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    updateReadOnly();
+}
+
+bool DBEdit::acceptsInput() const
+{
+    return !QLineEdit::isReadOnly();
+}
+
+void DBEdit::setEditMask(const QString& mask)
+{
+    ownMask_ = mask;
+    link_.reset();
+}
+
+void DBEdit::useFieldEditMask()
+{
+    ownMask_.reset();
+    link_.reset();
+}
+
+QString DBEdit::editMask() const
+{
+    if (ownMask_)
+        return *ownMask_;
+    db::Field* f = field();
+    return f ? f->editMask : QString();
+}
+
+db::EditMask DBEdit::mask() const
+{
+    const QString m = editMask();
+    if (m != maskText_) {
+        maskText_ = m;
+        mask_ = db::EditMask::parse(m);
+    }
+    return mask_;
+}
+
+void DBEdit::updateRecord()
+{
+    link_.updateRecord();
+}
+
+void DBEdit::reset()
+{
+    link_.reset();
+}
+
+void DBEdit::updateReadOnly()
+{
+    QLineEdit::setReadOnly(readOnly_ || !link_.canModify());
+}
+
+QString DBEdit::maskedSource(const db::Field& f) const
+{
+    if (f.isNull())
+        return QString();
+    // A date is laid into its mask as the program types it, never as it is stored.
+    if (f.dataType() == db::FieldType::DateTime)
+        return db::formatDateTime(QStringLiteral("dd/mm/yyyy"), f.asDateTime());
+    return f.asString();
+}
+
+void DBEdit::showField()
+{
+    db::Field* f = field();
+    QString t;
+    const db::EditMask m = mask();
+    if (f) {
+        if (!m.isEmpty())
+            t = m.editText(maskedSource(*f));
+        else if (hasFocus() && link_.canModify() && !readOnly_)
+            t = f->editText();
+        else
+            t = f->displayText();
+    }
+    updateReadOnly();
+    if (t == text())
+        return;
+    loading_ = true;
+    setText(t);
+    if (!m.isEmpty())
+        setCursorPosition(0);
+    loading_ = false;
+    runControlEvent(onChange);
+}
+
+void DBEdit::handOver()
+{
+    db::Field* f = field();
+    if (!f)
+        return;
+    const db::EditMask m = mask();
+    if (m.isEmpty()) {
+        f->setText(text());
+        return;
+    }
+    const QString stored = m.storedValue(text());
+    const bool blank = m.isBlank(stored);
+    if (!blank && !m.isComplete(stored))
+        throw qx::Error(db::EditMask::invalidInputMessage());
+    // A box left holding only its literals empties its field, as the field does itself.
+    if (blank) {
+        f->clear();
+        return;
+    }
+    f->setText(ownMask_ ? stored : text());
+}
+
+bool DBEdit::beginEditing()
+{
+    if (readOnly_ || !link_.canModify())
+        return false;
+    return link_.edit();
+}
+
+void DBEdit::typedByUser()
+{
+    link_.setModified();
+    if (onChange)
+        runHandler(onChange);
+}
+
+// Edits that did not come through a key press (the context menu, a drop).
+void DBEdit::textEditedElsewhere()
+{
+    if (loading_)
+        return;
+    if (!link_.editing()) {
+        const QString typed = text();
+        const int cursor = cursorPosition();
+        bool ok = false;
+        runHandler([&] { ok = beginEditing(); });
+        if (!ok) {
+            runHandler([this] { link_.reset(); });
+            return;
+        }
+        if (text() != typed) {
+            loading_ = true;
+            setText(typed);
+            setCursorPosition(cursor);
+            loading_ = false;
+        }
+    }
+    const db::EditMask m = mask();
+    if (!m.isEmpty()) {
+        const QString laid = m.editText(m.apply(text()));
+        if (laid != text()) {
+            const int cursor = cursorPosition();
+            loading_ = true;
+            setText(laid);
+            setCursorPosition(std::min(cursor, int(laid.size())));
+            loading_ = false;
+        }
+    }
+    typedByUser();
+}
+
+bool DBEdit::acceptsTyped(const QString& typed) const
+{
+    db::Field* f = field();
+    if (!f)
+        return true;
+    // As the class library's numeric fields: only the characters of a number.
+    const db::FieldType t = f->dataType();
+    if (t != db::FieldType::Integer && t != db::FieldType::Float)
+        return true;
+    for (QChar c : typed) {
+        if (!c.isPrint())
+            continue;
+        bool ok = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+        if (t == db::FieldType::Float)
+            ok = ok || c == u'E' || c == u'e' || c == db::decimalSeparator();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void DBEdit::maskedKey(QKeyEvent* e, const db::EditMask& m)
+{
+    const int len = m.length();
+    QString t = text();
+    if (t.size() != len)
+        t = m.editText(m.storedValue(t));
+    int p = std::clamp(cursorPosition(), 0, len);
+    const bool sel = hasSelectedText();
+    const int selStart = sel ? selectionStart() : p;
+    const int selEnd = sel ? std::min(len, selStart + int(selectedText().size())) : p;
+    auto clearRange = [&](int from, int to) {
+        for (int i = std::max(0, from); i < to && i < len; ++i)
+            if (!m.isLiteral(i))
+                t[i] = m.blank();
+    };
+
+    if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+        return; // the box's own history knows nothing of the mask
+    } else if (e->matches(QKeySequence::DeleteCompleteLine)) {
+        clearRange(0, len);
+        p = 0;
+    } else if (e->matches(QKeySequence::Cut)) {
+        if (!sel)
+            return;
+        copy();
+        clearRange(selStart, selEnd);
+        p = selStart;
+    } else if (e->key() == Qt::Key_Backspace || e->matches(QKeySequence::DeleteStartOfWord)) {
+        if (sel) {
+            clearRange(selStart, selEnd);
+            p = selStart;
+        } else {
+            const int q = m.previousEditable(p - 1);
+            if (q >= 0) {
+                t[q] = m.blank();
+                p = q;
+            }
+        }
+    } else if (e->key() == Qt::Key_Delete || e->matches(QKeySequence::DeleteEndOfWord) ||
+               e->matches(QKeySequence::DeleteEndOfLine)) {
+        if (sel) {
+            clearRange(selStart, selEnd);
+            p = selStart;
+        } else {
+            const int q = m.nextEditable(p);
+            if (q < len)
+                t[q] = m.blank();
+        }
+    } else {
+        const QString typed = e->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text() : e->text();
+        if (sel) {
+            clearRange(selStart, selEnd);
+            p = selStart;
+        }
+        for (QChar c : typed) {
+            if (!c.isPrint())
+                continue;
+            // The literal at the cursor typed as it stands is stepped over, unless the
+            // position after the literals takes it (the "2" of a year after its fixed "20").
+            if (p < len && m.isLiteral(p) && m.literal(p) == c) {
+                int end = p;
+                while (end < len && m.isLiteral(end))
+                    ++end;
+                if (end >= len || !m.accepts(end, c)) {
+                    ++p;
+                    continue;
+                }
+            }
+            const int q = m.nextEditable(p);
+            if (q >= len)
+                break;
+            if (m.accepts(q, c)) {
+                t[q] = m.transform(q, c);
+                p = q + 1;
+                continue;
+            }
+            // A separator typed early (a '/' after one digit of the day) jumps past it.
+            const int lit = m.findLiteral(q, c);
+            if (lit >= 0)
+                p = lit + 1;
+        }
+    }
+    loading_ = true;
+    if (t != text())
+        setText(t);
+    setCursorPosition(std::min(p, len));
+    loading_ = false;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && link_.modified()) {
+        runHandler([this] { reset(); });
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        runHandler([this] { updateRecord(); });
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (isEditingKey(e)) {
+        bool ok = false;
+        runHandler([&] { ok = beginEditing(); });
+        if (!ok) {
+            e->accept();
+            return;
+        }
+        const db::EditMask m = mask();
+        if (!m.isEmpty()) {
+            const QString before = text();
+            maskedKey(e, m);
+            e->accept();
+            if (text() != before)
+                typedByUser();
+            return;
+        }
+        if (!acceptsTyped(e->text())) {
+            e->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (!link_.modified())
+        runHandler([this] { showField(); });
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // Another window taking the focus (a message box, a menu) is no leaving of the box.
+    const Qt::FocusReason r = e->reason();
+    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+        return;
+    if (link_.modified()) {
+        bool failed = false;
+        runHandler([&] {
+            try {
+                updateRecord();
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        });
+        if (failed) {
+            setFocus();
+            selectAll();
+            return;
+        }
+    }
+    runHandler([this] { showField(); });
+}
+
+} // namespace ui

@@ -1,0 +1,187 @@
+#include "platform/ui/db_grid.h"
+
+#include "platform/db/dataset.h"
+#include "platform/ui/handler.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace ui {
+
+DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model_(new DBGridModel(this))
+{
+    setObjectName(name);
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows of one height: a table of many thousand rows scrolls without measuring them.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) + 12);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    connect(model_, &DBGridModel::currentRowChanged, this, [this](int row) { followCursor(row); });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberWidths(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    setReadOnly(false);
+}
+
+DBGrid::~DBGrid()
+{
+    // The model's link goes with the model; nothing is to be followed meanwhile.
+    disconnect(model_, nullptr, this, nullptr);
+}
+
+void DBGrid::setDataSource(db::DataSource* ds)
+{
+    model_->setDataSource(ds);
+}
+
+void DBGrid::setColumns(std::vector<DBGridColumn> columns)
+{
+    userWidths_.clear();
+    model_->setColumns(std::move(columns));
+}
+
+void DBGrid::addColumn(const QString& title, const QString& fieldName, int width, Qt::Alignment alignment)
+{
+    std::vector<DBGridColumn> cols = model_->columns();
+    DBGridColumn c;
+    c.title = title;
+    c.fieldName = fieldName;
+    c.width = width;
+    c.alignment = alignment;
+    cols.push_back(c);
+    setColumns(std::move(cols));
+}
+
+void DBGrid::setReadOnly(bool on)
+{
+    model_->setReadOnly(on);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+QString DBGrid::cellText(int row, int column) const
+{
+    return model_->data(model_->index(row, column), Qt::DisplayRole).toString();
+}
+
+void DBGrid::rememberWidths()
+{
+    const int n = model_->columnCount();
+    if (n != horizontalHeader()->count())
+        return;
+    for (int c = 0; c < n; ++c) {
+        const QString name = model_->columnAt(c).fieldName.toLower();
+        const int w = columnWidth(c);
+        auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
+        if (it != userWidths_.end())
+            it->second = w;
+        else
+            userWidths_.emplace_back(name, w);
+    }
+}
+
+void DBGrid::applyWidths()
+{
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const DBGridColumn& col = model_->columnAt(c);
+        const QString name = col.fieldName.toLower();
+        auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
+        if (it != userWidths_.end())
+            setColumnWidth(c, it->second);
+        else if (col.width > 0)
+            setColumnWidth(c, col.width);
+    }
+}
+
+void DBGrid::followCursor(int row)
+{
+    syncing_ = true;
+    QItemSelectionModel* sel = selectionModel();
+    if (row < 0) {
+        sel->clear();
+    } else {
+        const int col = std::max(0, currentIndex().column());
+        const QModelIndex idx = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
+        if (idx.isValid() && idx != currentIndex()) {
+            sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(idx);
+        } else if (idx.isValid() && !sel->isRowSelected(row, QModelIndex())) {
+            sel->select(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    syncing_ = false;
+}
+
+void DBGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && editor != this && isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool DBGrid::moveDatasetTo(int row)
+{
+    bool ok = false;
+    runHandler([&] {
+        model_->moveTo(row);
+        ok = true;
+    });
+    // The view shows the dataset's cursor, whether the move happened or not.
+    followCursor(model_->currentRow());
+    return ok;
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* e)
+{
+    pressedOnCell_ = false;
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && idx.isValid()) {
+        commitOpenEditor();
+        // Move the dataset before the view acts on the press: a post may reset the rows.
+        if (idx.row() != model_->currentRow() && !moveDatasetTo(idx.row()))
+            return;
+        pressedOnCell_ = true;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void DBGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTableView::mouseReleaseEvent(e);
+    const bool cell = pressedOnCell_ && e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid();
+    pressedOnCell_ = false;
+    if (cell && onCellClick)
+        runHandler(onCellClick);
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (!target.isValid() || target.row() == model_->currentRow())
+        return target;
+    commitOpenEditor();
+    moveDatasetTo(target.row());
+    const int row = model_->currentRow();
+    return row >= 0 ? model_->index(row, target.column()) : QModelIndex();
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || current.row() == model_->currentRow())
+        return;
+    // A change of row that came neither by the mouse nor by the cursor keys.
+    moveDatasetTo(current.row());
+}
+
+} // namespace ui

@@ -1,0 +1,69 @@
+#pragma once
+// Data-aware grid (the class library's TDBGrid): the rows of a data source's
+// dataset in chosen columns. The current row follows the dataset's cursor, and a
+// click or a cursor key moves the dataset (posting a pending edit first). Cells
+// of an editable grid are written through the data source (AutoEdit) and the
+// field's text; the row is posted when the cursor leaves it.
+
+#include "platform/ui/db_grid_model.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class DataSource;
+class Dataset;
+class Field;
+} // namespace db
+
+namespace ui {
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(const QString& name = QString(), QWidget* parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSource(db::DataSource* ds);
+    db::DataSource* dataSource() const { return model_->dataSource(); }
+    db::Dataset* dataset() const { return model_->dataset(); }
+
+    // The columns, as the pages list them ("Codice" -> cod); none: every field.
+    void setColumns(std::vector<DBGridColumn> columns);
+    void addColumn(const QString& title, const QString& fieldName, int width = 0, Qt::Alignment alignment = {});
+    const std::vector<DBGridColumn>& columns() const { return model_->columns(); }
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return model_->isReadOnly(); }
+
+    DBGridModel* gridModel() const { return model_; }
+    // The row shown as current (the dataset's cursor), -1 when none.
+    int currentRow() const { return model_->currentRow(); }
+    // The text shown in a cell.
+    QString cellText(int row, int column) const;
+
+    // Runs after a click on a data cell has moved the dataset (OnCellClick).
+    std::function<void()> onCellClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followCursor(int row);
+    bool moveDatasetTo(int row);
+    void commitOpenEditor();
+    void rememberWidths();
+    void applyWidths();
+
+    DBGridModel* model_;
+    bool syncing_ = false;
+    bool pressedOnCell_ = false;
+    std::vector<std::pair<QString, int>> userWidths_; // by field name, kept across resets
+};
+
+} // namespace ui

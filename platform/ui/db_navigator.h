@@ -1,0 +1,72 @@
+#pragma once
+// Data-aware navigator (the class library's TDBNavigator): a row of buttons that
+// move through a data source's dataset and insert, delete, edit, post, cancel and
+// refresh its rows. Buttons are enabled as the dataset's state allows: first and
+// prior not at the beginning, next and last not at the end, post and cancel only
+// while editing, the others only when the dataset can be changed.
+//
+// A press runs beforeAction(button) (which may throw qx::Abort to refuse the
+// action: then nothing at all happens), the action, then onClick(button), all in
+// one handler guard. Delete asks nothing: the program's handlers ask.
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QToolButton;
+
+namespace db {
+class DataSource;
+class Dataset;
+} // namespace db
+
+namespace ui {
+
+enum NavButton { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+constexpr int kNavButtonCount = 10;
+
+// "nbFirst", "nbPrior", ... as the handlers store them.
+QString navButtonName(NavButton b);
+
+class DBNavigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit DBNavigator(const QString& name = QString(), QWidget* parent = nullptr);
+    ~DBNavigator() override;
+
+    void setDataSource(db::DataSource* ds);
+    db::DataSource* dataSource() const;
+    db::Dataset* dataset() const;
+
+    // Every button is visible unless told otherwise.
+    void setVisibleButtons(const QList<NavButton>& buttons);
+    QList<NavButton> visibleButtons() const;
+    bool isButtonVisible(NavButton b) const;
+    bool isButtonEnabled(NavButton b) const;
+    QToolButton* button(NavButton b) const;
+
+    // As the user pressing the button: nothing when it is hidden or disabled.
+    void click(NavButton b);
+
+    std::function<void(NavButton)> beforeAction; // BeforeAction
+    std::function<void(NavButton)> onClick;      // OnClick, after the action
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    class Link;
+    void press(NavButton b);
+    void act(db::Dataset& ds, NavButton b);
+    void updateButtons();
+
+    std::unique_ptr<Link> link_;
+    std::array<QToolButton*, kNavButtonCount> buttons_{};
+    std::array<bool, kNavButtonCount> visible_{};
+};
+
+} // namespace ui

@@ -1,0 +1,157 @@
+// The memo, combo box, caption and check box bound to a real table.
+
+#include "ui_fixture.h"
+
+#include "platform/ui/db_check_box.h"
+#include "platform/ui/db_combo_box.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_text.h"
+#include "support/dialog_script.h"
+
+#include <gtest/gtest.h>
+
+using uitest::ItemsTable;
+using uitest::type;
+
+namespace {
+
+struct Controls : ::testing::Test {
+    ScriptedDialogs dialogs;
+    ItemsTable t{"INSERT INTO items (codice, gruppo, prezzo, note, flag) VALUES "
+                 "('A', 'S', 1.5, 'riga uno' || char(13) || char(10) || 'riga due', 1), "
+                 "('B', 's', 2, NULL, 0), ('C', 'X', NULL, 'tre', NULL);"};
+    void SetUp() override { t.items.open(); }
+};
+
+TEST_F(Controls, TheMemoEditsTheRowAndKeepsTheFieldsLineBreaks)
+{
+    ui::DBMemo memo(QStringLiteral("DBMemo18"));
+    memo.setDataSource(&t.src);
+    memo.setDataField(QStringLiteral("note"));
+    EXPECT_EQ(memo.text(), "riga uno\nriga due");
+    int changes = 0;
+    memo.onChange = [&] { ++changes; };
+    memo.moveCursor(QTextCursor::End);
+    type(&memo, QStringLiteral("!"));
+    uitest::key(&memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    type(&memo, QStringLiteral("fine"));
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    EXPECT_GE(changes, 1);
+    t.items.post();
+    EXPECT_EQ(t.stored("note"), "riga uno\r\nriga due!\r\nfine");
+
+    t.items.next();
+    EXPECT_EQ(memo.text(), "");
+    memo.setReadOnly(true);
+    type(&memo, QStringLiteral("x"));
+    EXPECT_EQ(memo.text(), "");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    memo.setReadOnly(false);
+    t.src.autoEdit = false;
+    type(&memo, QStringLiteral("x"));
+    EXPECT_EQ(memo.text(), "");
+    t.src.autoEdit = true;
+    type(&memo, QStringLiteral("nuova"));
+    t.items.post();
+    EXPECT_EQ(t.stored("note", 2), "nuova");
+}
+
+TEST_F(Controls, ADropDownListShowsItsItemsAndAPickStartsTheEdit)
+{
+    ui::DBComboBox combo(QStringLiteral("DBComboBox1"));
+    combo.setComboStyle(ui::DBComboBox::Style::DropDownList);
+    combo.setItems({"S", "N"});
+    combo.setDataSource(&t.src);
+    combo.setDataField(QStringLiteral("gruppo"));
+    QStringList changes;
+    combo.onChange = [&] { changes << combo.text(); };
+    EXPECT_EQ(combo.currentIndex(), 0);
+    t.items.next(); // "s" is the item "S"
+    EXPECT_EQ(combo.currentIndex(), 0);
+    t.items.next(); // "X" is none of them
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_TRUE(changes.isEmpty()); // shown rows are no change
+
+    combo.pick(1);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    EXPECT_EQ(combo.text(), "N");
+    EXPECT_EQ(changes, QStringList({"N"}));
+    t.items.post();
+    EXPECT_EQ(t.stored("gruppo", 3), "N");
+
+    combo.setReadOnly(true);
+    combo.pick(0);
+    EXPECT_EQ(combo.text(), "N");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+}
+
+TEST_F(Controls, TheKeyboardPicksInADropDownListToo)
+{
+    ui::DBComboBox combo(QStringLiteral("DBComboBox3"));
+    combo.setComboStyle(ui::DBComboBox::Style::DropDownList);
+    combo.setItems({"S", "N"});
+    combo.setDataSource(&t.src);
+    combo.setDataField(QStringLiteral("gruppo"));
+    uitest::key(&combo, Qt::Key_Down);
+    EXPECT_EQ(combo.text(), "N");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    t.items.post();
+    EXPECT_EQ(t.stored("gruppo"), "N");
+}
+
+TEST_F(Controls, AnEditableComboTakesTypedText)
+{
+    ui::DBComboBox combo(QStringLiteral("DBComboBox2"));
+    combo.setItems({"S", "N"});
+    combo.setDataSource(&t.src);
+    combo.setDataField(QStringLiteral("codice"));
+    EXPECT_EQ(combo.text(), "A");
+    type(&combo, QStringLiteral("\x05zz"));
+    EXPECT_EQ(combo.text(), "Azz");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    t.items.post();
+    EXPECT_EQ(t.stored("codice"), "Azz");
+    t.items.close();
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_FALSE(combo.acceptsInput());
+}
+
+TEST_F(Controls, TheCaptionShowsTheDisplayTextOfTheCurrentRow)
+{
+    t.items.setFieldDisplayFormat(QStringLiteral("prezzo"), QStringLiteral("0.00"));
+    ui::DBText text(QStringLiteral("DBText13"));
+    text.setDataSource(&t.src);
+    text.setDataField(QStringLiteral("prezzo"));
+    EXPECT_EQ(text.objectName(), "DBText13");
+    EXPECT_EQ(text.text(), "1,50");
+    t.items.next();
+    EXPECT_EQ(text.text(), "2,00");
+    t.items.edit();
+    t.items.fieldByName("prezzo").setAsFloat(7);
+    EXPECT_EQ(text.text(), "7,00");
+    t.items.cancel();
+    t.items.close();
+    EXPECT_EQ(text.text(), "");
+}
+
+TEST_F(Controls, TheCheckBoxTicksABooleanField)
+{
+    ui::DBCheckBox box(QStringLiteral("DBCheckBox1"));
+    box.setDataSource(&t.src);
+    box.setDataField(QStringLiteral("flag"));
+    EXPECT_TRUE(box.isChecked());
+    t.items.next();
+    EXPECT_FALSE(box.isChecked());
+    box.click();
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    t.items.post();
+    EXPECT_EQ(t.stored("flag", 2), "1");
+    t.src.autoEdit = false;
+    box.click();
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// The data-aware grid on a real table: it follows the cursor, moves it, and
+// resets only when the view itself changes.
+
+#include "ui_fixture.h"
+
+#include "platform/db/errors.h"
+#include "platform/ui/db_grid.h"
+#include "support/dialog_script.h"
+
+#include <QHeaderView>
+
+#include <gtest/gtest.h>
+
+using uitest::ItemsTable;
+
+namespace {
+
+const char* kRows = "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES "
+                    "('A01', 'G1', 1234.5, 1), ('A02', 'G1', NULL, 2), ('B01', 'G2', 3, 3), ('B02', 'G2', 4.25, 4);"
+                    "INSERT INTO groups (cod, titolo) VALUES ('G1', 'Uno'), ('G2', 'Due');";
+
+struct Grid : ::testing::Test {
+    ScriptedDialogs dialogs;
+    ItemsTable t{kRows};
+    ui::DBGrid grid{QStringLiteral("DBGrid1")};
+    int resets = 0;
+
+    void SetUp() override
+    {
+        t.items.setFieldDisplayFormat(QStringLiteral("prezzo"), QStringLiteral("#,##0.00"));
+        t.items.open();
+        grid.addColumn(QStringLiteral("Codice"), QStringLiteral("codice"), 80);
+        grid.addColumn(QStringLiteral("Prezzo"), QStringLiteral("prezzo"));
+        grid.addColumn(QStringLiteral("Qta"), QStringLiteral("QTA"));
+        grid.setDataSource(&t.src);
+        grid.resize(400, 300);
+        grid.show();
+        QObject::connect(grid.gridModel(), &QAbstractItemModel::modelReset, [this] { ++resets; });
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 0; r < grid.gridModel()->rowCount(); ++r)
+            out << grid.cellText(r, c);
+        return out;
+    }
+
+    void clickRow(int row, int col = 0)
+    {
+        const QRect cell = grid.visualRect(grid.gridModel()->index(row, col));
+        ASSERT_TRUE(cell.isValid());
+        uitest::click(grid.viewport(), cell.center());
+    }
+
+    // The dataset's cursor, the model's current row and the view's current row agree.
+    void expectCurrent(int row)
+    {
+        EXPECT_EQ(t.items.currentIndex(), row);
+        EXPECT_EQ(grid.currentRow(), row);
+        EXPECT_EQ(grid.currentIndex().row(), row);
+    }
+};
+
+TEST_F(Grid, ShowsTheChosenColumnsWithTheirTitlesAndFormats)
+{
+    EXPECT_EQ(grid.objectName(), "DBGrid1");
+    auto* m = grid.gridModel();
+    ASSERT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Codice");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Qta");
+    EXPECT_EQ(column(0), QStringList({"A01", "A02", "B01", "B02"}));
+    EXPECT_EQ(column(1), QStringList({"1.234,50", "", "3,00", "4,25"}));
+    EXPECT_EQ(column(2), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    const auto numberAlign = Qt::Alignment(m->data(m->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>());
+    EXPECT_TRUE(numberAlign & Qt::AlignRight);
+    const auto textAlign = Qt::Alignment(m->data(m->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>());
+    EXPECT_TRUE(textAlign & Qt::AlignLeft);
+}
+
+TEST_F(Grid, WithoutColumnsShowsEveryField)
+{
+    ui::DBGrid all(QStringLiteral("DBGrid2"));
+    all.setDataSource(&t.src);
+    EXPECT_EQ(all.gridModel()->columnCount(), t.items.fieldCount());
+    EXPECT_EQ(all.gridModel()->headerData(1, Qt::Horizontal).toString(), "codice");
+    EXPECT_EQ(all.cellText(2, 1), "B01");
+}
+
+TEST_F(Grid, TheCurrentRowFollowsTheCursorWithoutResets)
+{
+    expectCurrent(0);
+    t.items.next();
+    expectCurrent(1);
+    t.items.last();
+    expectCurrent(3);
+    t.items.locate(QStringLiteral("codice"), db::Value("A02"));
+    expectCurrent(1);
+    t.items.first();
+    expectCurrent(0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(grid.gridModel()->headerData(0, Qt::Vertical).toString(), QString::fromUtf8("\u25B6"));
+    EXPECT_EQ(grid.gridModel()->headerData(1, Qt::Vertical).toString(), "");
+}
+
+TEST_F(Grid, AClickMovesTheDatasetAndRunsCellClick)
+{
+    int clicks = 0;
+    int rowAtClick = -1;
+    grid.onCellClick = [&] {
+        ++clicks;
+        rowAtClick = t.items.currentIndex();
+    };
+    clickRow(2, 1);
+    expectCurrent(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(rowAtClick, 2);
+    EXPECT_EQ(t.items.fieldByName("codice").asString(), "B01");
+    // A click on the current row moves nothing and still counts as a click.
+    clickRow(2, 0);
+    expectCurrent(2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(resets, 0);
+}
+
+TEST_F(Grid, AClickPostsThePendingEditFirst)
+{
+    t.items.edit();
+    t.items.fieldByName("qta").setAsInteger(10);
+    EXPECT_EQ(grid.cellText(0, 2), "10"); // the edit buffer is shown before the post
+    EXPECT_EQ(grid.gridModel()->headerData(0, Qt::Vertical).toString(), "I");
+    clickRow(3);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    EXPECT_EQ(t.stored("qta", 1), "10");
+    expectCurrent(3);
+}
+
+TEST_F(Grid, AClickThatCannotPostStaysOnTheRowAndShowsTheError)
+{
+    t.items.beforePost = [](db::Dataset&) { throw db::DatabaseError(QStringLiteral("riga non valida")); };
+    int clicks = 0;
+    grid.onCellClick = [&] { ++clicks; };
+    t.items.edit();
+    dialogs->expectError("riga non valida");
+    clickRow(3);
+    expectCurrent(0);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Grid, CursorKeysMoveTheDataset)
+{
+    grid.setFocus();
+    uitest::key(&grid, Qt::Key_Down);
+    expectCurrent(1);
+    uitest::key(&grid, Qt::Key_End, Qt::ControlModifier);
+    expectCurrent(3);
+    uitest::key(&grid, Qt::Key_Up);
+    expectCurrent(2);
+    EXPECT_EQ(resets, 0);
+}
+
+TEST_F(Grid, FilterLinkAndRefreshResetTheRows)
+{
+    t.items.next();
+    t.items.setFilter(QStringLiteral("gruppo = 'G2'"));
+    t.items.setFiltered(true);
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(column(0), QStringList({"B01", "B02"}));
+    expectCurrent(0);
+
+    // Another filter with as many rows: the cells show the new rows all the same.
+    t.items.setFilter(QStringLiteral("gruppo = 'G1'"));
+    EXPECT_EQ(column(0), QStringList({"A01", "A02"}));
+    t.items.setFiltered(false);
+    EXPECT_EQ(column(0).size(), 4);
+
+    db::Table groups(nullptr, QStringLiteral("Groups"), &t.conn, QStringLiteral("groups"));
+    db::DataSource dGroups(nullptr, QStringLiteral("DGroups"), &groups);
+    groups.open();
+    t.items.setMasterLink(&dGroups, QStringLiteral("cod"), QStringLiteral("gruppo"));
+    EXPECT_EQ(column(0), QStringList({"A01", "A02"}));
+    groups.next();
+    EXPECT_EQ(column(0), QStringList({"B01", "B02"}));
+    expectCurrent(0);
+    t.items.setMasterLink(nullptr, QString(), QString());
+    EXPECT_EQ(column(0).size(), 4);
+
+    dbtest::execRaw(t.db.path, "INSERT INTO items (codice, qta) VALUES ('C01', 5);");
+    t.items.last();
+    t.items.refresh();
+    EXPECT_EQ(column(0), QStringList({"A01", "A02", "B01", "B02", "C01"}));
+    expectCurrent(3);
+
+    t.items.close();
+    EXPECT_EQ(grid.gridModel()->rowCount(), 0);
+    EXPECT_EQ(grid.gridModel()->columnCount(), 3);
+    EXPECT_EQ(grid.currentRow(), -1);
+    t.items.open();
+    EXPECT_EQ(grid.gridModel()->rowCount(), 5);
+    expectCurrent(0);
+}
+
+TEST_F(Grid, AnotherSourceOrNoneResetsTheGrid)
+{
+    db::Table other(nullptr, QStringLiteral("Other"), &t.conn, QStringLiteral("items"));
+    db::DataSource dOther(nullptr, QStringLiteral("DOther"), &other);
+    other.setFilter(QStringLiteral("qta > 2"));
+    other.setFiltered(true);
+    other.open();
+    grid.setDataSource(&dOther);
+    EXPECT_EQ(column(0), QStringList({"B01", "B02"}));
+    t.items.last(); // the old source is no longer followed
+    EXPECT_EQ(grid.currentRow(), 0);
+    grid.setDataSource(nullptr);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 0);
+}
+
+TEST_F(Grid, ANewRowIsShownAtTheEndWhileInsertedAndPlacedWhenPosted)
+{
+    t.items.setSort(QStringLiteral("codice"));
+    t.items.append();
+    EXPECT_EQ(grid.gridModel()->rowCount(), 5);
+    EXPECT_EQ(grid.currentRow(), 4);
+    EXPECT_EQ(grid.gridModel()->headerData(4, Qt::Vertical).toString(), "*");
+    t.items.fieldByName("codice").setAsString("A015");
+    EXPECT_EQ(grid.cellText(4, 0), "A015");
+    t.items.post();
+    EXPECT_EQ(column(0), QStringList({"A01", "A015", "A02", "B01", "B02"}));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+TEST_F(Grid, AnEditableGridWritesCellsThroughTheDataSource)
+{
+    auto* m = grid.gridModel();
+    EXPECT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::EditRole).toString(), "1234,5");
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("7")));
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    expectCurrent(1);
+    EXPECT_EQ(grid.cellText(1, 2), "7");
+    t.items.next(); // leaving the row posts it
+    EXPECT_EQ(t.stored("qta", 2), "7");
+
+    // A value the field refuses becomes the error box and changes nothing.
+    dialogs->expectError("'x' non è un valore intero valido");
+    EXPECT_FALSE(m->setData(m->index(2, 2), QStringLiteral("x")));
+    EXPECT_EQ(t.stored("qta", 3), "3");
+
+    t.src.autoEdit = false;
+    t.items.cancel();
+    EXPECT_FALSE(m->setData(m->index(3, 2), QStringLiteral("9")));
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+}
+
+TEST_F(Grid, AReadOnlyGridEditsNothing)
+{
+    grid.setReadOnly(true);
+    auto* m = grid.gridModel();
+    EXPECT_FALSE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(1, 2), QStringLiteral("7")));
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    grid.setReadOnly(false);
+    EXPECT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+}
+
+TEST_F(Grid, ColumnWidthsSurviveAReset)
+{
+    grid.setColumnWidth(1, 123);
+    t.items.setFilter(QStringLiteral("qta > 1"));
+    t.items.setFiltered(true);
+    EXPECT_GE(resets, 1);
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    EXPECT_EQ(grid.columnWidth(1), 123);
+}
+
+TEST_F(Grid, WhileControlsAreDisabledTheGridWaitsAndReadsNothingStale)
+{
+    t.items.disableControls();
+    t.items.last();
+    t.items.deleteRecord();
+    t.items.deleteRecord();
+    // Still the rows it announced; those gone read as empty instead of failing.
+    EXPECT_EQ(grid.gridModel()->rowCount(), 4);
+    EXPECT_EQ(grid.cellText(3, 0), "");
+    grid.repaint();
+    t.items.enableControls();
+    EXPECT_EQ(column(0), QStringList({"A01", "A02"}));
+    expectCurrent(1);
+}
+
+TEST(GridOnALargeTable, ReadsRowsFromTheDatasetAndMovesWithoutResets)
+{
+    ScriptedDialogs dialogs;
+    ItemsTable t("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50000) "
+                 "INSERT INTO items (codice, qta) SELECT printf('C%05d', x), x FROM c;");
+    t.items.open();
+    ui::DBGrid grid(QStringLiteral("DBGrid10"));
+    grid.addColumn(QStringLiteral("Codice"), QStringLiteral("codice"));
+    grid.addColumn(QStringLiteral("Qta"), QStringLiteral("qta"));
+    grid.setDataSource(&t.src);
+    grid.resize(300, 400);
+    grid.show();
+    int resets = 0;
+    QObject::connect(grid.gridModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    EXPECT_EQ(grid.gridModel()->rowCount(), 50000);
+    t.items.last();
+    EXPECT_EQ(grid.currentRow(), 49999);
+    EXPECT_EQ(grid.cellText(49999, 0), "C50000");
+    t.items.moveBy(-25000);
+    EXPECT_EQ(grid.currentIndex().row(), 24999);
+    grid.setFocus();
+    uitest::key(&grid, Qt::Key_PageDown);
+    EXPECT_GT(t.items.currentIndex(), 24999);
+    EXPECT_EQ(grid.currentRow(), t.items.currentIndex());
+    EXPECT_EQ(resets, 0);
+}
+
+} // namespace

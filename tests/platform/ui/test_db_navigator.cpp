@@ -1,0 +1,172 @@
+// The navigator: which buttons the dataset's state enables, and what a press runs.
+
+#include "ui_fixture.h"
+
+#include "platform/db/errors.h"
+#include "platform/ui/db_navigator.h"
+#include "support/dialog_script.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using uitest::ItemsTable;
+using ui::NavButton;
+
+namespace {
+
+// The names of the enabled buttons, in navigator order.
+QStringList enabled(const ui::DBNavigator& nav)
+{
+    QStringList out;
+    for (int i = 0; i < ui::kNavButtonCount; ++i)
+        if (nav.isButtonEnabled(NavButton(i)))
+            out << ui::navButtonName(NavButton(i));
+    return out;
+}
+
+struct Navigator : ::testing::Test {
+    ScriptedDialogs dialogs;
+    ItemsTable t{"INSERT INTO items (codice) VALUES ('A'), ('B'), ('C');"};
+    ui::DBNavigator nav{QStringLiteral("DBNavigator9")};
+    QStringList log;
+
+    void SetUp() override
+    {
+        t.items.open();
+        nav.setDataSource(&t.src);
+        nav.beforeAction = [this](NavButton b) { log << "before:" + ui::navButtonName(b); };
+        nav.onClick = [this](NavButton b) {
+            log << "click:" + ui::navButtonName(b) + "@" + t.items.fieldByName("codice").asString();
+        };
+    }
+};
+
+TEST(NavButtonNames, AreTheClassLibrarysNames)
+{
+    const QStringList names = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
+                               "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
+    for (int i = 0; i < ui::kNavButtonCount; ++i)
+        EXPECT_EQ(ui::navButtonName(NavButton(i)), names[i]);
+}
+
+TEST_F(Navigator, EnabledButtonsFollowTheDatasetsState)
+{
+    const QStringList atFirst = {"nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit", "nbRefresh"};
+    EXPECT_EQ(enabled(nav), atFirst);
+    nav.click(ui::nbNext);
+    EXPECT_EQ(enabled(nav), QStringList({"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit",
+                                         "nbRefresh"}));
+    nav.click(ui::nbLast);
+    EXPECT_EQ(enabled(nav), QStringList({"nbFirst", "nbPrior", "nbInsert", "nbDelete", "nbEdit", "nbRefresh"}));
+    nav.click(ui::nbEdit);
+    EXPECT_EQ(enabled(nav), QStringList({"nbFirst", "nbPrior", "nbInsert", "nbDelete", "nbPost", "nbCancel",
+                                         "nbRefresh"}));
+    nav.click(ui::nbCancel);
+    nav.click(ui::nbFirst);
+    EXPECT_EQ(enabled(nav), atFirst);
+    // Changes made by code are followed too.
+    t.items.last();
+    EXPECT_FALSE(nav.isButtonEnabled(ui::nbNext));
+    t.items.edit();
+    EXPECT_TRUE(nav.isButtonEnabled(ui::nbPost));
+    t.items.post();
+    EXPECT_FALSE(nav.isButtonEnabled(ui::nbPost));
+}
+
+TEST_F(Navigator, NoRowsNoTableOrAReadOnlyTableDisableWhatCannotBeDone)
+{
+    dbtest::execRaw(t.db.path, "DELETE FROM items;");
+    t.items.refresh();
+    EXPECT_EQ(enabled(nav), QStringList({"nbInsert", "nbEdit", "nbRefresh"}));
+    t.items.close();
+    EXPECT_TRUE(enabled(nav).isEmpty());
+    t.items.readOnly = true;
+    t.items.open();
+    EXPECT_TRUE(enabled(nav).isEmpty());
+    nav.setDataSource(nullptr);
+    EXPECT_TRUE(enabled(nav).isEmpty());
+}
+
+TEST_F(Navigator, APressRunsBeforeActionTheActionAndThenClick)
+{
+    nav.click(ui::nbNext);
+    nav.click(ui::nbInsert);
+    t.items.fieldByName("codice").setAsString("D");
+    nav.click(ui::nbPost);
+    nav.click(ui::nbFirst);
+    EXPECT_EQ(log, QStringList({"before:nbNext", "click:nbNext@B", "before:nbInsert", "click:nbInsert@",
+                                "before:nbPost", "click:nbPost@D", "before:nbFirst", "click:nbFirst@A"}));
+    EXPECT_EQ(t.stored("codice", 4), "D");
+    // The real button runs the same press.
+    log.clear();
+    nav.button(ui::nbLast)->click();
+    EXPECT_EQ(log, QStringList({"before:nbLast", "click:nbLast@D"}));
+}
+
+TEST_F(Navigator, AnAbortInBeforeActionRefusesTheActionInSilence)
+{
+    nav.beforeAction = [this](NavButton b) {
+        log << "before:" + ui::navButtonName(b);
+        if (b == ui::nbDelete)
+            throw qx::Abort();
+    };
+    nav.click(ui::nbDelete);
+    EXPECT_EQ(log, QStringList({"before:nbDelete"}));
+    EXPECT_EQ(t.items.recordCount(), 3);
+    EXPECT_TRUE(dialogs->shown().empty());
+    // Delete asks nothing of its own.
+    nav.beforeAction = nullptr;
+    nav.click(ui::nbDelete);
+    EXPECT_EQ(t.items.recordCount(), 2);
+    EXPECT_EQ(t.items.fieldByName("codice").asString(), "B");
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+TEST_F(Navigator, AnAbortInClickIsSilentAndOtherErrorsShowTheErrorBox)
+{
+    nav.onClick = [](NavButton) { throw qx::Abort(); };
+    nav.click(ui::nbNext);
+    EXPECT_EQ(t.items.currentIndex(), 1);
+    EXPECT_TRUE(dialogs->shown().empty());
+
+    t.items.beforePost = [](db::Dataset&) { throw db::DatabaseError(QStringLiteral("codice mancante")); };
+    nav.onClick = [this](NavButton b) { log << "click:" + ui::navButtonName(b); };
+    log.clear();
+    nav.click(ui::nbEdit);
+    dialogs->expectError("codice mancante");
+    nav.click(ui::nbPost);
+    EXPECT_TRUE(dialogs->done());
+    EXPECT_EQ(log, QStringList({"before:nbEdit", "click:nbEdit", "before:nbPost"}));
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    EXPECT_TRUE(nav.isButtonEnabled(ui::nbPost));
+}
+
+TEST_F(Navigator, HiddenAndDisabledButtonsCannotBePressed)
+{
+    nav.setVisibleButtons({ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast});
+    EXPECT_EQ(nav.visibleButtons(), QList<NavButton>({ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast}));
+    EXPECT_FALSE(nav.isButtonVisible(ui::nbDelete));
+    nav.click(ui::nbDelete);
+    nav.click(ui::nbPrior); // disabled at the first row
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(t.items.recordCount(), 3);
+    nav.setEnabled(false);
+    nav.click(ui::nbNext);
+    EXPECT_TRUE(log.isEmpty());
+    nav.setEnabled(true);
+    nav.click(ui::nbNext);
+    EXPECT_EQ(log.size(), 2);
+}
+
+TEST_F(Navigator, ButtonsCarryNamesHintsAndTakeNoFocus)
+{
+    EXPECT_EQ(nav.objectName(), "DBNavigator9");
+    EXPECT_EQ(nav.button(ui::nbPost)->objectName(), "nbPost");
+    EXPECT_EQ(nav.button(ui::nbFirst)->toolTip(), "Primo");
+    EXPECT_EQ(nav.button(ui::nbRefresh)->toolTip(), "Aggiorna");
+    EXPECT_FALSE(nav.button(ui::nbPost)->icon().isNull());
+    EXPECT_EQ(nav.button(ui::nbPost)->focusPolicy(), Qt::NoFocus);
+}
+
+} // namespace
