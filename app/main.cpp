@@ -1,8 +1,7 @@
 // Program body.
-#include <QApplication>
+#include "app/program.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return runProgram(argc, argv);
 }
