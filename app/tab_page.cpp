@@ -77,7 +77,7 @@ void TabPage::helpClick()
 {
     if (!helpPanel_)
         return;
-    if (helpPanel_->isVisible()) {
+    if (!helpPanel_->isHidden()) {
         helpPanel_->hide();
         return;
     }

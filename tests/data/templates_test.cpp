@@ -5,6 +5,8 @@
 #include "data/data_modules.h"
 #include "data/templates.h"
 
+#include <gtest/gtest.h>
+
 TEST(SvuotaArchivio, LeavesTheTablesWithoutRowsWhateverTheyHeld)
 {
     DataFixture fx;

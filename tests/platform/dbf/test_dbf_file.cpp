@@ -18,11 +18,6 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace db {
 void PrintTo(const Value& v, std::ostream* os)
 {

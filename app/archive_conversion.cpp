@@ -1,0 +1,262 @@
+#include "app/archive_conversion.h"
+
+#include "common/messages.h"
+#include "data/archive_copy.h"
+#include "data/archive_files.h"
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "platform/db/errors.h"
+#include "platform/sys/files.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/wait_cursor.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+const QString kTabellaNonCopiata = QStringLiteral("   <-- NON COPIATA");
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Both copy connections end closed, whatever happens (an open one would keep the
+// old archive's file in use).
+struct ChiudiCopia {
+    ~ChiudiCopia()
+    {
+        DMPcopia->ZTable1.close();
+        DMPcopia->ZTable5.close();
+        DMPcopia->ZQuery1.close();
+        DMPcopia->ZDati.disconnect();
+        DMPcopia->ZProge.disconnect();
+    }
+};
+
+bool contiene(const QStringList& nomi, const QString& nome)
+{
+    return nomi.contains(nome, Qt::CaseInsensitive);
+}
+
+void esegui(db::Query& q, const QString& sql)
+{
+    q.close();
+    q.setSql(sql);
+    q.execSql();
+}
+
+void marca(QListWidget* lista, const QString& tabella)
+{
+    const QString nome = tabella.trimmed();
+    for (int i = 0; i < lista->count(); ++i) {
+        if (lista->item(i)->text() == nome) {
+            lista->item(i)->setText(nome + kTabellaNonCopiata);
+            return;
+        }
+    }
+    lista->addItem(nome + kTabellaNonCopiata);
+}
+
+// Whether the conversion can start: both files there, and not one and the same.
+bool fileDisponibili(const QString& modello, const QString& vecchio)
+{
+    if (!sys::fileExists(modello)) {
+        MostraInfo(QStringLiteral("Manca il modello ") + modello + kCrLf + QStringLiteral("Conversione annullata"));
+        return false;
+    }
+    if (!sys::fileExists(vecchio)) {
+        MostraInfo(QStringLiteral("L'archivio ") + vecchio + QStringLiteral(" non esiste") + kCrLf +
+                   QStringLiteral("Conversione annullata"));
+        return false;
+    }
+    if (sys::samePath(modello, vecchio)) {
+        MostraInfo(QStringLiteral("L'archivio ") + vecchio + QStringLiteral(" è il modello stesso") + kCrLf +
+                   QStringLiteral("Conversione annullata"));
+        return false;
+    }
+    return true;
+}
+
+// The filled template takes the old file's place, a copy of the old file kept
+// beside it first. With tables not copied the user decides. Returns the line the
+// closing message adds, empty when the file was replaced after a full copy.
+QString sostituisci(const QString& modello, const QString& vecchio, int nonCopiate)
+{
+    const QString riserva = NomeCopiaDiRiserva(vecchio);
+    QString nota;
+    if (nonCopiate > 0) {
+        nota = QStringLiteral("Tabelle non copiate: ") + QString::number(nonCopiate);
+        if (!ChiediConferma(QString::number(nonCopiate) +
+                            QStringLiteral(" tabelle presenti in entrambi gli archivi non sono state copiate "
+                                           "(segnate nell'elenco).") +
+                            kCrLf + QStringLiteral("Sostituisco comunque ") + vecchio +
+                            QStringLiteral(" ? L'originale resterà in ") + riserva))
+            return nota + kCrLf + vecchio + QStringLiteral(" non è stato sostituito");
+    }
+    if (!sys::copyFile(vecchio, riserva, false)) {
+        MostraInfo(QStringLiteral("Non posso copiare ") + vecchio + QStringLiteral(" in ") + riserva + kCrLf +
+                   QStringLiteral("...ERRORE nel copiare il file"));
+        return (nota.isEmpty() ? QString() : nota + kCrLf) + vecchio + QStringLiteral(" non è stato sostituito");
+    }
+    bool ok;
+    {
+        // No connection of the program keeps the file open while it is replaced.
+        RilascioFile rilascio(vecchio);
+        ok = sys::copyFile(modello, vecchio, true);
+    }
+    if (!ok) {
+        MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + vecchio + kCrLf +
+                   QStringLiteral("...ERRORE nel copiare il file"));
+        return (nota.isEmpty() ? QString() : nota + kCrLf) + vecchio + QStringLiteral(" non è stato sostituito");
+    }
+    return nota;
+}
+
+void svuotaModello(const QStringList& tabelle, bool ancheInterne)
+{
+    for (const QString& t : tabelle) {
+        if (!ancheInterne && TabellaInterna(t))
+            continue;
+        esegui(DMPcopia->ZQuery1, QStringLiteral("DELETE FROM ") + db::quoteIdentifier(t) + QStringLiteral(";"));
+    }
+    esegui(DMPcopia->ZQuery1, QStringLiteral("VACUUM"));
+}
+
+QString chiusura(const QString& testo, const QString& nota)
+{
+    return nota.isEmpty() ? testo : testo + kCrLf + nota;
+}
+
+} // namespace
+
+int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* archivio)
+{
+    ui::WaitCursor attesa;
+    modello->clear();
+    archivio->clear();
+    const bool listino = tipo == TipoConversione::Listino;
+    const QString fileModello =
+        sys::programFolder() + (listino ? QStringLiteral("Dati/datigenerali.sdb") : QStringLiteral("Dati/progetto.sdb"));
+    db::Table& registro = listino ? DataSistema->Listini : DataSistema->Progetti;
+    const QString vecchio =
+        sys::lenientPath(registro.fieldByName(listino ? QStringLiteral("percolis") : QStringLiteral("perco")).asString());
+    const QString codice = registro.fieldByName(QStringLiteral("cod")).asString();
+    if (!ChiediConferma((listino ? QStringLiteral("Procedo con la conversione del Listino ")
+                                 : QStringLiteral("Procedo con la conversione del Progetto ")) +
+                        codice.trimmed() + QStringLiteral("?")))
+        return -1;
+    if (!fileDisponibili(fileModello, vecchio))
+        return -1;
+
+    int nonCopiate = 0;
+    {
+        ChiudiCopia chiudi;
+        db::Connection& dati = DMPcopia->ZDati;
+        db::Query& q = DMPcopia->ZQuery1;
+        ConnettiDatabase(dati, fileModello);
+        ConnettiDatabase(DMPcopia->ZProge, vecchio);
+        const QStringList tabModello = dati.tableNames();
+        const QStringList tabVecchie = DMPcopia->ZProge.tableNames();
+        modello->addItem(QStringLiteral("DATI"));
+        for (const QString& t : tabModello)
+            if (!TabellaInterna(t))
+                modello->addItem(t);
+        archivio->addItem(codice.trimmed());
+        for (const QString& t : tabVecchie)
+            if (!TabellaInterna(t))
+                archivio->addItem(t);
+
+        svuotaModello(tabModello, true);
+        q.close();
+        q.setSql(QStringLiteral("ATTACH DATABASE :path AS secondo"));
+        q.setParam(QStringLiteral(":path"), db::Value(vecchio));
+        q.execSql();
+        q.clearParams();
+        // Whole tables, matched by position, in one transaction.
+        dati.startTransaction();
+        for (const QString& t : tabVecchie) {
+            try {
+                esegui(q, QStringLiteral("INSERT INTO ") + db::quoteIdentifier(t) + QStringLiteral(" SELECT * FROM secondo.") +
+                              db::quoteIdentifier(t) + QStringLiteral(";"));
+            } catch (const db::DatabaseError&) {
+                // A table the template lacks is of no use to the new version; one
+                // that both have but could not be copied would lose its rows.
+                if (contiene(tabModello, t)) {
+                    ++nonCopiate;
+                    marca(archivio, t);
+                }
+            }
+        }
+        dati.commit();
+        esegui(q, QStringLiteral("DETACH DATABASE secondo"));
+    }
+
+    const QString nota = sostituisci(fileModello, vecchio, nonCopiate);
+    MostraInfo(chiusura(listino ? QStringLiteral("Conversione Listino conclusa !!!")
+                                : QStringLiteral("Conversione Progetto conclusa !!!"),
+                        nota));
+    return nonCopiate;
+}
+
+int ConvertiSistema(QListWidget* log)
+{
+    if (!ChiediConferma(QStringLiteral("Procedo con la conversione dell'archivio sistema?")))
+        return -1;
+    ui::WaitCursor attesa;
+    const QString fileModello = sys::programFolder() + QStringLiteral("Dati/sistema.sdb");
+    const QString vecchio = sys::programFolder() + QStringLiteral("Bin/sistema.sdb");
+    if (!fileDisponibili(fileModello, vecchio))
+        return -1;
+
+    int nonCopiate = 0;
+    {
+        ChiudiCopia chiudi;
+        db::Connection& dati = DMPcopia->ZDati;
+        db::Table& destinazione = DMPcopia->ZTable1;
+        db::Table& origine = DMPcopia->ZTable5;
+        ConnettiDatabase(dati, fileModello);
+        ConnettiDatabase(DMPcopia->ZProge, vecchio);
+        const QStringList tabModello = dati.tableNames();
+        svuotaModello(tabModello, false);
+        dati.startTransaction();
+        for (const QString& t : DMPcopia->ZProge.tableNames()) {
+            if (TabellaInterna(t))
+                continue;
+            log->addItem(t.trimmed());
+            QListWidgetItem* voce = log->item(log->count() - 1);
+            try {
+                destinazione.close();
+                origine.close();
+                destinazione.setTableName(t);
+                origine.setTableName(t);
+                destinazione.open();
+                origine.open();
+                origine.first();
+                while (!origine.eof()) {
+                    destinazione.append();
+                    for (const auto& f : origine.fields()) {
+                        log->addItem(f->fieldName());
+                        destinazione.fieldByName(f->fieldName()).setValue(f->value());
+                    }
+                    QCoreApplication::processEvents();
+                    destinazione.post();
+                    origine.next();
+                }
+            } catch (const std::exception& e) {
+                if (destinazione.editing())
+                    destinazione.cancel();
+                MostraInfo(QStringLiteral("Errore :  ") + qx::errorClassName(e) + kCrLf + t + QStringLiteral("-") +
+                           qx::errorMessage(e));
+                if (contiene(tabModello, t)) {
+                    ++nonCopiate;
+                    voce->setText(voce->text() + kTabellaNonCopiata);
+                }
+            }
+        }
+        dati.commit();
+    }
+
+    const QString nota = sostituisci(fileModello, vecchio, nonCopiate);
+    MostraInfo(chiusura(QStringLiteral("Conversione archivio sistema conclusa !!!"), nota));
+    return nonCopiate;
+}

@@ -1,0 +1,336 @@
+// Backup of the working databases into a QuotrixArchivi-Backup tree and the
+// restore of one archive of it, on a temporary program folder.
+
+#include "archive_support.h"
+#include "support/dialog_script.h"
+
+#include "app/archive_backup.h"
+#include "data/archive_copy.h"
+#include "data/data_modules.h"
+#include "platform/db/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace archivi;
+
+namespace {
+
+const QString kSuccesso = QStringLiteral("Copia Files effettuata con successo");
+const QString kErrore = QStringLiteral("Si è verificato un errore nella copia dei files");
+const QString kRipristinato = QStringLiteral("Ripristino effettuato con successo");
+
+struct Backup : ::testing::Test {
+    DataFixture fx;
+    ArchiviAttivi attivi;
+    QProgressBar stato;
+    QLabel etichetta;
+    QString destinazione;
+
+    void SetUp() override
+    {
+        ScriptedDialogs quiet;
+        attivi.crea(fx);
+        stato.setRange(0, 438);
+        destinazione = cartella(fx, QStringLiteral("Chiavetta"));
+    }
+
+    QString root() const { return destinazione + QStringLiteral("/QuotrixArchivi-Backup"); }
+
+    void backupTutto()
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo(kSuccesso);
+        EXPECT_TRUE(EseguiBackup(destinazione, true, true, true, &stato));
+        EXPECT_EQ(stato.value(), 438);
+    }
+
+    void ripristina(const QString& sotto, const QStringList& messaggi = {kRipristinato})
+    {
+        ScriptedDialogs dialogs;
+        for (const QString& m : messaggi)
+            dialogs->expectInfo(m);
+        EseguiRipristino(root() + QLatin1Char('/') + sotto, &etichetta, &stato);
+    }
+};
+
+} // namespace
+
+TEST_F(Backup, RoundTripBringsBackEveryRowOfTheThreeDatabases)
+{
+    const QString sistema = contenuto(attivi.sistema);
+    const QString listino = contenuto(attivi.listino);
+    const QString progetto = contenuto(attivi.progetto);
+    backupTutto();
+    EXPECT_EQ(contenuto(root() + "/Sistema/sistema.sdb"), sistema);
+    EXPECT_EQ(contenuto(root() + "/Listini/L1/datigenerali.sdb"), listino);
+    EXPECT_EQ(contenuto(root() + "/Progetti/P1/progetto.sdb"), progetto);
+    EXPECT_EQ(leggiFileMem(root() + "/Listini/L1/Listino.mem").code, "L1");
+    EXPECT_EQ(leggiFileMem(root() + "/Progetti/P1/Progetto.mem").code, "P1");
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Sistema/superdati.sdb"));
+    // The connections are back on the active archives.
+    EXPECT_TRUE(DataSistema->Listini.active());
+    EXPECT_TRUE(Datagen->Articoli.active());
+    EXPECT_TRUE(DataProgetto->Lotti.active());
+    EXPECT_TRUE(DataProgePlus->misure.active());
+
+    // The working databases are lost...
+    for (const QString& p : {attivi.sistema, attivi.listino, attivi.progetto})
+        ASSERT_TRUE(QFile::copy(fx.folder.file("Dati/") + QFileInfo(p).fileName(), p + ".vuoto"));
+    {
+        ScriptedDialogs quiet;
+        ChiudiProgetto();
+        Datagen->ZConDati.disconnect();
+        DataSistema->ZSistema.disconnect();
+    }
+    for (const QString& p : {attivi.sistema, attivi.listino, attivi.progetto}) {
+        ASSERT_TRUE(QFile::remove(p));
+        ASSERT_TRUE(QFile::rename(p + ".vuoto", p));
+    }
+    ScriptedDialogs quiet;
+    DirSistema();
+    DaiDirGen();
+    DaiDirProge(attivi.progetto);
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 0);
+
+    // ... and come back one by one.
+    ripristina("Sistema");
+    EXPECT_EQ(stato.value(), 100);
+    ripristina("Listini/L1");
+    ripristina("Progetti/P1");
+    EXPECT_EQ(contenuto(attivi.sistema), sistema);
+    EXPECT_EQ(contenuto(attivi.listino), listino);
+    EXPECT_EQ(contenuto(attivi.progetto), progetto);
+    EXPECT_EQ(etichetta.text(), root() + "/Progetti/P1");
+    // The registers had both codes: no row added.
+    EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
+    EXPECT_EQ(righe(attivi.sistema, "progetti"), 1);
+    // The active archives are open again on their restored files.
+    EXPECT_EQ(DataSistema->Utente.fieldByName("utente").asString(), "Ing. Bianchi");
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
+    EXPECT_EQ(DataProgetto->ZConproge.database(), attivi.progetto);
+    EXPECT_TRUE(DataProgePlus->misure.active());
+    EXPECT_TRUE(Datagen->Gruppi.active());
+    EXPECT_EQ(Datagen->Gruppi.recordCount(), 2);
+}
+
+TEST_F(Backup, RestoringTheOpenActiveArchiveReleasesItAndOpensTheRestoredFile)
+{
+    backupTutto();
+    DataFixture::exec(attivi.listino, "INSERT INTO gruppi (codgruppo) VALUES ('03.C')");
+    ripristina("Listini/L1");
+    ASSERT_TRUE(Datagen->Gruppi.active());
+    EXPECT_EQ(Datagen->Gruppi.recordCount(), 2);
+    // Rows written afterwards go into the restored file.
+    Datagen->Gruppi.append();
+    Datagen->Gruppi.fieldByName("codgruppo").setAsString("04.D");
+    Datagen->Gruppi.post();
+    EXPECT_EQ(righe(attivi.listino, "gruppi"), 3);
+    EXPECT_EQ(DataFixture::scalar(attivi.listino, "SELECT count(*) FROM gruppi WHERE codgruppo = '03.C'"), "0");
+}
+
+TEST_F(Backup, RestoreOnAnotherInstallationCreatesTheFolderAndTheRegisterRow)
+{
+    backupTutto();
+    // Another installation: neither the code folders nor the register rows exist.
+    {
+        ScriptedDialogs quiet;
+        ChiudiProgetto();
+        Datagen->ZConDati.disconnect();
+    }
+    ASSERT_TRUE(QDir(fx.folder.file("Listini/L1")).removeRecursively());
+    ASSERT_TRUE(QDir(fx.folder.file("Progetti/P1")).removeRecursively());
+    DataFixture::exec(attivi.sistema, "DELETE FROM listini; DELETE FROM progetti;");
+    {
+        ScriptedDialogs quiet;
+        DirSistema();
+    }
+    ripristina("Listini/L1");
+    ripristina("Progetti/P1");
+    const QString listino = fx.folder.file("Listini/L1/datigenerali.sdb");
+    const QString progetto = fx.folder.file("Progetti/P1/progetto.sdb");
+    EXPECT_EQ(righe(listino, "elenco"), 3);
+    EXPECT_EQ(righe(progetto, "misure"), 2);
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT cod || '|' || nome || '|' || percolis FROM listini"),
+              "L1|L1|" + listino);
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT cod || '|' || nome || '|' || perco FROM progetti"),
+              "P1|P1|" + progetto);
+    // Restoring again adds no second row.
+    ripristina("Listini/L1");
+    EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
+    // The restored project is the active one: both project connections are on it.
+    EXPECT_EQ(DataProgetto->ZConproge.database(), progetto);
+    EXPECT_EQ(DataProgePlus->ZConnProgePlus.database(), progetto);
+    EXPECT_TRUE(DataProgetto->Lotti.active());
+}
+
+TEST_F(Backup, CopiesTheActiveArchivesNotWhateverTheConnectionsShow)
+{
+    // The price-list connection shows another list (a new one just created).
+    const QString altro = fx.makePriceList("NUOVO");
+    riempiListino(altro, "Altro");
+    {
+        ScriptedDialogs quiet;
+        captions::setText("Label35", altro);
+        DaiDirGen();
+    }
+    // The code of the active list comes with blanks around it.
+    captions::setText("Label146", "  L1 ");
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo(kSuccesso);
+    EXPECT_TRUE(EseguiBackup(destinazione + "/", false, true, false, &stato));
+    EXPECT_EQ(contenuto(root() + "/Listini/L1/datigenerali.sdb"), contenuto(attivi.listino));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Listini/NUOVO"));
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Sistema"));
+    EXPECT_EQ(stato.value(), 292);
+    // The connection on the other list was not touched.
+    EXPECT_EQ(Datagen->ZConDati.database(), altro);
+    EXPECT_TRUE(Datagen->Gruppi.active());
+}
+
+TEST_F(Backup, AFolderThatCannotBeMadeFailsTheBackupAndReopensTheArchives)
+{
+    // The chosen "folder" is a file: the backup root cannot be made in it.
+    const QString file = destinazione + "/documento.txt";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo(kErrore);
+    EXPECT_FALSE(EseguiBackup(file, true, true, true, &stato));
+    EXPECT_EQ(stato.value(), 0);
+    EXPECT_TRUE(DataSistema->Listini.active());
+    EXPECT_TRUE(Datagen->Articoli.active());
+    EXPECT_TRUE(DataProgetto->Lotti.active());
+}
+
+TEST_F(Backup, ADatabaseThatCannotBeCopiedIsReportedAndTheOtherPartsFollow)
+{
+    // A folder stands where the copy of the system database should go.
+    ASSERT_TRUE(QDir().mkpath(root() + "/Sistema/sistema.sdb"));
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo("Files NON copiato. : " + root() + "/Sistema/sistema.sdb\r\n...ERRORE...");
+    dialogs->expectInfo(kErrore);
+    EXPECT_FALSE(EseguiBackup(destinazione, true, true, true, &stato));
+    EXPECT_EQ(stato.value(), 438);
+    EXPECT_EQ(contenuto(root() + "/Progetti/P1/progetto.sdb"), contenuto(attivi.progetto));
+    EXPECT_TRUE(DataSistema->Listini.active());
+}
+
+TEST_F(Backup, AMissingMemFileFailsTheBackup)
+{
+    ASSERT_TRUE(QFile::remove(fileListinoMem()));
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo(kErrore);
+    EXPECT_FALSE(EseguiBackup(destinazione, false, true, true, &stato));
+    // The parts after the failing one are skipped.
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Progetti"));
+    EXPECT_TRUE(Datagen->Articoli.active());
+}
+
+TEST_F(Backup, NothingTickedOrNoFolder)
+{
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo(kSuccesso);
+        EXPECT_TRUE(EseguiBackup(destinazione, false, false, false, &stato));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Sistema"));
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo("Scegli dove copiare");
+    dialogs->expectInfo("Scegli la cartella da ripristinare");
+    EXPECT_FALSE(EseguiBackup(QString(), true, true, true, &stato));
+    EXPECT_FALSE(EseguiRipristino(QString(), &etichetta, &stato));
+}
+
+TEST_F(Backup, ARestoreWhoseCopyFailsAddsNoRegisterRowAndClaimsNoSuccess)
+{
+    backupTutto();
+    ASSERT_TRUE(scriviFileMem(root() + "/Listini/L1/Listino.mem", "NUOVO", "C:\\Quotrix\\Listini\\NUOVO"));
+    // A folder stands where the restored database should go.
+    ASSERT_TRUE(QDir().mkpath(fx.folder.file("Listini/NUOVO/datigenerali.sdb")));
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo("Files NON copiato. : " + fx.folder.file("Listini/NUOVO/datigenerali.sdb") +
+                        "\r\n...ERRORE...");
+    EXPECT_FALSE(EseguiRipristino(root() + "/Listini/L1", &etichetta, &stato));
+    EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
+    EXPECT_NE(stato.value(), 100);
+}
+
+TEST_F(Backup, TheCodeOfARestoredMemFileMustBeAPlainFolderName)
+{
+    backupTutto();
+    const QString mem = root() + "/Progetti/P1/Progetto.mem";
+    for (const char* codice : {"../../Bin", "", "a/b", "CON"}) {
+        ASSERT_TRUE(scriviFileMem(mem, QString::fromUtf8(codice), "x"));
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(ui::MessageKind::Information, "Ripristino annullato", ui::Ok);
+        EXPECT_FALSE(EseguiRipristino(root() + "/Progetti/P1", &etichetta, &stato)) << codice;
+    }
+    EXPECT_EQ(righe(attivi.sistema, "progetti"), 1);
+    EXPECT_FALSE(QFileInfo::exists(fx.folder.file("Bin/progetto.sdb")));
+}
+
+TEST_F(Backup, RestoreFailures)
+{
+    backupTutto();
+    ASSERT_TRUE(QFile::remove(root() + "/Listini/L1/Listino.mem"));
+    {
+        // The file error ends the restore before anything is copied or closed.
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(ui::MessageKind::Information, "Listino.mem", ui::Ok);
+        EXPECT_FALSE(EseguiRipristino(root() + "/Listini/L1", &etichetta, &stato));
+        ASSERT_EQ(dialogs->shown().size(), 1u);
+        EXPECT_TRUE(dialogs->shown()[0].text.endsWith("\r\n...ERRORE..."));
+        EXPECT_TRUE(Datagen->ZConDati.connected());
+    }
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo("La cartella non contiene il Backup");
+    EXPECT_FALSE(EseguiRipristino(root(), &etichetta, &stato));
+    EXPECT_EQ(stato.value(), 100);
+}
+
+TEST_F(Backup, AFolderWithSeveralDatabasesRestoresOnlyTheSystem)
+{
+    backupTutto();
+    const QString misto = cartella(fx, "Misto");
+    ASSERT_TRUE(QFile::copy(root() + "/Sistema/sistema.sdb", misto + "/sistema.sdb"));
+    ASSERT_TRUE(QFile::copy(fx.folder.file("Dati/progetto.sdb"), misto + "/progetto.sdb"));
+    const QString progetto = contenuto(attivi.progetto);
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo(kRipristinato);
+    EXPECT_TRUE(EseguiRipristino(misto, &etichetta, &stato));
+    EXPECT_EQ(contenuto(attivi.progetto), progetto);
+}
+
+TEST(CopiaArchivio, MakesTheMissingFoldersAndTellsWhetherTheCopyWorked)
+{
+    DataFixture fx;
+    const QString base = fx.folder.file("Copia");
+    const QString origine = fx.folder.file("Dati/sistema.sdb");
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(CopiaArchivio(base, base + "/a", base + "/a/b", base + "/a/b/s.sdb", origine));
+    EXPECT_EQ(contenuto(base + "/a/b/s.sdb"), contenuto(origine));
+    // Overwrites an earlier copy.
+    EXPECT_TRUE(CopiaArchivio(base, base, base, base + "/a/b/s.sdb", origine));
+    dialogs->expectInfo("Files NON copiato. : " + base + "/manca.sdb\r\n...ERRORE...");
+    EXPECT_FALSE(CopiaArchivio(base, base, base, base + "/manca.sdb", base + "/nessuno.sdb"));
+    // A folder whose parent is missing cannot be made.
+    try {
+        CopiaArchivio(base, base + "/x/y", base + "/x/y", base + "/x/y/s.sdb", origine);
+        ADD_FAILURE() << "no error";
+    } catch (const qx::Error& e) {
+        EXPECT_EQ(e.message(), "Non Posso Creare : " + base + "/x/y");
+    }
+}
+
+TEST(RadiceBackup, InsideTheChosenFolderNeverBesideIt)
+{
+    EXPECT_EQ(RadiceBackup("/media/chiavetta"), "/media/chiavetta/QuotrixArchivi-Backup");
+    EXPECT_EQ(RadiceBackup("/media/chiavetta/"), "/media/chiavetta/QuotrixArchivi-Backup");
+    EXPECT_EQ(RadiceBackup("E:\\"), "E:\\QuotrixArchivi-Backup");
+    EXPECT_EQ(RadiceBackup("/"), "/QuotrixArchivi-Backup");
+}

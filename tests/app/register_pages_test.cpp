@@ -1,0 +1,518 @@
+// The File pages "Scelta Listino" and "Scelta Progetto" on the real main window:
+// creating, deleting, activating and correcting register rows, with scripted
+// dialogs and checks on the disk and in the system database.
+
+#include "register_fixture.h"
+
+#include "app/mem_file.h"
+#include "platform/db/connection.h"
+#include "platform/sys/paths.h"
+#include "platform/sys/program_folder.h"
+
+using namespace regtest;
+using ui::No;
+using ui::Yes;
+
+namespace {
+
+const Kind kKinds[] = {Kind::Listino, Kind::Progetto};
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class RegistriTest : public RegistriFixture, public ::testing::WithParamInterface<Kind> {
+protected:
+    Registro r() { return registro(GetParam()); }
+    QString confermaCreazione(const QString& code) const
+    {
+        return QStringLiteral("Confermi la creazione del ") + kindName(GetParam()) + "\r\n " + code;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Registri, RegistriTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(kindName(info.param)); });
+
+// ---- creation
+
+TEST_P(RegistriTest, CreationMakesTheFolderFromTheTemplateAndStoresItsPath)
+{
+    Registro reg = r();
+    const QString path = percorso(reg, "NUOVO");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(confermaCreazione("NUOVO"), Yes);
+        dialogs->expectInfo("Nuovo " + reg.nome + " creato");
+        inserisci(reg, "NUOVO", "Nuovo archivio");
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(stored(reg, "NUOVO", reg.colonna), path);
+    EXPECT_EQ(stored(reg, "NUOVO", "nome"), "Nuovo archivio");
+    EXPECT_EQ(reg.scelto->text(), path);
+    EXPECT_TRUE(reg.codice->isReadOnly());
+    EXPECT_TRUE(reg.descrizione->isReadOnly());
+    EXPECT_TRUE(reg.opzione->isReadOnly());
+    EXPECT_FALSE(quotrixp.InInserimento);
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbPost");
+    // A creation activates nothing; only the price list is opened.
+    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+    EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
+    if (reg.kind == Kind::Listino)
+        EXPECT_TRUE(sys::samePath(Datagen->ZConDati.database(), path) && Datagen->ZConDati.connected());
+    else
+        EXPECT_FALSE(DataProgetto->ZConproge.connected());
+}
+
+TEST_P(RegistriTest, AnsweringNoToTheCreationRemovesTheRowJustPosted)
+{
+    Registro reg = r();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(confermaCreazione("NO"), No);
+        inserisci(reg, "NO", "rinunciato");
+    }
+    EXPECT_EQ(righe(reg), 0);
+    EXPECT_FALSE(QFile::exists(pf() + reg.cartella + "/NO"));
+    EXPECT_FALSE(quotrixp.InInserimento);
+}
+
+// A code is a folder name: none of these may reach a folder of its own, inside
+// or outside the archives' folder.
+TEST_P(RegistriTest, CreationRefusesCodesThatAreNoPlainFolderName)
+{
+    for (const QString code : {"..", "a/b", "..\\fuori", "c:", "fine.", "fine ", "a*b", "   "}) {
+        SCOPED_TRACE(code.toStdString());
+        Registro reg = r();
+        const std::string prima = contenuto();
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectConfirmation(confermaCreazione(code), Yes);
+            dialogs->expectWarning("Codice non valido");
+            inserisci(reg, code, "descrizione");
+        }
+        EXPECT_EQ(righe(reg), 0);
+        EXPECT_EQ(contenuto(), prima);
+        EXPECT_FALSE(quotrixp.InInserimento);
+    }
+}
+
+class SceltaListinoTest : public RegistriFixture {
+protected:
+    Registro reg() { return registro(Kind::Listino); }
+};
+
+TEST_F(SceltaListinoTest, AnExistingFolderIsLeftAsItIsAndTheRowKeepsNoPath)
+{
+    const QString path = archivio(reg(), "C1");
+    DataFixture::exec(path, "INSERT INTO gruppi (codgruppo) VALUES ('G1')");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la creazione del Listino\r\n C1", Yes);
+        dialogs->expectInfo("Non posso creare la Cartella : " + pf() + "Listini/C1");
+        inserisci(reg(), "C1", "esistente");
+    }
+    EXPECT_EQ(DataFixture::scalar(path, "SELECT codgruppo FROM gruppi"), "G1");
+    EXPECT_EQ(stored(reg(), "C1", "percolis"), "<null>");
+    // The price-list connection now shows the existing price list.
+    EXPECT_TRUE(sys::samePath(Datagen->ZConDati.database(), path));
+}
+
+class SceltaProgettoTest : public RegistriFixture {
+protected:
+    Registro reg() { return registro(Kind::Progetto); }
+};
+
+TEST_F(SceltaProgettoTest, MandatoryFieldsMissingDeleteTheNewRow)
+{
+    const struct {
+        const char* code;
+        const char* descr;
+    } casi[] = {{"", "senza codice"}, {"P1", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.code);
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectConfirmation(QStringLiteral("Confermi la creazione del Progetto\r\n ") + c.code, Yes);
+            dialogs->expectWarning("Immetti i campi obbligatori");
+            inserisci(reg(), c.code, c.descr);
+        }
+        EXPECT_EQ(righe(reg()), 0);
+        EXPECT_FALSE(QFile::exists(pf() + "Progetti/P1/progetto.sdb"));
+    }
+}
+
+TEST_F(SceltaProgettoTest, TheCodeBeingTypedShowsThePathTheProjectWillHave)
+{
+    ScriptedDialogs dialogs;
+    reg().nav->click(ui::nbInsert);
+    digita(reg().codice, "NU");
+    EXPECT_EQ(reg().scelto->text(), pf() + "Progetti/NU/progetto.sdb");
+    reg().nav->click(ui::nbCancel);
+}
+
+TEST_F(SceltaProgettoTest, AnExistingDatabaseIsOfferedAndNeverOverwritten)
+{
+    for (int answer : {Yes, No}) {
+        SCOPED_TRACE(answer);
+        const QString path = data.makeProject("ESISTE");
+        DataFixture::exec(path, "UPDATE progetto SET COMMITTE = 'Comune'; INSERT INTO progetto (COMMITTE) "
+                                "SELECT 'Comune' WHERE NOT EXISTS (SELECT 1 FROM progetto)");
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectConfirmation("Confermi la creazione del Progetto\r\n ESISTE", Yes);
+            dialogs->expectConfirmation("Il progetto esiste sul disco, vuoi attivarlo?", answer);
+            if (answer == No)
+                dialogs->expectWarning("Operazione annullata");
+            inserisci(reg(), "ESISTE", "già sul disco");
+        }
+        EXPECT_EQ(DataFixture::scalar(path, "SELECT COMMITTE FROM progetto"), "Comune");
+        EXPECT_EQ(stored(reg(), "ESISTE", "perco"), answer == Yes ? path : QStringLiteral("<null>"));
+        EXPECT_FALSE(DataProgetto->ZConproge.connected());
+        DataFixture::exec(sistema, "DELETE FROM progetti");
+        reg().table().refresh();
+    }
+}
+
+// ---- navigator states
+
+TEST_P(RegistriTest, NavigatorButtonsSetTheEditingControlsAndTheSharedState)
+{
+    Registro reg = r();
+    riga(reg, "A", percorso(reg, "A"));
+    riga(reg, "B", percorso(reg, "B"));
+    reg.table().first();
+    ASSERT_TRUE(reg.codice->isReadOnly());
+    const struct {
+        ui::NavButton button;
+        bool codeReadOnly;
+        bool otherReadOnly;
+        bool inInserimento;
+        const char* ultima;
+    } passi[] = {
+        {ui::nbInsert, false, false, true, "nbInsert"}, {ui::nbCancel, true, false, true, "none"},
+        {ui::nbEdit, false, false, false, "nbEdit"},    {ui::nbPost, true, false, false, "nbPost"},
+        {ui::nbNext, true, false, false, "none"},       {ui::nbPrior, true, false, false, "none"},
+        {ui::nbRefresh, true, false, false, "none"},
+    };
+    ScriptedDialogs dialogs;
+    for (const auto& p : passi) {
+        SCOPED_TRACE(ui::navButtonName(p.button).toStdString());
+        ASSERT_TRUE(reg.nav->isButtonEnabled(p.button));
+        reg.nav->click(p.button);
+        EXPECT_EQ(reg.codice->isReadOnly(), p.codeReadOnly);
+        EXPECT_EQ(reg.descrizione->isReadOnly(), p.otherReadOnly);
+        EXPECT_EQ(reg.opzione->isReadOnly(), p.otherReadOnly);
+        EXPECT_EQ(quotrixp.InInserimento, p.inInserimento);
+        EXPECT_EQ(quotrixp.UltimaAzione, p.ultima);
+    }
+}
+
+// One flag for both registers: an insert cancelled on the price lists makes the
+// next post of an edited project ask for a creation.
+TEST_F(SceltaProgettoTest, AnInsertCancelledOnThePriceListsIsSeenByTheProjectPost)
+{
+    Registro listini = registro(Kind::Listino);
+    const QString path = data.makeProject("P1");
+    riga(reg(), "P1", path);
+    listini.nav->click(ui::nbInsert);
+    listini.nav->click(ui::nbCancel);
+    ASSERT_TRUE(quotrixp.InInserimento);
+
+    scegli(reg(), "P1");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la creazione del Progetto\r\n P1", Yes);
+        dialogs->expectConfirmation("Il progetto esiste sul disco, vuoi attivarlo?", No);
+        dialogs->expectWarning("Operazione annullata");
+        // Typing starts the edit without the navigator's edit button, which would clear the flag.
+        digita(reg().descrizione, " bis");
+        reg().nav->click(ui::nbPost);
+    }
+    EXPECT_FALSE(quotrixp.InInserimento);
+    EXPECT_EQ(stored(reg(), "P1", "nome"), "descrizione bis");
+    EXPECT_EQ(stored(reg(), "P1", "perco"), path);
+}
+
+// ---- following the row and the picker
+
+TEST_P(RegistriTest, TheChosenPathFollowsTheCodeWhateverPathIsStored)
+{
+    Registro reg = r();
+    riga(reg, "A", "E:\\altrove\\vecchio.sdb");
+    riga(reg, "B", "");
+    for (const char* code : {"A", "B"}) {
+        scegli(reg, code);
+        EXPECT_EQ(reg.scelto->text(), percorso(reg, code));
+        EXPECT_EQ(reg.picker->text(), pf() + reg.cartella + "/" + code);
+    }
+}
+
+TEST_P(RegistriTest, ThePickerBrowsesTheArchivesFolderAndSetsTheChosenPath)
+{
+    Registro reg = r();
+    const QString folder = pf() + reg.cartella + "/SCELTO";
+    ScriptedDialogs dialogs;
+    dialogs->expectFolder(folder);
+    reg.picker->clickButton();
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(dialogs->shown()[0].title, "Scegli");
+    EXPECT_EQ(dialogs->shown()[0].rootDir, pf() + reg.cartella);
+    EXPECT_EQ(reg.scelto->text(), folder + "/" + reg.database);
+}
+
+// ---- deletion
+
+TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAndRow)
+{
+    const bool annuncia = GetParam() == Kind::Progetto; // the project page announces refusals
+    const struct Caso {
+        const char* name;
+        bool onDisk;
+        bool active;
+        bool subFolder;
+        int first, second; // answers; 0: not asked
+        const char* outcome; // message after the questions, "" none
+        bool rowStays, folderStays;
+    } casi[] = {
+        {"refused at once", true, false, false, No, 0, "", true, true},
+        {"active archive", true, true, false, Yes, 0, "Impossibile cancellare il %1 in uso", true, true},
+        {"missing on disk", false, false, false, Yes, 0,
+         "%1 inesistente sul disco, verrà cancellato anche dagli archivi.", false, false},
+        {"refused at the second question", true, false, false, Yes, No, "", true, true},
+        {"deleted", true, false, false, Yes, Yes, "%1 Cancellato", false, false},
+        {"folder that cannot go", true, false, true, Yes, Yes, " NON è stato possibile cancellare il %1", true, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.name);
+        Registro reg = r();
+        const QString path = c.onDisk ? archivio(reg, "DEL") : percorso(reg, "DEL");
+        const QString folder = pf() + reg.cartella + "/DEL";
+        if (c.subFolder)
+            QDir().mkpath(folder + "/sotto");
+        riga(reg, "DEL", path);
+        captions::setText(reg.labelPercorso, c.active ? path : QStringLiteral("altro"));
+        scegli(reg, "DEL");
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : DEL", c.first);
+            if (c.first == No && annuncia)
+                dialogs->expectInfo("Cancellazione annullata");
+            if (c.second) {
+                dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?",
+                                            c.second);
+                if (c.second == No && annuncia)
+                    dialogs->expectInfo("Cancellazione annullata");
+            }
+            const QString outcome = *c.outcome ? QString::fromUtf8(c.outcome).arg(reg.nome) : QString();
+            if (outcome.endsWith("Cancellato"))
+                dialogs->expectPlain(outcome);
+            else if (!outcome.isEmpty())
+                dialogs->expectInfo(outcome);
+            reg.nav->click(ui::nbDelete);
+        }
+        EXPECT_EQ(righe(reg), c.rowStays ? 1 : 0);
+        EXPECT_EQ(QDir(folder).exists(), c.folderStays);
+        EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete");
+        QDir(folder).removeRecursively();
+        DataFixture::exec(sistema, "DELETE FROM " + reg.tabella);
+        reg.table().refresh();
+    }
+}
+
+// The folder deleted is the row's, never one typed meanwhile in the picker.
+TEST_P(RegistriTest, DeletionTakesTheFolderOfTheRowNotTheOneInThePicker)
+{
+    Registro reg = r();
+    const QString a = archivio(reg, "A");
+    const QString b = archivio(reg, "B");
+    riga(reg, "A", a);
+    riga(reg, "B", b);
+    scegli(reg, "A");
+    reg.picker->setText(pf() + reg.cartella + "/B");
+    ASSERT_EQ(reg.scelto->text(), b);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : A", Yes);
+        dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + a + " anche dal disco.Procedo?", Yes);
+        dialogs->expectPlain(reg.nome + " Cancellato");
+        reg.nav->click(ui::nbDelete);
+    }
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(stored(reg, "A", "cod"), "<no row>");
+    EXPECT_EQ(stored(reg, "B", "cod"), "B");
+}
+
+// A connection of the program still on the database lets it go before it is deleted.
+TEST_P(RegistriTest, DeletionReleasesTheConnectionsOnTheDatabase)
+{
+    Registro reg = r();
+    const QString path = archivio(reg, "APERTO");
+    riga(reg, "APERTO", path);
+    db::Connection& holder = reg.kind == Kind::Listino ? Datagen->ZConDati : DataLotti->ZProge;
+    ConnettiDatabase(holder, path);
+    scegli(reg, "APERTO");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : APERTO", Yes);
+        dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?", Yes);
+        dialogs->expectPlain(reg.nome + " Cancellato");
+        reg.nav->click(ui::nbDelete);
+    }
+    EXPECT_FALSE(holder.connected());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(righe(reg), 0);
+}
+
+// ---- activation
+
+TEST_P(RegistriTest, ActivationWritesTheMemFileThatTheNextActivationReads)
+{
+    Registro reg = r();
+    const QString path = archivio(reg, "ATT");
+    riga(reg, "ATT", "C:\\vecchio\\percorso.sdb");
+    scegli(reg, "ATT");
+    {
+        ScriptedDialogs dialogs;
+        if (reg.kind == Kind::Progetto)
+            dialogs->expectInfo("ATT");
+        dialogs->expectPlain(reg.nome + " attivato");
+        reg.attiva->click();
+    }
+    const QString mem = pf() + reg.nome + ".mem";
+    EXPECT_EQ(bytesOf(mem), ("ATT\r\n" + path + "\r\n").toUtf8());
+    EXPECT_EQ(captions::text(reg.labelCodice), "ATT");
+    EXPECT_EQ(captions::text(reg.labelPercorso), path);
+    if (reg.kind == Kind::Listino) {
+        EXPECT_EQ(window->codiceListinoAttivo(), "ATT");
+        EXPECT_TRUE(sys::samePath(Datagen->ZConDati.database(), path));
+        EXPECT_TRUE(Datagen->Articoli.active());
+        EXPECT_EQ(stored(reg, "ATT", "percolis"), path); // the price list rewrites the stored path
+    } else {
+        EXPECT_EQ(window->codiceProgettoAttivo(), "ATT");
+        EXPECT_TRUE(sys::samePath(DataProgetto->ZConproge.database(), path));
+        EXPECT_TRUE(sys::samePath(DataProgePlus->ZConnProgePlus.database(), path));
+        EXPECT_EQ(stored(reg, "ATT", "perco"), "C:\\vecchio\\percorso.sdb"); // the project keeps it
+    }
+    EXPECT_EQ(righe(reg), 1);
+
+    // The next start reads the file back.
+    captions::setText(reg.labelCodice, "prima");
+    captions::setText(reg.labelPercorso, "prima");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectWarning(reg.kind == Kind::Listino ? "Scegli un Progetto!" : "Scegli un Listino!");
+        window->FormActivate();
+    }
+    EXPECT_EQ(captions::text(reg.labelCodice), "ATT");
+    EXPECT_EQ(captions::text(reg.labelPercorso), path);
+}
+
+TEST_P(RegistriTest, ActivatingAFolderMissingFromTheRegisterAddsItOnce)
+{
+    Registro reg = r();
+    const QString path = archivio(reg, "FUORI");
+    for (int volta = 0; volta < 2; ++volta) {
+        reg.picker->setText(pf() + reg.cartella + "/FUORI");
+        ScriptedDialogs dialogs;
+        if (reg.kind == Kind::Progetto)
+            dialogs->expectInfo("FUORI");
+        dialogs->expectPlain(reg.nome + " attivato");
+        reg.attiva->click();
+    }
+    EXPECT_EQ(righe(reg), 1);
+    EXPECT_EQ(stored(reg, "FUORI", reg.colonna), path);
+    // The price list inserts the row without a description; the project names it after its code.
+    EXPECT_EQ(stored(reg, "FUORI", "nome"), reg.kind == Kind::Listino ? "<null>" : "FUORI");
+}
+
+// An error while activating (here the file that names the active archive cannot
+// be written) ends the activation with a warning instead of "attivato".
+TEST_P(RegistriTest, AnErrorEndsTheActivationWithAWarning)
+{
+    Registro reg = r();
+    archivio(reg, "ERR");
+    riga(reg, "ERR", percorso(reg, "ERR"));
+    QDir().mkpath(pf() + reg.nome + ".mem"); // a folder where the file should go
+    scegli(reg, "ERR");
+    {
+        ScriptedDialogs dialogs;
+        if (reg.kind == Kind::Listino) {
+            dialogs->expectMessageContaining(ui::MessageKind::Warning, "Errore DaiDirGen:  EInOutError\r\n", ui::Ok);
+        } else {
+            dialogs->expectInfo("ERR");
+            dialogs->expectWarning("Errore");
+        }
+        reg.attiva->click();
+    }
+    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+}
+
+TEST_P(RegistriTest, ActivatingAMissingArchiveChangesNothing)
+{
+    Registro reg = r();
+    riga(reg, "VIA", percorso(reg, "VIA"));
+    scegli(reg, "VIA");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Il " + reg.nome + " è inesistente sul Disco, cancellalo anche dagli archivi.");
+        reg.attiva->click();
+    }
+    EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
+    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+}
+
+// The code of an activation is the picked folder's name: one that is no plain
+// folder name is refused before anything is written.
+TEST_P(RegistriTest, ActivationRefusesAFolderWhoseNameIsNoCode)
+{
+    for (const QString name : {"spazio ", "due:punti", "punto.", ".."}) {
+        SCOPED_TRACE(name.toStdString());
+        Registro reg = r();
+        const QString folder = pf() + reg.cartella + "/" + name;
+        QDir().mkpath(folder);
+        QFile::copy(pf() + "Dati/" + reg.database, folder + "/" + reg.database);
+        reg.picker->setText(folder);
+        ASSERT_TRUE(QFile::exists(reg.scelto->text()));
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning("Codice non valido");
+            reg.attiva->click();
+        }
+        EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
+        EXPECT_EQ(righe(reg), 0);
+        EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+        QFile::remove(folder + "/" + reg.database);
+    }
+}
+
+// ---- "Correggi Percorsi"
+
+TEST_P(RegistriTest, CorrectingPathsRewritesEveryRowIncludingTheLast)
+{
+    Registro reg = r();
+    archivio(reg, "B");
+    for (const char* code : {"C", "A", "B"})
+        riga(reg, code, QStringLiteral("D:\\vecchio\\") + code + ".sdb");
+    const QString domanda = "Correggere i percorsi dei " + reg.cartella + "?";
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(domanda, No);
+        reg.correggi->click();
+    }
+    EXPECT_EQ(stored(reg, "C", reg.colonna), "D:\\vecchio\\C.sdb");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(domanda, Yes);
+        reg.correggi->click();
+    }
+    for (const char* code : {"A", "B", "C"})
+        EXPECT_EQ(stored(reg, code, reg.colonna), percorso(reg, code)) << code;
+    EXPECT_EQ(reg.scelto->text(), percorso(reg, "C"));
+    EXPECT_FALSE(QDir(pf() + reg.cartella + "/A").exists()); // nothing is made on disk
+    EXPECT_FALSE(reg.table().editing());
+}
