@@ -21,6 +21,7 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/radio_group.h"
 
+#include <optional>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -499,12 +500,14 @@ static void mostraErrore(const std::exception& e)
     ui::showMessage(ui::MessageKind::Error, qx::errorMessage(e), ui::Ok);
 }
 
-void TQuotrixF::attivaListino()
+// Reads the file that names an active archive into its two captions; returns the
+// database path when a file exists there, nothing after the matching warning.
+static std::optional<QString> archivioAttivo(const QString& mem, const QString& scegli, QLabel* code, QLabel* path,
+                                             const QString& nonViDati)
 {
-    const QString mem = fileListinoMem();
     if (!QFileInfo::exists(mem)) {
-        MostraAvviso(QStringLiteral("Scegli un Listino!"));
-        return;
+        MostraAvviso(scegli);
+        return std::nullopt;
     }
     MemFile f;
     try {
@@ -512,17 +515,26 @@ void TQuotrixF::attivaListino()
     } catch (const std::exception& e) {
         // An unreadable file is reported and the activation goes on.
         mostraErrore(e);
-        return;
+        return std::nullopt;
     }
-    Label146->setText(f.code);
-    Label147->setText(f.path);
-    const QString path = sys::lenientPath(f.path);
-    if (!sys::fileExists(path)) {
-        MostraAvviso(QStringLiteral("Non vi dati nel listino,scegline un'altro!"));
-        return;
+    code->setText(f.code);
+    path->setText(f.path);
+    const QString db = sys::lenientPath(f.path);
+    if (!sys::fileExists(db)) {
+        MostraAvviso(nonViDati);
+        return std::nullopt;
     }
+    return db;
+}
+
+void TQuotrixF::attivaListino()
+{
+    const auto path = archivioAttivo(fileListinoMem(), QStringLiteral("Scegli un Listino!"), Label146, Label147,
+                                     QStringLiteral("Non vi dati nel listino,scegline un'altro!"));
+    if (!path)
+        return;
     try {
-        ConnettiDatabase(Datagen->ZConDati, path);
+        ConnettiDatabase(Datagen->ZConDati, *path);
         ApriTabGen();
     } catch (const std::exception&) {
         MostraInfo(QStringLiteral("Si è verificato un errore in DaiDirGen"));
@@ -540,31 +552,18 @@ static void mostraErroreProgetto(const std::exception& e)
 
 void TQuotrixF::attivaProgetto()
 {
-    const QString mem = fileProgettoMem();
-    if (!QFileInfo::exists(mem)) {
-        MostraAvviso(QStringLiteral("Scegli un Progetto!"));
+    const auto path = archivioAttivo(fileProgettoMem(), QStringLiteral("Scegli un Progetto!"), Label148, Label149,
+                                     QStringLiteral("Non vi dati nel Progetto,scegline un'altro!"));
+    if (!path)
         return;
-    }
-    MemFile f;
     try {
-        f = leggiFileMem(mem);
-    } catch (const std::exception& e) {
-        mostraErrore(e);
-        return;
-    }
-    Label148->setText(f.code);
-    Label149->setText(f.path);
-    const QString path = sys::lenientPath(f.path);
-    if (!sys::fileExists(path)) {
-        MostraAvviso(QStringLiteral("Non vi dati nel Progetto,scegline un'altro!"));
-        return;
-    }
-    try {
-        ConnettiDatabase(DataProgetto->ZConproge, path);
+        ConnettiDatabase(DataProgetto->ZConproge, *path);
         RiapriTabelleProgetto();
-        ConnettiDatabase(DataProgePlus->ZConnProgePlus, path);
+        ConnettiDatabase(DataProgePlus->ZConnProgePlus, *path);
         RiapriTabelleProgePlus();
     } catch (const std::exception& e) {
+        // As in DaiDirProge: the two project connections never stay on different files.
+        ChiudiProgetto();
         mostraErroreProgetto(e);
     }
 }

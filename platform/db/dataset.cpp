@@ -76,24 +76,12 @@ void Dataset::open()
         return;
     if (beforeOpen)
         beforeOpen(*this);
-    std::vector<ColumnInfo> cols;
-    std::vector<std::unique_ptr<Row>> rows;
-    TextArena arena;
-    loading_ = true;
     try {
-        loadRows(cols, rows, arena);
+        reload();
     } catch (...) {
-        loading_ = false;
         releaseRows();
         throw;
     }
-    loading_ = false;
-    buildFields(cols);
-    rows_ = std::move(rows);
-    arena_ = std::move(arena);
-    nextSeq_ = 1;
-    for (auto& r : rows_)
-        r->seq = nextSeq_++;
     state_ = DatasetState::Browse;
     try {
         resolveView();
@@ -114,6 +102,29 @@ void Dataset::open()
     notifyActive();
     if (afterOpen)
         afterOpen(*this);
+}
+
+// Reads the columns and rows from the source; on failure the rows held stay as they were.
+void Dataset::reload()
+{
+    std::vector<ColumnInfo> cols;
+    std::vector<std::unique_ptr<Row>> rows;
+    TextArena arena;
+    loading_ = true;
+    try {
+        loadRows(cols, rows, arena);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    buildFields(cols);
+    // The old rows go before the arena that holds their text.
+    rows_ = std::move(rows);
+    arena_ = std::move(arena);
+    nextSeq_ = 1;
+    for (auto& r : rows_)
+        r->seq = nextSeq_++;
 }
 
 void Dataset::close()
@@ -144,24 +155,7 @@ void Dataset::refresh()
     std::int64_t key = currentKey();
     std::uint64_t seqHint = (cur_ >= 0) ? view_[size_t(cur_)]->seq : 0;
     int oldCur = cur_;
-    std::vector<ColumnInfo> cols;
-    std::vector<std::unique_ptr<Row>> rows;
-    TextArena arena;
-    loading_ = true;
-    try {
-        loadRows(cols, rows, arena);
-    } catch (...) {
-        loading_ = false;
-        throw;
-    }
-    loading_ = false;
-    buildFields(cols);
-    // The old rows go before the arena that holds their text.
-    rows_ = std::move(rows);
-    arena_ = std::move(arena);
-    nextSeq_ = 1;
-    for (auto& r : rows_)
-        r->seq = nextSeq_++;
+    reload();
     resolveView();
     readLinkValues();
     rebuildView();

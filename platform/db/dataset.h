@@ -164,6 +164,7 @@ private:
     void setCurrentValue(int col, const Value& v);
 
     void checkActive() const;
+    void reload();
     void buildFields(const std::vector<ColumnInfo>& cols);
     void resolveView();        // sort keys, filter binding, link columns
     void rebuildView();        // view from rows, link, filter and sort
