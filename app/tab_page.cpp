@@ -49,7 +49,8 @@ void TabPage::setHelp(const Help& help)
     helpPage_ = help.page;
     helpButton_ = new ui::FlatButton(titleBar_, help.button);
     helpButton_->setHint(QStringLiteral("Istruzioni"));
-    helpButton_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    helpButton_->setText(QStringLiteral("?"));
+    helpButton_->setFixedSize(24, 22);
     helpButton_->setAutoRaise(true);
     titleLayout_->insertWidget(0, helpButton_);
     helpButton_->onClick = [this] { helpClick(); };
