@@ -31,7 +31,7 @@ QString DatabaseDBF(const QString& cartella, int scelta);
 // measurement expressions rebuilt, the register entry; then "Elaborazione finita".
 // With no kind chosen only "Devi scegliere cosa convertire!" (and the closing
 // message), also with "Converto i Dati di Sistema" ticked: the old files of the
-// system data (specification articles, price analyses) come with the price list.
+// system data (contract clauses, price analyses) come with the price list.
 void ConvertiDBF(int scelta, const QString& cartella, ControlliDBF& c);
 
 // Copies the dBase tables of the chosen kind's module from cartella into the
