@@ -1,5 +1,7 @@
 #include "platform/ui/control_support.h"
 
+#include <QFocusEvent>
+
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/handler.h"
@@ -45,6 +47,25 @@ bool isEditingKey(const QKeyEvent* e)
         if (c.isPrint())
             return true;
     return false;
+}
+
+bool handOverOnFocusOut(const QFocusEvent* e, bool modified, const std::function<void()>& updateRecord)
+{
+    const Qt::FocusReason r = e->reason();
+    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+        return true;
+    if (!modified)
+        return true;
+    bool failed = false;
+    runHandler([&] {
+        try {
+            updateRecord();
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+    });
+    return !failed;
 }
 
 bool datasetCanModify(const db::Dataset* ds)

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QFocusEvent;
 class QKeyEvent;
 
 namespace db {
@@ -22,6 +23,11 @@ void runControlEvent(const std::function<void()>& fn);
 // A key press that changes an edit box's text: typing, deleting, pasting,
 // cutting, undoing, a new line. Moves, selections and copies do not.
 bool isEditingKey(const QKeyEvent* e);
+
+// A control losing the focus hands its pending text to the field, unless another
+// window merely took the focus (a message box, a menu). Returns false when the
+// handover failed (the error was shown): the control then takes the focus back.
+bool handOverOnFocusOut(const QFocusEvent* e, bool modified, const std::function<void()>& updateRecord);
 
 // Whether rows may be changed through the controls (the class library's CanModify).
 bool datasetCanModify(const db::Dataset* ds);

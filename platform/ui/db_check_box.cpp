@@ -1,3 +1,4 @@
+#include "platform/ui/control_support.h"
 #include "platform/ui/db_check_box.h"
 
 #include "platform/db/field.h"
@@ -68,11 +69,7 @@ void DBCheckBox::nextCheckState()
 void DBCheckBox::focusOutEvent(QFocusEvent* e)
 {
     QCheckBox::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (link_.modified())
-        runHandler([this] { updateRecord(); });
+    handOverOnFocusOut(e, link_.modified(), [this] { updateRecord(); });
 }
 
 } // namespace ui

@@ -243,21 +243,7 @@ void DBComboBox::showPopup()
 void DBComboBox::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (!link_.modified())
-        return;
-    bool failed = false;
-    runHandler([&] {
-        try {
-            updateRecord();
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    if (failed)
+    if (!handOverOnFocusOut(e, link_.modified(), [this] { updateRecord(); }))
         setFocus();
 }
 

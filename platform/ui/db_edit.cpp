@@ -357,21 +357,10 @@ void DBEdit::focusOutEvent(QFocusEvent* e)
     const Qt::FocusReason r = e->reason();
     if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
         return;
-    if (link_.modified()) {
-        bool failed = false;
-        runHandler([&] {
-            try {
-                updateRecord();
-            } catch (...) {
-                failed = true;
-                throw;
-            }
-        });
-        if (failed) {
-            setFocus();
-            selectAll();
-            return;
-        }
+    if (!handOverOnFocusOut(e, link_.modified(), [this] { updateRecord(); })) {
+        setFocus();
+        selectAll();
+        return;
     }
     runHandler([this] { showField(); });
 }

@@ -143,21 +143,7 @@ void DBMemo::keyPressEvent(QKeyEvent* e)
 void DBMemo::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    const Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
-        return;
-    if (!link_.modified())
-        return;
-    bool failed = false;
-    runHandler([&] {
-        try {
-            updateRecord();
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    });
-    if (failed)
+    if (!handOverOnFocusOut(e, link_.modified(), [this] { updateRecord(); }))
         setFocus();
 }
 
