@@ -1,5 +1,7 @@
 #include "platform/ui/db_navigator.h"
 
+#include "platform/ui/dialogs.h"
+
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -214,6 +216,9 @@ void DBNavigator::press(NavButton b)
             if (ds && ds->active()) {
                 if (beforeAction)
                     beforeAction(b);
+                if (b == nbDelete && confirmDelete_ &&
+                    showMessage(MessageKind::Confirmation, QStringLiteral("Eliminare il record?"), Yes | No) != Yes)
+                    return;
                 act(*ds, b);
             }
             if (onClick)

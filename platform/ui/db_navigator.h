@@ -7,7 +7,8 @@
 //
 // A press runs beforeAction(button) (which may throw qx::Abort to refuse the
 // action: then nothing at all happens), the action, then onClick(button), all in
-// one handler guard. Delete asks nothing: the program's handlers ask.
+// one handler guard. Delete asks "Eliminare il record?" after beforeAction unless
+// confirmDelete is off; No ends the press there, as an abort does.
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ class Dataset;
 
 namespace ui {
 
-enum NavButton { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+enum NavButton : int { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
 constexpr int kNavButtonCount = 10;
 
 // "nbFirst", "nbPrior", ... as the handlers store them.
@@ -52,6 +53,10 @@ public:
     // As the user pressing the button: nothing when it is hidden or disabled.
     void click(NavButton b);
 
+    // ConfirmDelete: on unless a page deletes without asking.
+    void setConfirmDelete(bool on) { confirmDelete_ = on; }
+    bool confirmDelete() const { return confirmDelete_; }
+
     std::function<void(NavButton)> beforeAction; // BeforeAction
     std::function<void(NavButton)> onClick;      // OnClick, after the action
 
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<Link> link_;
     std::array<QToolButton*, kNavButtonCount> buttons_{};
     std::array<bool, kNavButtonCount> visible_{};
+    bool confirmDelete_ = true;
 };
 
 } // namespace ui

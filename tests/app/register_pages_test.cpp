@@ -312,6 +312,9 @@ TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAnd
                 dialogs->expectPlain(outcome);
             else if (!outcome.isEmpty())
                 dialogs->expectInfo(outcome);
+            // Past the page's own questions the navigator asks its own.
+            if (!c.rowStays)
+                dialogs->expectConfirmation("Eliminare il record?", Yes);
             reg.nav->click(ui::nbDelete);
         }
         EXPECT_EQ(righe(reg), c.rowStays ? 1 : 0);
@@ -339,6 +342,7 @@ TEST_P(RegistriTest, DeletionTakesTheFolderOfTheRowNotTheOneInThePicker)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : A", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + a + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(QFile::exists(a));
@@ -361,6 +365,7 @@ TEST_P(RegistriTest, DeletionReleasesTheConnectionsOnTheDatabase)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : APERTO", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(holder.connected());

@@ -115,12 +115,31 @@ TEST_F(Navigator, AnAbortInBeforeActionRefusesTheActionInSilence)
     EXPECT_EQ(log, QStringList({"before:nbDelete"}));
     EXPECT_EQ(t.items.recordCount(), 3);
     EXPECT_TRUE(dialogs->shown().empty());
-    // Delete asks nothing of its own.
-    nav.beforeAction = nullptr;
+}
+
+TEST_F(Navigator, DeleteAsksAfterBeforeActionAndNoDeletesNothing)
+{
+    nav.beforeAction = [this](NavButton b) { log << "before:" + ui::navButtonName(b); };
+    nav.onClick = [this](NavButton b) { log << "click:" + ui::navButtonName(b); };
+    dialogs->expectConfirmation("Eliminare il record?", ui::No);
     nav.click(ui::nbDelete);
+    EXPECT_EQ(log, QStringList({"before:nbDelete"}));
+    EXPECT_EQ(t.items.recordCount(), 3);
+    EXPECT_EQ(t.stored("codice", 1), "A");
+
+    log.clear();
+    dialogs->expectConfirmation("Eliminare il record?", ui::Yes);
+    nav.click(ui::nbDelete);
+    EXPECT_EQ(log, QStringList({"before:nbDelete", "click:nbDelete"}));
     EXPECT_EQ(t.items.recordCount(), 2);
     EXPECT_EQ(t.items.fieldByName("codice").asString(), "B");
-    EXPECT_TRUE(dialogs->shown().empty());
+
+    // A navigator told not to ask deletes at once.
+    log.clear();
+    nav.setConfirmDelete(false);
+    nav.click(ui::nbDelete);
+    EXPECT_EQ(t.items.recordCount(), 1);
+    EXPECT_TRUE(dialogs->done());
 }
 
 TEST_F(Navigator, AnAbortInClickIsSilentAndOtherErrorsShowTheErrorBox)
