@@ -4,7 +4,7 @@
 #include "app/dbf_conversion_page.h"
 #include "app/quotrix_main_window.h"
 #include "app/riconversione_page.h"
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 #include "platform/ui/frame_controls.h"
 
 #include <QBoxLayout>
@@ -12,19 +12,19 @@
 
 namespace {
 
-// The tab's TabPage with the title bar the page shows.
-TabPage* paginaScheda(ui::TabSheet* sheet, const QString& titleBarName, const QString& title)
+// The tab's ui::TabPage with the title bar the page shows.
+ui::TabPage* paginaScheda(ui::TabSheet* sheet, const QString& titleBarName, const QString& title)
 {
-    TabPage* page = TabPage::of(sheet);
+    ui::TabPage* page = ui::TabPage::of(sheet);
     if (!page)
-        return new TabPage(sheet, titleBarName, title);
+        return new ui::TabPage(sheet, titleBarName, title);
     page->titleBar()->setObjectName(titleBarName);
     page->titleBar()->setCaption(title);
     return page;
 }
 
 // Below whatever the body already holds.
-void riempi(TabPage* page, QWidget* content)
+void riempi(ui::TabPage* page, QWidget* content)
 {
     auto* l = qobject_cast<QBoxLayout*>(page->body()->layout());
     if (!l) {
@@ -37,7 +37,7 @@ void riempi(TabPage* page, QWidget* content)
 template <class Page>
 Page* paginaDi(ui::TabSheet* sheet)
 {
-    TabPage* page = TabPage::of(sheet);
+    ui::TabPage* page = ui::TabPage::of(sheet);
     return page ? page->body()->findChild<Page*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
@@ -47,16 +47,16 @@ void buildArchivePages(TQuotrixF& window)
 {
     if (backupPage(window))
         return;
-    TabPage* backup =
+    ui::TabPage* backup =
         paginaScheda(window.TabSheet8, QStringLiteral("Panel80"), QStringLiteral("          Menu File - Backup e Restore Archivi"));
     riempi(backup, new BackupPage(backup->body(), window));
 
-    TabPage* riconversione = paginaScheda(window.TabSheet6, QStringLiteral("Panel71"),
+    ui::TabPage* riconversione = paginaScheda(window.TabSheet6, QStringLiteral("Panel71"),
                                           QStringLiteral("            Menu File -  Converti da precedenti versioni"));
     riempi(riconversione, new RiconversionePage(riconversione->body(), window));
 
     // Its help button has no action.
-    TabPage* dbf = paginaScheda(window.TabSheet3, QStringLiteral("Panel66"),
+    ui::TabPage* dbf = paginaScheda(window.TabSheet3, QStringLiteral("Panel66"),
                                 QStringLiteral("          Menu File - Converti Archivi da DBF a SQLite"));
     if (!dbf->hasHelp()) {
         if (auto* bar = qobject_cast<QBoxLayout*>(dbf->titleBar()->layout())) {

@@ -8,9 +8,11 @@
 #include "app/sistema_window.h"
 #include "app/update_check.h"
 #include "common/messages.h"
+#include "contract/contract_pages.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "estimate/estimate_pages.h"
 #include "platform/db/errors.h"
 #include "platform/report/report_variables.h"
 #include "platform/sys/files.h"
@@ -20,6 +22,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/radio_group.h"
+#include "pricelists/pricelist_pages.h"
+#include "reports/print_pages.h"
 
 #include <optional>
 #include <QApplication>
@@ -149,6 +153,10 @@ TQuotrixF::TQuotrixF(QWidget* parent) : QMainWindow(parent)
 
     FormCreate();
     buildFilePages(*this);
+    buildPriceListPages(TabSheet11, TabSheet10, TabSheet12);
+    buildEstimatePages(TabSheet22, TabSheet23, TabSheet24, TabSheet13, TabSheet9, TabSheet16, TabSheet21);
+    buildContractPages(TabSheet20, TabSheet26, TabSheet28, TabSheet25, TabSheet27);
+    buildPrintPages(TabSheet29, TabSheet30, TabSheet32, TabSheet31);
 }
 
 TQuotrixF::~TQuotrixF()

@@ -4,7 +4,7 @@
 #include "app/duplicazione_page.h"
 #include "app/quotrix_main_window.h"
 #include "app/scelta_archivio_page.h"
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "platform/ui/frame_controls.h"
@@ -92,7 +92,7 @@ QString testo(const char* s)
 }
 
 // The page filling a tab's body.
-void riempi(TabPage* page, QWidget* content)
+void riempi(ui::TabPage* page, QWidget* content)
 {
     auto* l = qobject_cast<QBoxLayout*>(page->body()->layout());
     if (!l) {
@@ -105,13 +105,13 @@ void riempi(TabPage* page, QWidget* content)
 template <class Page>
 Page* paginaDi(ui::TabSheet* sheet)
 {
-    TabPage* page = TabPage::of(sheet);
+    ui::TabPage* page = ui::TabPage::of(sheet);
     return page ? page->body()->findChild<Page*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 // The captions of the databases in use on "Backup-Restore Archivi", in a small
 // panel at the top of the tab's body.
-void creaPercorsiBackup(TabPage* page)
+void creaPercorsiBackup(ui::TabPage* page)
 {
     if (captions::label(QStringLiteral("Label204")))
         return;
@@ -162,19 +162,19 @@ void buildRegisterPages(TQuotrixF& window)
     for (const Scheda& s : kSchede) {
         ui::TabSheet* sheet = window.*(s.sheet);
         // A page built first by its own subsystem keeps its title bar and gets its help.
-        TabPage* page = TabPage::of(sheet);
+        ui::TabPage* page = ui::TabPage::of(sheet);
         if (!page)
-            page = new TabPage(sheet, testo(s.titleBar), testo(s.title));
+            page = new ui::TabPage(sheet, testo(s.titleBar), testo(s.title));
         if (s.button && !page->hasHelp())
             page->setHelp({testo(s.button), testo(s.panel), testo(s.view), testo(s.page), s.width, s.left});
     }
 
-    riempi(TabPage::of(window.TabSheet1), new SceltaListinoPage(TabPage::of(window.TabSheet1)->body(), window));
-    riempi(TabPage::of(window.TabSheet2), new SceltaProgettoPage(TabPage::of(window.TabSheet2)->body(), window));
-    riempi(TabPage::of(window.TabSheet5), new DuplicazionePage(TabPage::of(window.TabSheet5)->body(), window));
-    riempi(TabPage::of(window.TabSheet7), new AnnotazioniPage(TabPage::of(window.TabSheet7)->body(), window));
+    riempi(ui::TabPage::of(window.TabSheet1), new SceltaListinoPage(ui::TabPage::of(window.TabSheet1)->body(), window));
+    riempi(ui::TabPage::of(window.TabSheet2), new SceltaProgettoPage(ui::TabPage::of(window.TabSheet2)->body(), window));
+    riempi(ui::TabPage::of(window.TabSheet5), new DuplicazionePage(ui::TabPage::of(window.TabSheet5)->body(), window));
+    riempi(ui::TabPage::of(window.TabSheet7), new AnnotazioniPage(ui::TabPage::of(window.TabSheet7)->body(), window));
 
-    creaPercorsiBackup(TabPage::of(window.TabSheet8));
+    creaPercorsiBackup(ui::TabPage::of(window.TabSheet8));
     window.TabSheet8->onEnter = [] { TabSheet8Enter(); };
 }
 

@@ -16,7 +16,7 @@ class DuplicazionePage;
 class AnnotazioniPage;
 
 // Builds them all on the window's tab sheets. Pages of later subsystems find
-// their tab's TabPage through TabPage::of(sheet) and fill its body.
+// their tab's ui::TabPage through ui::TabPage::of(sheet) and fill its body.
 void buildRegisterPages(TQuotrixF& window);
 
 // The pages built, owned by their tab sheets (nullptr before the build).

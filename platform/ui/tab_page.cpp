@@ -1,4 +1,4 @@
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 
 #include "platform/sys/paths.h"
 #include "platform/ui/frame_controls.h"
@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+namespace ui {
 
 TabPage::TabPage(ui::TabSheet* sheet, const QString& titleBarName, const QString& title) : QWidget(sheet)
 {
@@ -86,3 +88,5 @@ void TabPage::helpClick()
     MostraPaginaHtml(QStringLiteral("Help") + sys::nativeSeparator() + helpPage_, helpView_);
     helpPanel_->show();
 }
+
+} // namespace ui

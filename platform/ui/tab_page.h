@@ -10,11 +10,11 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace ui {
+
 class CaptionPanel;
 class FlatButton;
 class HtmlPanel;
 class TabSheet;
-}
 
 class TabPage : public QWidget {
     Q_OBJECT
@@ -58,3 +58,5 @@ private:
     ui::HtmlPanel* helpView_ = nullptr;
     QString helpPage_;
 };
+
+} // namespace ui

@@ -11,7 +11,7 @@
 #include "app/quotrix_main_window.h"
 #include "app/register_pages.h"
 #include "app/riconversione_page.h"
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 #include "data/data_modules.h"
 #include "platform/ui/check_group.h"
 #include "platform/ui/db_grid.h"
@@ -69,13 +69,13 @@ TEST_F(PagineArchivi, EachTabHasItsTitleBarAndItsPageOnce)
                 {window->TabSheet6, "Panel71", "            Menu File -  Converti da precedenti versioni"},
                 {window->TabSheet3, "Panel66", "          Menu File - Converti Archivi da DBF a SQLite"}};
     for (const Caso& c : casi) {
-        TabPage* page = TabPage::of(c.sheet);
+        ui::TabPage* page = ui::TabPage::of(c.sheet);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->titleBar()->objectName(), c.titleBar);
         EXPECT_EQ(page->titleBar()->caption(), QString::fromUtf8(c.caption));
     }
-    EXPECT_TRUE(TabPage::of(window->TabSheet8)->hasHelp());
-    EXPECT_FALSE(TabPage::of(window->TabSheet3)->hasHelp());
+    EXPECT_TRUE(ui::TabPage::of(window->TabSheet8)->hasHelp());
+    EXPECT_FALSE(ui::TabPage::of(window->TabSheet3)->hasHelp());
     EXPECT_FALSE(window->TabSheet3->tabVisible());
     BackupPage* prima = backupPage(*window);
     buildArchivePages(*window);

@@ -5,7 +5,7 @@
 
 #include "app/annotazioni_page.h"
 #include "app/duplicazione_page.h"
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 #include "platform/db/connection.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/check_group.h"
@@ -289,6 +289,6 @@ TEST_F(RegistriFixture, EnteringTheBackupPageShowsTheDatabasesInUse)
         QLabel* l = captions::label(a.label);
         ASSERT_NE(l, nullptr) << a.label;
         EXPECT_TRUE(sys::samePath(l->text(), a.path)) << a.label;
-        EXPECT_TRUE(TabPage::of(window->TabSheet8)->body()->isAncestorOf(l)) << a.label;
+        EXPECT_TRUE(ui::TabPage::of(window->TabSheet8)->body()->isAncestorOf(l)) << a.label;
     }
 }

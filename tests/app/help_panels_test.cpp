@@ -4,7 +4,7 @@
 #include "register_fixture.h"
 
 #include "app/archive_pages.h"
-#include "app/tab_page.h"
+#include "platform/ui/tab_page.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/html_panel.h"
 
@@ -82,13 +82,13 @@ protected:
         QApplication::processEvents();
     }
 
-    TabPage* mostra(const Aiuto& a)
+    ui::TabPage* mostra(const Aiuto& a)
     {
         (window.get()->*(a.menu))();
         ui::TabSheet* sheet = window.get()->*(a.sheet);
         sheet->pageControl()->setActivePage(sheet);
         QApplication::processEvents();
-        return TabPage::of(sheet);
+        return ui::TabPage::of(sheet);
     }
 };
 
@@ -96,7 +96,7 @@ TEST_F(ShownWindowTest, EachTabOpensAndClosesItsOwnPage)
 {
     for (const Aiuto& a : kAiuti) {
         SCOPED_TRACE(a.page);
-        TabPage* page = mostra(a);
+        ui::TabPage* page = mostra(a);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(page->hasHelp());
         EXPECT_EQ(page->helpButton()->objectName(), a.button);
@@ -121,7 +121,7 @@ TEST_F(ShownWindowTest, EachTabOpensAndClosesItsOwnPage)
 TEST_F(ShownWindowTest, APageChangedOnDiskShowsItsNewTextAtTheNextOpening)
 {
     const Aiuto& a = kAiuti[0];
-    TabPage* page = mostra(a);
+    ui::TabPage* page = mostra(a);
     ScriptedDialogs dialogs;
     page->helpButton()->click();
     page->helpButton()->click();
@@ -142,9 +142,9 @@ TEST_F(ShownWindowTest, PanelsOfDifferentTabsAreIndependentAndSurviveSwitchingTa
     const Aiuto& elenco = kAiuti[6];
     ASSERT_STREQ(gruppi.page, "Gruppi.html");
     ScriptedDialogs dialogs;
-    TabPage* g = mostra(gruppi);
+    ui::TabPage* g = mostra(gruppi);
     g->helpButton()->click();
-    TabPage* e = mostra(elenco);
+    ui::TabPage* e = mostra(elenco);
     EXPECT_FALSE(e->helpPanel()->isVisible());
     mostra(kAiuti[0]);
     g = mostra(gruppi);
@@ -166,7 +166,7 @@ TEST(HelpPages, EveryPageOfThePanelsIsWritten)
 TEST_F(ShownWindowTest, FocusEnteringTheRegisterPanelMakesTheDescriptionReadOnly)
 {
     QApplication::setActiveWindow(window.get());
-    TabPage* page = mostra(kAiuti[0]);
+    ui::TabPage* page = mostra(kAiuti[0]);
     SceltaListinoPage* listini = sceltaListinoPage(*window);
     ASSERT_TRUE(page->body()->isAncestorOf(listini));
     EXPECT_EQ(listini->objectName(), "Panel20");
@@ -191,14 +191,14 @@ TEST_F(RegistriFixture, TheArchivePagesBuiltFirstStillGetTheirHelp)
     buildArchivePages(*window);
     buildRegisterPages(*window);
     for (ui::TabSheet* sheet : {window->TabSheet8, window->TabSheet6}) {
-        TabPage* page = TabPage::of(sheet);
+        ui::TabPage* page = ui::TabPage::of(sheet);
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->hasHelp()) << sheet->objectName().toStdString();
     }
-    EXPECT_EQ(TabPage::of(window->TabSheet8)->titleBar()->objectName(), "Panel80");
+    EXPECT_EQ(ui::TabPage::of(window->TabSheet8)->titleBar()->objectName(), "Panel80");
     QLabel* l = captions::label("Label204");
     ASSERT_NE(l, nullptr);
-    EXPECT_TRUE(TabPage::of(window->TabSheet8)->body()->isAncestorOf(l));
+    EXPECT_TRUE(ui::TabPage::of(window->TabSheet8)->body()->isAncestorOf(l));
     EXPECT_EQ(window->findChildren<QLabel*>("Label204").size(), 1);
     window->TabSheet8->onEnter();
     EXPECT_TRUE(sys::samePath(l->text(), sistema));

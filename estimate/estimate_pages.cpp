@@ -1,0 +1,5 @@
+#include "estimate/estimate_pages.h"
+
+void buildEstimatePages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+{
+}
