@@ -1,0 +1,5 @@
+#include "pricelists/cerca_analisi.h"
+
+void CercaAnalisi()
+{
+}
