@@ -87,18 +87,48 @@ private:
     bool fatta_ = false;
 };
 
-// Puts the blank template onto the new database's path; false (message shown)
-// when it cannot.
-bool copiaModello(const QString& cartella, const QString& modello, const QString& target)
+// Whether the conversion may write its database at target: a database already
+// there (perhaps the active archive) is replaced only when the user says so, and
+// a copy of it is kept beside it. False (nothing changed) on No.
+bool sostituzioneConsentita(const QString& target, QString& riserva)
 {
-    bool ok = sys::dirExists(cartella);
-    if (ok) {
-        RilascioFile rilascio(target);
-        ok = sys::copyFile(modello, target, true);
+    riserva.clear();
+    if (!sys::fileExists(target))
+        return true;
+    riserva = NomeCopiaDiRiserva(target);
+    if (!ChiediConferma(QStringLiteral("L'archivio ") + target + QStringLiteral(" esiste già.") + kCrLf +
+                        QStringLiteral("Lo sostituisco con l'archivio convertito? L'originale resterà in ") + riserva)) {
+        MostraInfo(QStringLiteral("Conversione annullata"));
+        return false;
     }
-    if (!ok)
+    return true;
+}
+
+// Puts the blank template onto the new database's path, after keeping a copy of
+// a database already there (riserva not empty); false (message shown) when it
+// cannot.
+bool copiaModello(const QString& cartella, const QString& modello, const QString& target, const QString& riserva)
+{
+    if (!sys::dirExists(cartella)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + target);
-    return ok;
+        return false;
+    }
+    // No connection of the program keeps the file open while it is copied and
+    // replaced; the active archives open again afterwards.
+    RilascioFile rilascio(target);
+    if (!riserva.isEmpty()) {
+        QString motivo;
+        if (!sys::copyFile(target, riserva, false, &motivo)) {
+            MostraInfo(QStringLiteral("Non posso copiare ") + target + QStringLiteral(" in ") + riserva + kCrLf +
+                       motivo + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));
+            return false;
+        }
+    }
+    if (!sys::copyFile(modello, target, true)) {
+        MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + target);
+        return false;
+    }
+    return true;
 }
 
 // desabb1 := desabb1 + " " + desabb2 + " " + desabb3 on every visible row; each row
@@ -122,10 +152,13 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
     const QString target = DatabaseDBF(cartella, 0);
     scrivi(c.Label223, target);
     const QString modello = sys::programFolder() + QStringLiteral("Dati/datigenerali.sdb");
+    QString riserva;
+    if (!sostituzioneConsentita(target, riserva))
+        return false;
     RiaperturaFinale riapertura(true);
     SvuotaArchivio(QStringLiteral("Listino"));
     Datagen->ZConDati.disconnect();
-    if (!copiaModello(cartella, modello, target))
+    if (!copiaModello(cartella, modello, target, riserva))
         return false;
     ConvertiTabelleDBF(0, cartella, c);
     RegistraArchivio(DataSistema->Listini, sys::lastComponent(cartella), QStringLiteral("percolis"), target);
@@ -138,14 +171,17 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
 
 bool convertiProgetto(const QString& cartella, ControlliDBF& c)
 {
+    const QString target = DatabaseDBF(cartella, 1);
+    scrivi(c.Label223, target);
+    QString riserva;
+    if (!sostituzioneConsentita(target, riserva))
+        return false;
     RiaperturaFinale riapertura(false);
     try {
-        const QString target = DatabaseDBF(cartella, 1);
-        scrivi(c.Label223, target);
         const QString modello = sys::programFolder() + QStringLiteral("Dati/progetto.sdb");
         SvuotaArchivio(QStringLiteral("Progetto"));
         DataProgetto->ZConproge.disconnect();
-        if (!copiaModello(cartella, modello, target))
+        if (!copiaModello(cartella, modello, target, riserva))
             return false;
         ConvertiTabelleDBF(1, cartella, c);
         RegistraArchivio(DataSistema->Progetti, sys::lastComponent(cartella), QStringLiteral("perco"), target);
