@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace net {
@@ -130,7 +131,7 @@ void FtpSession::prepare(const QByteArray& url)
     // A reset clears the options of the previous request but keeps the live
     // control connection, which the next request reuses.
     curl_easy_reset(m_curl);
-    detail::applyCommonOptions(m_curl, m_settings.connectTimeoutMs, m_settings.overallTimeoutMs);
+    detail::applyCommonOptions(m_curl, bounded(m_settings.connectTimeoutMs), bounded(m_settings.overallTimeoutMs));
     curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
@@ -142,18 +143,35 @@ void FtpSession::prepare(const QByteArray& url)
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, m_binary ? 0L : 1L);
     // Also waiting for a reply on a connection being closed, where the overall
     // limit does not apply.
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(m_settings.overallTimeoutMs));
-    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, long(qMax(1, m_settings.connectTimeoutMs)));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(bounded(m_settings.overallTimeoutMs)));
+    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, long(qMax(1, bounded(m_settings.connectTimeoutMs))));
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, appendToBuffer);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_replies);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
 }
 
+int FtpSession::bounded(int limitMs) const
+{
+    if (m_deadline.isForever())
+        return limitMs;
+    const qint64 left = m_deadline.remainingTime();
+    return int(std::clamp<qint64>(left, 1, qMax(1, limitMs)));
+}
+
+void FtpSession::setDeadline(QDeadlineTimer deadline)
+{
+    m_deadline = deadline;
+}
+
 bool FtpSession::perform(const char* what)
 {
     m_replies.clear();
     m_errorBuffer[0] = '\0';
+    if (!m_deadline.isForever() && m_deadline.hasExpired()) {
+        m_lastError = QString::fromLatin1(what) + QStringLiteral(": deadline passed");
+        return false;
+    }
     const CURLcode rc = curl_easy_perform(m_curl);
     if (rc == CURLE_OK)
         return true;
@@ -329,7 +347,7 @@ void FtpSession::close()
         return;
     // The QUIT exchange of the cleanup waits for the reply under the response
     // limit only: keep it short.
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(m_settings.connectTimeoutMs));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(bounded(m_settings.connectTimeoutMs)));
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
 }

@@ -8,6 +8,7 @@
 // session produces contains the password.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,10 @@ public:
     DownloadResult download(const QString& name, const QString& targetPath, bool resume);
     // Ends the session (QUIT on a live connection, bounded by the connect limit).
     void close();
+    // Requests from now on also end by this time at the latest, whatever their
+    // own limits leave; a request started after it fails at once. Forever (the
+    // default) lifts it.
+    void setDeadline(QDeadlineTimer deadline);
 
     QString lastError() const { return m_lastError; }
 
@@ -74,6 +79,8 @@ private:
     bool ensureHandle();
     QByteArray urlFor(const QString& dir, const QString& name) const;
     void prepare(const QByteArray& url);
+    // A limit of the settings, cut to the time the deadline leaves (at least 1 ms).
+    int bounded(int limitMs) const;
     bool perform(const char* what);
     QString scrub(QString text) const;
     QString resolveDir(const QString& path) const;
@@ -90,6 +97,7 @@ private:
     QByteArray m_replies; // server replies of the last request
     char m_errorBuffer[256] = {};
     QString m_lastError;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };
 
 } // namespace net
