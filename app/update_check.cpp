@@ -165,7 +165,12 @@ void ScaricaAggiornamento(net::FtpSession& ftp, const QString& name)
         // Whole file to a temporary beside the target, renamed over it only when complete.
         result = ftp.download(name, target, false);
     }
-    if (!result.ok)
-        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Scaricamento non riuscito: ") + result.message,
-                        ui::Ok);
+    // The session's reasons are its own (English); the user reads Italian.
+    if (!result.ok) {
+        const QString motivo =
+            result.localFile ? QStringLiteral("impossibile scrivere il file \"") + target + QStringLiteral("\": ") +
+                                   sys::fileErrorText(result.fileError, result.fileErrno)
+                             : QStringLiteral("il server non ha inviato il file ") + name;
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Scaricamento non riuscito: ") + motivo, ui::Ok);
+    }
 }

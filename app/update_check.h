@@ -53,5 +53,6 @@ void VerificaAggiornamento(const UpdateServerSettings& settings);
 void CercaAggiornamento(net::FtpSession& ftp);
 
 // Asks where to save the server file `name` and downloads it there. A failed
-// download leaves no file behind and says so.
+// download leaves no file behind and says so in Italian: the local file's error,
+// or that the server did not send the file.
 void ScaricaAggiornamento(net::FtpSession& ftp, const QString& name);

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace net {
@@ -293,50 +294,70 @@ DownloadResult FtpSession::download(const QString& name, const QString& targetPa
     if (!ensureHandle())
         return {false, m_lastError};
 
+    // A failure of the local file, told apart so that the caller can word it.
+    auto localFailure = [this](const QString& message, const QFileDevice& file, int err) {
+        m_lastError = message;
+        DownloadResult r{false, message};
+        r.localFile = true;
+        r.fileError = file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
+        r.fileErrno = err;
+        return r;
+    };
+
     const QFileInfo existing(targetPath);
     const qint64 offset = resume && existing.isFile() && existing.size() > 0 && supportsResume()
                               ? existing.size() : 0;
 
     // The temporary file beside the target; dropped unless committed.
     QSaveFile out(targetPath);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString());
-        return {false, m_lastError};
+        const int err = errno;
+        return localFailure(QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString()), out, err);
     }
     if (offset > 0) {
         QFile old(targetPath);
+        errno = 0;
         if (!old.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("Cannot read %1: %2").arg(targetPath, old.errorString());
-            return {false, m_lastError};
+            const int err = errno;
+            return localFailure(QStringLiteral("Cannot read %1: %2").arg(targetPath, old.errorString()), old, err);
         }
         while (!old.atEnd()) {
+            errno = 0;
             const QByteArray chunk = old.read(1 << 16);
             if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-                m_lastError = QStringLiteral("Cannot copy %1").arg(targetPath);
-                return {false, m_lastError};
+                const int err = errno;
+                return localFailure(QStringLiteral("Cannot copy %1").arg(targetPath),
+                                    old.error() != QFileDevice::NoError ? static_cast<QFileDevice&>(old) : out, err);
             }
         }
-        if (old.size() != offset) {
-            m_lastError = QStringLiteral("%1 changed while being copied").arg(targetPath);
-            return {false, m_lastError};
-        }
+        if (old.size() != offset)
+            return localFailure(QStringLiteral("%1 changed while being copied").arg(targetPath), old, 0);
     }
 
     prepare(urlFor(m_dir, name));
     curl_easy_setopt(m_curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &out);
+    errno = 0;
     const bool ok = perform("RETR");
+    const int err = errno;
     // The file object dies with this call: no callback may keep pointing at it.
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, nullptr);
     if (!ok) {
+        // The write callback refused: the file, not the server, failed.
+        const bool fileFailed = out.error() != QFileDevice::NoError;
+        const QString message = m_lastError;
         out.cancelWriting();
+        if (fileFailed)
+            return localFailure(message, out, err);
         return {false, m_lastError};
     }
+    errno = 0;
     if (!out.commit()) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString());
-        return {false, m_lastError};
+        const int commitErr = errno;
+        return localFailure(QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString()), out, commitErr);
     }
     return {true, QString()};
 }

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ struct FtpSettings {
 struct DownloadResult {
     bool ok = false;
     QString message; // why it failed; never holds the password
+    // The failure was the local file's (not writable, disk full, ...): what the
+    // file object reported, with the errno taken right after the failing call.
+    bool localFile = false;
+    QFileDevice::FileError fileError = QFileDevice::NoError;
+    int fileErrno = 0;
 };
 
 class FtpSession {

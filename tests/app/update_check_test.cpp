@@ -607,11 +607,15 @@ TEST_F(UpdateCheckTest, FailedDownloadSaysSoAndLeavesNoPartialFile)
         QString target;
         QByteArray existing; // empty: no file there before
         bool serverFileGoes;
+        QString reason; // after kFailed, in the program's words
     };
+    const QString notSent = QStringLiteral("il server non ha inviato il file Aggiorna_Quotrix.exe");
     const Case cases[] = {
-        {"file gone from the server", target(QStringLiteral("a.exe")), {}, true},
-        {"file gone, existing target", target(QStringLiteral("b.exe")), "vecchio", true},
-        {"target folder missing", target(QStringLiteral("manca/c.exe")), {}, false},
+        {"file gone from the server", target(QStringLiteral("a.exe")), {}, true, notSent},
+        {"file gone, existing target", target(QStringLiteral("b.exe")), "vecchio", true, notSent},
+        {"target folder missing", target(QStringLiteral("manca/c.exe")), {}, false,
+         QStringLiteral("impossibile scrivere il file \"%1\": File o cartella inesistente")
+             .arg(target(QStringLiteral("manca/c.exe")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,8 +635,7 @@ TEST_F(UpdateCheckTest, FailedDownloadSaysSoAndLeavesNoPartialFile)
         VerificaAggiornamento();
         EXPECT_TRUE(dialogs->done());
         const ui::DialogScript::Shown& message = dialogs->shown().back();
-        EXPECT_TRUE(message.text.startsWith(kFailed));
-        EXPECT_GT(message.text.size(), kFailed.size()) << "no reason given";
+        EXPECT_EQ(message.text, kFailed + c.reason);
         EXPECT_EQ(entries(downloads.path()), before);
         if (c.existing.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.target));
