@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <utility>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -47,9 +49,11 @@ void intervallo(QProgressBar* p, int massimo)
 // The archive the program had open before the conversion closed its connection
 // is opened again at the end, whatever happened in between. Without an active
 // archive on disk the connection stays closed rather than on the new database.
+// When the new database is the active project's own file, the second project
+// connection, left on it, reads it again too.
 class RiaperturaFinale {
 public:
-    explicit RiaperturaFinale(bool listino) : listino_(listino) {}
+    RiaperturaFinale(bool listino, QString destinazione) : listino_(listino), destinazione_(std::move(destinazione)) {}
     ~RiaperturaFinale()
     {
         try {
@@ -73,7 +77,9 @@ public:
             }
         } else {
             const QString attivo = sys::lenientPath(captions::text(QStringLiteral("Label149")));
-            if (sys::fileExists(attivo)) {
+            if (sys::fileExists(attivo) && sys::samePath(attivo, destinazione_)) {
+                DaiDirProge(attivo);
+            } else if (sys::fileExists(attivo)) {
                 ConnettiDatabase(DataProgetto->ZConproge, attivo);
                 RiapriTabelleProgetto();
             } else {
@@ -84,6 +90,7 @@ public:
 
 private:
     bool listino_;
+    QString destinazione_;
     bool fatta_ = false;
 };
 
@@ -155,7 +162,7 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
     QString riserva;
     if (!sostituzioneConsentita(target, riserva))
         return false;
-    RiaperturaFinale riapertura(true);
+    RiaperturaFinale riapertura(true, target);
     SvuotaArchivio(QStringLiteral("Listino"));
     Datagen->ZConDati.disconnect();
     if (!copiaModello(cartella, modello, target, riserva))
@@ -176,7 +183,7 @@ bool convertiProgetto(const QString& cartella, ControlliDBF& c)
     QString riserva;
     if (!sostituzioneConsentita(target, riserva))
         return false;
-    RiaperturaFinale riapertura(false);
+    RiaperturaFinale riapertura(false, target);
     try {
         const QString modello = sys::programFolder() + QStringLiteral("Dati/progetto.sdb");
         SvuotaArchivio(QStringLiteral("Progetto"));

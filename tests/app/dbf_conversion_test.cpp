@@ -339,3 +339,26 @@ TEST_F(ConversioneDBF, NothingOfADamagedFileIsConverted)
     EXPECT_TRUE(lb7.item(0)->text().endsWith("\r\nERRORE Tabella...Articoli")) << lb7.item(0)->text().toStdString();
     EXPECT_FALSE(testi(lb2).contains("Articoli"));
 }
+
+// The same in the active project's folder: on Yes both project connections read
+// the converted database afterwards.
+TEST_F(ConversioneDBF, TheActiveProjectReplacedOnYesIsReadAgainByBothConnections)
+{
+    const QString dir = QFileInfo(attivi.progetto).absolutePath();
+    copiaCartella(fixture("progetto1"), dir);
+    const QString prima = contenuto(attivi.progetto);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("L'archivio " + attivi.progetto + " esiste già.\r\nLo sostituisco con "
+                                    "l'archivio convertito? L'originale resterà in " + attivi.progetto + ".bak",
+                                    ui::Yes);
+        dialogs->expectInfo(kFine);
+        ConvertiDBF(1, dir, c);
+    }
+    EXPECT_EQ(contenuto(attivi.progetto + ".bak"), prima);
+    EXPECT_EQ(righe(attivi.progetto, "misure"), 9);
+    EXPECT_EQ(DataProgetto->ZConproge.database(), attivi.progetto);
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 2);
+    EXPECT_TRUE(DataProgePlus->ZConnProgePlus.connected());
+    EXPECT_EQ(DataProgePlus->CronoAA.recordCount(), 2);
+}
