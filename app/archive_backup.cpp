@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <optional>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -30,6 +32,28 @@ QString nelProgramma(const QString& relativo)
 {
     return sys::joinPath(sys::programFolder(), relativo);
 }
+
+// The system connections are closed while the system database is copied, and
+// DirSistema opens it again afterwards on every path, whether or not they were
+// open before: after a damaged database was replaced, its registers come back.
+class SistemaChiuso {
+public:
+    SistemaChiuso()
+    {
+        DataSistema->ZSistema.disconnect();
+        DataSistema->ZSuperdati.disconnect();
+    }
+    ~SistemaChiuso()
+    {
+        try {
+            DirSistema();
+        } catch (...) {
+            // DirSistema shows its own failures.
+        }
+    }
+    SistemaChiuso(const SistemaChiuso&) = delete;
+    SistemaChiuso& operator=(const SistemaChiuso&) = delete;
+};
 
 // One archive of the backup: its database and, for a price list or a project, the
 // .mem file of the program folder that names it as active.
@@ -49,6 +73,9 @@ bool copiaParte(const QString& root, const Parte& p)
     const QString cartella = p.codice.isEmpty() ? gruppo : sys::joinPath(gruppo, p.codice);
     bool ok;
     {
+        std::optional<SistemaChiuso> sistema;
+        if (p.codice.isEmpty())
+            sistema.emplace();
         // The connections on the file are closed while it is read, and those of the
         // active archives reopened at once, also when the copy fails.
         RilascioFile rilascio(p.origine);
@@ -134,6 +161,7 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
             const QString target = sys::joinPath(bin, QStringLiteral("sistema.sdb"));
             bool ok;
             {
+                SistemaChiuso chiuso;
                 RilascioFile rilascio(target);
                 ok = CopiaArchivio(bin, bin, bin, target, sistema);
             }

@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <utility>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -47,9 +49,11 @@ void intervallo(QProgressBar* p, int massimo)
 // The archive the program had open before the conversion closed its connection
 // is opened again at the end, whatever happened in between. Without an active
 // archive on disk the connection stays closed rather than on the new database.
+// When the new database is the active project's own file, the second project
+// connection, left on it, reads it again too.
 class RiaperturaFinale {
 public:
-    explicit RiaperturaFinale(bool listino) : listino_(listino) {}
+    RiaperturaFinale(bool listino, QString destinazione) : listino_(listino), destinazione_(std::move(destinazione)) {}
     ~RiaperturaFinale()
     {
         try {
@@ -73,7 +77,9 @@ public:
             }
         } else {
             const QString attivo = sys::lenientPath(captions::text(QStringLiteral("Label149")));
-            if (sys::fileExists(attivo)) {
+            if (sys::fileExists(attivo) && sys::samePath(attivo, destinazione_)) {
+                DaiDirProge(attivo);
+            } else if (sys::fileExists(attivo)) {
                 ConnettiDatabase(DataProgetto->ZConproge, attivo);
                 RiapriTabelleProgetto();
             } else {
@@ -84,21 +90,52 @@ public:
 
 private:
     bool listino_;
+    QString destinazione_;
     bool fatta_ = false;
 };
 
-// Puts the blank template onto the new database's path; false (message shown)
-// when it cannot.
-bool copiaModello(const QString& cartella, const QString& modello, const QString& target)
+// Whether the conversion may write its database at target: a database already
+// there (perhaps the active archive) is replaced only when the user says so, and
+// a copy of it is kept beside it. False (nothing changed) on No.
+bool sostituzioneConsentita(const QString& target, QString& riserva)
 {
-    bool ok = sys::dirExists(cartella);
-    if (ok) {
-        RilascioFile rilascio(target);
-        ok = sys::copyFile(modello, target, true);
+    riserva.clear();
+    if (!sys::fileExists(target))
+        return true;
+    riserva = NomeCopiaDiRiserva(target);
+    if (!ChiediConferma(QStringLiteral("L'archivio ") + target + QStringLiteral(" esiste già.") + kCrLf +
+                        QStringLiteral("Lo sostituisco con l'archivio convertito? L'originale resterà in ") + riserva)) {
+        MostraInfo(QStringLiteral("Conversione annullata"));
+        return false;
     }
-    if (!ok)
+    return true;
+}
+
+// Puts the blank template onto the new database's path, after keeping a copy of
+// a database already there (riserva not empty); false (message shown) when it
+// cannot.
+bool copiaModello(const QString& cartella, const QString& modello, const QString& target, const QString& riserva)
+{
+    if (!sys::dirExists(cartella)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + target);
-    return ok;
+        return false;
+    }
+    // No connection of the program keeps the file open while it is copied and
+    // replaced; the active archives open again afterwards.
+    RilascioFile rilascio(target);
+    if (!riserva.isEmpty()) {
+        QString motivo;
+        if (!sys::copyFile(target, riserva, false, &motivo)) {
+            MostraInfo(QStringLiteral("Non posso copiare ") + target + QStringLiteral(" in ") + riserva + kCrLf +
+                       motivo + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));
+            return false;
+        }
+    }
+    if (!sys::copyFile(modello, target, true)) {
+        MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + target);
+        return false;
+    }
+    return true;
 }
 
 // desabb1 := desabb1 + " " + desabb2 + " " + desabb3 on every visible row; each row
@@ -122,10 +159,13 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
     const QString target = DatabaseDBF(cartella, 0);
     scrivi(c.Label223, target);
     const QString modello = sys::programFolder() + QStringLiteral("Dati/datigenerali.sdb");
-    RiaperturaFinale riapertura(true);
+    QString riserva;
+    if (!sostituzioneConsentita(target, riserva))
+        return false;
+    RiaperturaFinale riapertura(true, target);
     SvuotaArchivio(QStringLiteral("Listino"));
     Datagen->ZConDati.disconnect();
-    if (!copiaModello(cartella, modello, target))
+    if (!copiaModello(cartella, modello, target, riserva))
         return false;
     ConvertiTabelleDBF(0, cartella, c);
     RegistraArchivio(DataSistema->Listini, sys::lastComponent(cartella), QStringLiteral("percolis"), target);
@@ -138,14 +178,17 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
 
 bool convertiProgetto(const QString& cartella, ControlliDBF& c)
 {
-    RiaperturaFinale riapertura(false);
+    const QString target = DatabaseDBF(cartella, 1);
+    scrivi(c.Label223, target);
+    QString riserva;
+    if (!sostituzioneConsentita(target, riserva))
+        return false;
+    RiaperturaFinale riapertura(false, target);
     try {
-        const QString target = DatabaseDBF(cartella, 1);
-        scrivi(c.Label223, target);
         const QString modello = sys::programFolder() + QStringLiteral("Dati/progetto.sdb");
         SvuotaArchivio(QStringLiteral("Progetto"));
         DataProgetto->ZConproge.disconnect();
-        if (!copiaModello(cartella, modello, target))
+        if (!copiaModello(cartella, modello, target, riserva))
             return false;
         ConvertiTabelleDBF(1, cartella, c);
         RegistraArchivio(DataSistema->Progetti, sys::lastComponent(cartella), QStringLiteral("perco"), target);

@@ -196,7 +196,9 @@ void DuplicazionePage::EseguiDuplicazione()
     ChiudiProgetto();
     bool riuscita = false;
     const QString cartella = programma + QStringLiteral("Progetti") + quotrixp.Separatore + nuovo;
-    if (!sys::dirExists(cartella) && !sys::createDir(cartella)) {
+    // Only a folder made here is taken away again when the copy fails.
+    const bool cartellaNuova = !sys::dirExists(cartella);
+    if (cartellaNuova && !sys::createDir(cartella)) {
         MostraInfo(QStringLiteral("Non riesco a creare la cartella ") + programma + QStringLiteral("Progetti/") + nuovo);
     } else {
         bool copiato = false;
@@ -212,6 +214,8 @@ void DuplicazionePage::EseguiDuplicazione()
         }
         if (!errore && !copiato)
             MostraInfo(QStringLiteral("Non posso copiare il progetto"));
+        if (!copiato && cartellaNuova)
+            sys::removeEmptyDir(cartella);
         if (copiato) {
             try {
                 db::Table& progetti = DataSistema->Progetti;

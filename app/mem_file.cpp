@@ -8,12 +8,7 @@
 
 MemFile leggiFileMem(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw sys::IoError(QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(file, f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw sys::IoError(QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(file, f.errorString()));
+    QByteArray bytes = sys::readWholeFile(file);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QList<QByteArray> lines = bytes.split('\n');

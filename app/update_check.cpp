@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -85,7 +87,14 @@ void VerificaAggiornamento(const UpdateServerSettings& settings)
     if (settings.host.isEmpty() || settings.port <= 0)
         return;
     try {
-        if (!net::tcpProbe(settings.host, settings.port, kProbeLine, settings.connectTimeoutMs))
+        const QDeadlineTimer deadline(qMax(1, settings.checkDeadlineMs));
+        // What the deadline leaves of a limit, never less than a millisecond.
+        auto left = [&](int limitMs) {
+            return int(std::clamp<qint64>(deadline.remainingTime(), 1, qMax(1, limitMs)));
+        };
+        if (!net::tcpProbe(settings.host, settings.port, kProbeLine, left(settings.connectTimeoutMs)))
+            return;
+        if (deadline.hasExpired())
             return;
 
         net::FtpSettings ftpSettings;
@@ -97,6 +106,7 @@ void VerificaAggiornamento(const UpdateServerSettings& settings)
         ftpSettings.overallTimeoutMs = settings.overallTimeoutMs;
         // Its destructor closes the session on the paths that leave early.
         net::FtpSession ftp(ftpSettings);
+        ftp.setDeadline(deadline);
         ftp.setBinary(true);
         if (!ftp.connectAndLogin())
             return;
@@ -125,6 +135,8 @@ void CercaAggiornamento(net::FtpSession& ftp)
             continue;
         // Both instants: the server's time comes in UTC, the file's in local time.
         const std::optional<QDateTime> serverTime = ftp.modificationTime(name);
+        // The user's answer and the download are no longer the start-up's wait.
+        ftp.setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
         if (serverTime && localDate < *serverTime
             && ui::showMessage(ui::MessageKind::Confirmation,
                                QStringLiteral("È disponibile un aggiornamento di Quotrix, vuoi scaricarlo?"),
@@ -153,7 +165,12 @@ void ScaricaAggiornamento(net::FtpSession& ftp, const QString& name)
         // Whole file to a temporary beside the target, renamed over it only when complete.
         result = ftp.download(name, target, false);
     }
-    if (!result.ok)
-        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Scaricamento non riuscito: ") + result.message,
-                        ui::Ok);
+    // The session's reasons are its own (English); the user reads Italian.
+    if (!result.ok) {
+        const QString motivo =
+            result.localFile ? QStringLiteral("impossibile scrivere il file \"") + target + QStringLiteral("\": ") +
+                                   sys::fileErrorText(result.fileError, result.fileErrno)
+                             : QStringLiteral("il server non ha inviato il file ") + name;
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Scaricamento non riuscito: ") + motivo, ui::Ok);
+    }
 }

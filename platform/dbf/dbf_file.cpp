@@ -13,6 +13,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace dbf {
@@ -113,8 +114,10 @@ public:
         }
     }
 
-    // The bytes of the memo that starts at block n (n > 0).
-    QByteArray block(std::uint32_t n) const
+    // The bytes of the memo that starts at block n (n > 0). Each memo belongs to
+    // one value: bytes that a second value claims are damage, so that the text
+    // read never adds up to more than the memo file holds.
+    QByteArray block(std::uint32_t n)
     {
         const qint64 size = bytes_.size();
         const qint64 start = qint64(n) * blockSize_;
@@ -125,6 +128,7 @@ public:
             const qint64 length = be32(p + start + 4);
             if (start + 8 + length > size)
                 broken(QStringLiteral("blocco %1").arg(n));
+            claim(n, start, start + 8 + length);
             return bytes_.mid(start + 8, length);
         }
         if (start < blockSize_ || start >= size)
@@ -135,12 +139,14 @@ public:
             const qint64 length = le32(p + start + 4);
             if (length < 8 || start + length > size)
                 broken(QStringLiteral("blocco %1").arg(n));
+            claim(n, start, start + length);
             return bytes_.mid(start + 8, length - 8);
         }
         // dBase III: the text runs to the end-of-file mark.
         const qint64 end = bytes_.indexOf('\x1A', start);
         if (end < 0)
             broken(QStringLiteral("blocco %1").arg(n));
+        claim(n, start, end + 1);
         return bytes_.mid(start, end - start);
     }
 
@@ -150,10 +156,22 @@ private:
         throw DbfError(QStringLiteral("File memo danneggiato: %1 (%2)").arg(path_, detail));
     }
 
+    // Takes the bytes [from, to) for one value; they may not overlap another's.
+    void claim(std::uint32_t n, qint64 from, qint64 to)
+    {
+        auto next = claimed_.upper_bound(from);
+        if (next != claimed_.end() && next->first < to)
+            broken(QStringLiteral("blocco %1 usato da più record").arg(n));
+        if (next != claimed_.begin() && std::prev(next)->second > from)
+            broken(QStringLiteral("blocco %1 usato da più record").arg(n));
+        claimed_.emplace(from, to);
+    }
+
     QString path_;
     QByteArray bytes_;
     bool fpt_ = false;
     int blockSize_ = 512;
+    std::map<qint64, qint64> claimed_; // start -> end of the memos read so far
 };
 
 // Which fields there are and where: the header, its field descriptors and the
@@ -168,9 +186,10 @@ struct Layout {
 };
 
 // Parses descriptors of descSize bytes from first on; nullopt when the bytes do
-// not make a field list of that shape.
+// not make a field list of that shape, or the fields do not fill the record
+// exactly (a field left out or a record of another width would read as blanks).
 std::optional<std::vector<Field>> parseDescriptors(const QByteArray& bytes, const Layout& l, int first,
-                                                   int descSize, bool needTerminator, bool exactLength)
+                                                   int descSize, bool needTerminator)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const bool level7 = descSize == 48;
@@ -221,7 +240,7 @@ std::optional<std::vector<Field>> parseDescriptors(const QByteArray& bytes, cons
         out.push_back(f);
         pos += descSize;
     }
-    if (out.empty() || (needTerminator && !terminated) || (exactLength && offset != l.recordLength))
+    if (out.empty() || (needTerminator && !terminated) || offset != l.recordLength)
         return std::nullopt;
     return out;
 }
@@ -286,15 +305,22 @@ Layout parseLayout(const QString& path, const QByteArray& bytes)
     // dBase level 7 (0x04 without memo, 0x8C with) has wider descriptors after a
     // longer header; 0x04 is also written by dBase IV with the usual layout.
     if (p[0] == 0x04 || p[0] == 0x8C) {
-        fields = parseDescriptors(bytes, l, 68, 48, true, true);
+        fields = parseDescriptors(bytes, l, 68, 48, true);
         if (fields)
             l.flavor = Flavor::DBase7;
     }
     if (!fields && l.flavor != Flavor::DBase7)
-        fields = parseDescriptors(bytes, l, 32, 32, false, false);
+        fields = parseDescriptors(bytes, l, 32, 32, false);
     if (!fields)
         damaged(path, QStringLiteral("descrizione dei campi"));
     l.fields = std::move(*fields);
+    // Values are copied by field name: one name twice leaves no way to tell them apart.
+    for (std::size_t i = 0; i < l.fields.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (l.fields[i].desc.name.compare(l.fields[j].desc.name, Qt::CaseInsensitive) == 0)
+                damaged(path, QStringLiteral("campo %1 ripetuto").arg(l.fields[i].desc.name));
+        }
+    }
 
     const qint64 needed = qint64(l.headerLength) + qint64(l.recordCount) * l.recordLength;
     if (needed > bytes.size())
@@ -502,7 +528,7 @@ private:
         return db::Value::fromBlob(bytes);
     }
 
-    const MemoFile& memoFile()
+    MemoFile& memoFile()
     {
         if (!memo_) {
             const QFileInfo info(path_);
@@ -587,8 +613,8 @@ DbfFile DbfFile::read(const QString& path, const QStringList& requiredFields)
     file.records_.reserve(layout.recordCount);
     for (std::uint32_t r = 0; r < layout.recordCount; ++r) {
         const unsigned char* rec = p + layout.headerLength + qint64(r) * layout.recordLength;
-        if (rec[0] == 0x1A) // end-of-file mark: the records stop here
-            break;
+        // An end-of-file mark among the records the header counts is damage too:
+        // the records after it would be lost without a word.
         if (rec[0] == '*')
             continue;
         if (rec[0] != ' ')

@@ -2,7 +2,10 @@
 // Reader of old dBase tables (.dbf with their .dbt or .fpt memo files), used to
 // bring old archives into SQLite. A table is read whole when it is opened, and
 // either every record comes out or the reading fails: a damaged or unsupported
-// file never yields a partial table.
+// file never yields a partial table. Damage includes what a lenient reader would
+// pass over: fields that do not fill the record exactly, one field name twice,
+// an end-of-file mark among the records the header counts, and memo bytes that
+// two values claim (so the memo text read never exceeds the memo file).
 //
 // Supported: dBase III (with .dbt memos ended by 0x1A), dBase IV and V (memo
 // blocks with their own length), dBase level 7, FoxPro 2 and Visual FoxPro

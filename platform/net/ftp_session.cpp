@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace net {
@@ -130,7 +132,7 @@ void FtpSession::prepare(const QByteArray& url)
     // A reset clears the options of the previous request but keeps the live
     // control connection, which the next request reuses.
     curl_easy_reset(m_curl);
-    detail::applyCommonOptions(m_curl, m_settings.connectTimeoutMs, m_settings.overallTimeoutMs);
+    detail::applyCommonOptions(m_curl, bounded(m_settings.connectTimeoutMs), bounded(m_settings.overallTimeoutMs));
     curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
@@ -142,18 +144,35 @@ void FtpSession::prepare(const QByteArray& url)
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, m_binary ? 0L : 1L);
     // Also waiting for a reply on a connection being closed, where the overall
     // limit does not apply.
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(m_settings.overallTimeoutMs));
-    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, long(qMax(1, m_settings.connectTimeoutMs)));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(bounded(m_settings.overallTimeoutMs)));
+    curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, long(qMax(1, bounded(m_settings.connectTimeoutMs))));
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, appendToBuffer);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_replies);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
 }
 
+int FtpSession::bounded(int limitMs) const
+{
+    if (m_deadline.isForever())
+        return limitMs;
+    const qint64 left = m_deadline.remainingTime();
+    return int(std::clamp<qint64>(left, 1, qMax(1, limitMs)));
+}
+
+void FtpSession::setDeadline(QDeadlineTimer deadline)
+{
+    m_deadline = deadline;
+}
+
 bool FtpSession::perform(const char* what)
 {
     m_replies.clear();
     m_errorBuffer[0] = '\0';
+    if (!m_deadline.isForever() && m_deadline.hasExpired()) {
+        m_lastError = QString::fromLatin1(what) + QStringLiteral(": deadline passed");
+        return false;
+    }
     const CURLcode rc = curl_easy_perform(m_curl);
     if (rc == CURLE_OK)
         return true;
@@ -275,50 +294,70 @@ DownloadResult FtpSession::download(const QString& name, const QString& targetPa
     if (!ensureHandle())
         return {false, m_lastError};
 
+    // A failure of the local file, told apart so that the caller can word it.
+    auto localFailure = [this](const QString& message, const QFileDevice& file, int err) {
+        m_lastError = message;
+        DownloadResult r{false, message};
+        r.localFile = true;
+        r.fileError = file.error() == QFileDevice::NoError ? QFileDevice::UnspecifiedError : file.error();
+        r.fileErrno = err;
+        return r;
+    };
+
     const QFileInfo existing(targetPath);
     const qint64 offset = resume && existing.isFile() && existing.size() > 0 && supportsResume()
                               ? existing.size() : 0;
 
     // The temporary file beside the target; dropped unless committed.
     QSaveFile out(targetPath);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly)) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString());
-        return {false, m_lastError};
+        const int err = errno;
+        return localFailure(QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString()), out, err);
     }
     if (offset > 0) {
         QFile old(targetPath);
+        errno = 0;
         if (!old.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("Cannot read %1: %2").arg(targetPath, old.errorString());
-            return {false, m_lastError};
+            const int err = errno;
+            return localFailure(QStringLiteral("Cannot read %1: %2").arg(targetPath, old.errorString()), old, err);
         }
         while (!old.atEnd()) {
+            errno = 0;
             const QByteArray chunk = old.read(1 << 16);
             if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-                m_lastError = QStringLiteral("Cannot copy %1").arg(targetPath);
-                return {false, m_lastError};
+                const int err = errno;
+                return localFailure(QStringLiteral("Cannot copy %1").arg(targetPath),
+                                    old.error() != QFileDevice::NoError ? static_cast<QFileDevice&>(old) : out, err);
             }
         }
-        if (old.size() != offset) {
-            m_lastError = QStringLiteral("%1 changed while being copied").arg(targetPath);
-            return {false, m_lastError};
-        }
+        if (old.size() != offset)
+            return localFailure(QStringLiteral("%1 changed while being copied").arg(targetPath), old, 0);
     }
 
     prepare(urlFor(m_dir, name));
     curl_easy_setopt(m_curl, CURLOPT_RESUME_FROM_LARGE, curl_off_t(offset));
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &out);
+    errno = 0;
     const bool ok = perform("RETR");
+    const int err = errno;
     // The file object dies with this call: no callback may keep pointing at it.
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, nullptr);
     if (!ok) {
+        // The write callback refused: the file, not the server, failed.
+        const bool fileFailed = out.error() != QFileDevice::NoError;
+        const QString message = m_lastError;
         out.cancelWriting();
+        if (fileFailed)
+            return localFailure(message, out, err);
         return {false, m_lastError};
     }
+    errno = 0;
     if (!out.commit()) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString());
-        return {false, m_lastError};
+        const int commitErr = errno;
+        return localFailure(QStringLiteral("Cannot write %1: %2").arg(targetPath, out.errorString()), out, commitErr);
     }
     return {true, QString()};
 }
@@ -329,7 +368,7 @@ void FtpSession::close()
         return;
     // The QUIT exchange of the cleanup waits for the reply under the response
     // limit only: keep it short.
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(m_settings.connectTimeoutMs));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, secondsAtLeastOne(bounded(m_settings.connectTimeoutMs)));
     curl_easy_cleanup(m_curl);
     m_curl = nullptr;
 }

@@ -8,6 +8,8 @@
 // session produces contains the password.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,11 @@ struct FtpSettings {
 struct DownloadResult {
     bool ok = false;
     QString message; // why it failed; never holds the password
+    // The failure was the local file's (not writable, disk full, ...): what the
+    // file object reported, with the errno taken right after the failing call.
+    bool localFile = false;
+    QFileDevice::FileError fileError = QFileDevice::NoError;
+    int fileErrno = 0;
 };
 
 class FtpSession {
@@ -67,6 +74,10 @@ public:
     DownloadResult download(const QString& name, const QString& targetPath, bool resume);
     // Ends the session (QUIT on a live connection, bounded by the connect limit).
     void close();
+    // Requests from now on also end by this time at the latest, whatever their
+    // own limits leave; a request started after it fails at once. Forever (the
+    // default) lifts it.
+    void setDeadline(QDeadlineTimer deadline);
 
     QString lastError() const { return m_lastError; }
 
@@ -74,6 +85,8 @@ private:
     bool ensureHandle();
     QByteArray urlFor(const QString& dir, const QString& name) const;
     void prepare(const QByteArray& url);
+    // A limit of the settings, cut to the time the deadline leaves (at least 1 ms).
+    int bounded(int limitMs) const;
     bool perform(const char* what);
     QString scrub(QString text) const;
     QString resolveDir(const QString& path) const;
@@ -90,6 +103,7 @@ private:
     QByteArray m_replies; // server replies of the last request
     char m_errorBuffer[256] = {};
     QString m_lastError;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
 };
 
 } // namespace net

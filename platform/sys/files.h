@@ -3,6 +3,7 @@
 
 #include "platform/db/errors.h"
 
+#include <QFileDevice>
 #include <QString>
 
 namespace sys {
@@ -23,9 +24,23 @@ bool createDir(const QString& path);
 
 // Copies src to dst through a temporary file beside dst that is renamed at the
 // end, so a failed copy never leaves half a file. Without overwrite an existing
-// dst is a failure. False on any failure.
-bool copyFile(const QString& src, const QString& dst, bool overwrite);
+// dst is a failure. False on any failure, with its reason in why (Italian, for
+// the user) when given.
+bool copyFile(const QString& src, const QString& dst, bool overwrite, QString* why = nullptr);
+
+// The one place where a failed file operation becomes a text for the user: the
+// system's own texts are English, the program's are Italian. From the errno of
+// the failing call ("File o cartella inesistente", "Permesso negato", ...).
+QString fileErrorText(int errnoValue);
+// From what a Qt file object reports; errnoValue, when not 0, is the errno taken
+// right after the failing call and says more.
+QString fileErrorText(QFileDevice::FileError error, int errnoValue = 0);
+
+// Reads a whole file; IoError "Impossibile leggere il file "<path>": <reason>".
+QByteArray readWholeFile(const QString& path);
 
 bool removeFile(const QString& path);
+// Removes a folder only when it is empty; false otherwise.
+bool removeEmptyDir(const QString& path);
 
 } // namespace sys

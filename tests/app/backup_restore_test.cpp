@@ -281,16 +281,52 @@ TEST_F(Backup, RestoreFailures)
     {
         // The file error ends the restore before anything is copied or closed.
         ScriptedDialogs dialogs;
-        dialogs->expectMessageContaining(ui::MessageKind::Information, "Listino.mem", ui::Ok);
+        // In the program's own words, not the system's.
+        dialogs->expectInfo("Impossibile leggere il file \"" + root() +
+                            "/Listini/L1/Listino.mem\": File o cartella inesistente\r\n...ERRORE...");
         EXPECT_FALSE(EseguiRipristino(root() + "/Listini/L1", &etichetta, &stato));
-        ASSERT_EQ(dialogs->shown().size(), 1u);
-        EXPECT_TRUE(dialogs->shown()[0].text.endsWith("\r\n...ERRORE..."));
         EXPECT_TRUE(Datagen->ZConDati.connected());
     }
     ScriptedDialogs dialogs;
     dialogs->expectInfo("La cartella non contiene il Backup");
     EXPECT_FALSE(EseguiRipristino(root(), &etichetta, &stato));
     EXPECT_EQ(stato.value(), 100);
+}
+
+// The system database's connection may be closed already, for instance after it
+// failed to open; the system copy opens it again all the same.
+TEST_F(Backup, RestoringTheSystemOverADamagedDatabaseOpensTheRegistersAgain)
+{
+    backupTutto();
+    {
+        ScriptedDialogs quiet;
+        DataSistema->ZSistema.disconnect();
+    }
+    QFile danneggiato(attivi.sistema);
+    ASSERT_TRUE(danneggiato.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(danneggiato.write(QByteArray(4096, '\x5A')), 4096);
+    danneggiato.close();
+
+    ripristina("Sistema");
+    EXPECT_EQ(contenuto(attivi.sistema), contenuto(root() + "/Sistema/sistema.sdb"));
+    EXPECT_TRUE(DataSistema->ZSistema.connected());
+    EXPECT_TRUE(DataSistema->Listini.active());
+    EXPECT_TRUE(DataSistema->Progetti.active());
+    EXPECT_EQ(DataSistema->Utente.fieldByName("utente").asString(), "Ing. Bianchi");
+}
+
+TEST_F(Backup, BackingUpTheSystemOpensItAgainAlsoWhenItWasClosed)
+{
+    {
+        ScriptedDialogs quiet;
+        DataSistema->ZSistema.disconnect();
+    }
+    ScriptedDialogs dialogs;
+    dialogs->expectInfo(kSuccesso);
+    EXPECT_TRUE(EseguiBackup(destinazione, true, false, false, &stato));
+    EXPECT_EQ(contenuto(root() + "/Sistema/sistema.sdb"), contenuto(attivi.sistema));
+    EXPECT_TRUE(DataSistema->ZSistema.connected());
+    EXPECT_TRUE(DataSistema->Listini.active());
 }
 
 TEST_F(Backup, AFolderWithSeveralDatabasesRestoresOnlyTheSystem)

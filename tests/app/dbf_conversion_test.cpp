@@ -277,3 +277,88 @@ TEST_F(ConversioneDBF, ATemplateThatCannotBeCopiedEndsWithoutClosingMessage)
     EXPECT_EQ(Datagen->ZConDati.database(), attivi.listino);
     EXPECT_TRUE(Datagen->Articoli.active());
 }
+
+// The chosen folder already holds a database: here the active price list's own
+// folder, with its three items. It is replaced only on Yes, and kept beside.
+TEST_F(ConversioneDBF, AnExistingDatabaseIsReplacedOnlyOnYesAndKeptBeside)
+{
+    const QString dir = QFileInfo(attivi.listino).absolutePath();
+    copiaCartella(fixture("listino1"), dir);
+    const QString prima = contenuto(attivi.listino);
+    ASSERT_EQ(righe(attivi.listino, "elenco"), 3);
+    const QString domanda = "L'archivio " + attivi.listino + " esiste già.\r\nLo sostituisco con l'archivio "
+                            "convertito? L'originale resterà in " + attivi.listino + ".bak";
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(domanda, ui::No);
+        dialogs->expectInfo("Conversione annullata");
+        ConvertiDBF(0, dir, c);
+    }
+    EXPECT_EQ(contenuto(attivi.listino), prima);
+    EXPECT_FALSE(QFileInfo::exists(attivi.listino + ".bak"));
+    EXPECT_EQ(lb2.count(), 0);
+    EXPECT_EQ(Datagen->ZConDati.database(), attivi.listino);
+    EXPECT_TRUE(Datagen->Articoli.active());
+
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(domanda, ui::Yes);
+        dialogs->expectInfo(kFine);
+        ConvertiDBF(0, dir, c);
+    }
+    EXPECT_EQ(contenuto(attivi.listino + ".bak"), prima);
+    EXPECT_EQ(righe(attivi.listino, "elenco"), 6);
+    EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
+    // The active price list is open again, on what the conversion made.
+    EXPECT_EQ(Datagen->ZConDati.database(), attivi.listino);
+    EXPECT_TRUE(Datagen->Articoli.active());
+    EXPECT_TRUE(Datagen->Gruppi.active());
+    EXPECT_EQ(Datagen->Gruppi.recordCount(), 3);
+}
+
+// A damaged old file is reported and nothing of it is converted: here an
+// end-of-file mark stands in the deletion flag of the second item of seven.
+TEST_F(ConversioneDBF, NothingOfADamagedFileIsConverted)
+{
+    const QString dir = vecchiArchivi("listino1", "Rotto");
+    QFile f(dir + "/elenco.dbf");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int header = quint8(bytes[8]) | (quint8(bytes[9]) << 8);
+    const int width = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    bytes[header + width] = '\x1A';
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    converti(0, dir);
+    EXPECT_EQ(righe(dir + "/datigenerali.sdb", "elenco"), 0);
+    EXPECT_EQ(righe(dir + "/datigenerali.sdb", "gruppi"), 3);
+    ASSERT_GE(lb7.count(), 1);
+    EXPECT_TRUE(lb7.item(0)->text().startsWith("File dBase danneggiato: ")) << lb7.item(0)->text().toStdString();
+    EXPECT_TRUE(lb7.item(0)->text().endsWith("\r\nERRORE Tabella...Articoli")) << lb7.item(0)->text().toStdString();
+    EXPECT_FALSE(testi(lb2).contains("Articoli"));
+}
+
+// The same in the active project's folder: on Yes both project connections read
+// the converted database afterwards.
+TEST_F(ConversioneDBF, TheActiveProjectReplacedOnYesIsReadAgainByBothConnections)
+{
+    const QString dir = QFileInfo(attivi.progetto).absolutePath();
+    copiaCartella(fixture("progetto1"), dir);
+    const QString prima = contenuto(attivi.progetto);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("L'archivio " + attivi.progetto + " esiste già.\r\nLo sostituisco con "
+                                    "l'archivio convertito? L'originale resterà in " + attivi.progetto + ".bak",
+                                    ui::Yes);
+        dialogs->expectInfo(kFine);
+        ConvertiDBF(1, dir, c);
+    }
+    EXPECT_EQ(contenuto(attivi.progetto + ".bak"), prima);
+    EXPECT_EQ(righe(attivi.progetto, "misure"), 9);
+    EXPECT_EQ(DataProgetto->ZConproge.database(), attivi.progetto);
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 2);
+    EXPECT_TRUE(DataProgePlus->ZConnProgePlus.connected());
+    EXPECT_EQ(DataProgePlus->CronoAA.recordCount(), 2);
+}

@@ -10,6 +10,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/check_group.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 using namespace regtest;
@@ -196,6 +197,31 @@ TEST_F(DuplicazioneTest, RefusedDuplicationsTouchNothing)
         EXPECT_EQ(contenuto(), prima);
         EXPECT_EQ(DataFixture::scalar(sistema, "SELECT count(*) FROM progetti"), "1");
         sorgenteIntatta();
+    }
+}
+
+TEST_F(DuplicazioneTest, AFailedCopyTakesAwayOnlyTheFolderItMade)
+{
+    // The source file is gone when the copy starts: the copy fails.
+    const QString mancante = data.folder.file("Progetti/SPARITO/progetto.sdb");
+    for (const bool cartellaGiaPresente : {false, true}) {
+        SCOPED_TRACE(cartellaGiaPresente);
+        const QString cartella = data.folder.file("Progetti/NUOVO");
+        if (cartellaGiaPresente) {
+            ASSERT_TRUE(QDir().mkpath(cartella));
+        }
+        page->Edit9->clear();
+        digita(page->Edit9, "NUOVO");
+        page->Label291->setText(mancante);
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectConfirmation("Confermi la creazione del Progetto NUOVO dal Progetto SRC?", Yes);
+            dialogs->expectInfo("Non posso copiare il progetto");
+            dialogs->expectWarning("Non vi dati nel Progetto,scegline un'altro!");
+            page->SpeedButton45->click();
+        }
+        EXPECT_EQ(QFileInfo(cartella).isDir(), cartellaGiaPresente);
+        EXPECT_EQ(DataFixture::scalar(sistema, "SELECT count(*) FROM progetti WHERE cod = 'NUOVO'"), "0");
     }
 }
 

@@ -16,8 +16,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using nettest::FtpTestServer;
@@ -113,6 +124,101 @@ public:
 private:
     ui::DialogScript& script_;
     std::function<void()> beforeSave_;
+};
+
+// A server that lets every FTP client log in and then answers nothing more
+// (no CWD, no listing), on a thread of its own.
+class SilentAfterLogin {
+public:
+    SilentAfterLogin()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_fd, 8) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SilentAfterLogin()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+    QByteArray received() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve()
+    {
+        std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
+        while (!m_stop) {
+            if (::poll(fds.data(), nfds_t(fds.size()), 50) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c >= 0) {
+                    ++m_connections;
+                    const char greeting[] = "220 Pronto\r\n";
+                    (void)!::write(c, greeting, sizeof greeting - 1);
+                    fds.push_back({c, POLLIN, 0});
+                }
+            }
+            for (std::size_t i = 1; i < fds.size(); ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char buf[512];
+                const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+                if (n <= 0) {
+                    m_lines.erase(fds[i].fd);
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1; // poll passes over it
+                    continue;
+                }
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_received.append(buf, qsizetype(n));
+                }
+                QByteArray& pending = m_lines[fds[i].fd];
+                pending.append(buf, qsizetype(n));
+                for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+                    const QByteArray command = pending.left(end).trimmed().split(' ').value(0).toUpper();
+                    pending.remove(0, end + 1);
+                    const char* reply = command == "USER"   ? "331 Password\r\n"
+                                        : command == "PASS" ? "230 Entrato\r\n"
+                                        : command == "PWD"  ? "257 \"/\"\r\n"
+                                        : command == "NOOP" || command == "TYPE" ? "200 OK\r\n"
+                                                                                 : nullptr;
+                    if (reply)
+                        (void)!::write(fds[i].fd, reply, std::strlen(reply));
+                }
+            }
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i)
+            if (fds[i].fd >= 0)
+                ::close(fds[i].fd);
+    }
+
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
+    std::map<int, QByteArray> m_lines; // the serving thread's own
+
+    std::thread m_thread;
 };
 
 struct ServerFile {
@@ -275,6 +381,36 @@ TEST_F(UpdateCheckTest, ServerThatNeverAnswersCannotHoldUpTheStart)
     EXPECT_TRUE(dialogs->shown().empty());
     // The probe came first and said its line.
     EXPECT_EQ(mute.acceptAndReadAll(5000), QByteArray("Client message\r\n"));
+}
+
+// With the program's own limits, a server that takes the login and then never
+// answers: the change of folder alone would wait out a request's whole limit
+// (30 s), and a server slow at each request held the start-up for minutes. The
+// whole check has one deadline of a few seconds.
+TEST_F(UpdateCheckTest, TheWholeCheckHasOneDeadline)
+{
+    SilentAfterLogin peer;
+    ASSERT_GT(peer.port(), 0);
+    UpdateServerSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = peer.port();
+    s.user = kUser;
+    s.password = kPassword;
+    ASSERT_EQ(s.connectTimeoutMs, 5000);
+    ASSERT_EQ(s.overallTimeoutMs, 30000);
+    ASSERT_LE(s.checkDeadlineMs, 10000);
+    QElapsedTimer clock;
+    clock.start();
+    VerificaAggiornamento(s);
+    // Far above the deadline and below one request's own limit: this catches the
+    // check waiting out its requests, not a slow machine.
+    EXPECT_LT(clock.elapsed(), 25000);
+    EXPECT_TRUE(dialogs->shown().empty());
+    // The probe, then the FTP session that got past its login.
+    EXPECT_GE(peer.connections(), 2);
+    EXPECT_TRUE(peer.received().contains("Client message\r\n"));
+    EXPECT_TRUE(peer.received().contains("NOOP"));
+    EXPECT_TRUE(peer.received().contains("CWD "));
 }
 
 TEST_F(UpdateCheckTest, RefusalsOfTheServerAreSilent)
@@ -471,11 +607,15 @@ TEST_F(UpdateCheckTest, FailedDownloadSaysSoAndLeavesNoPartialFile)
         QString target;
         QByteArray existing; // empty: no file there before
         bool serverFileGoes;
+        QString reason; // after kFailed, in the program's words
     };
+    const QString notSent = QStringLiteral("il server non ha inviato il file Aggiorna_Quotrix.exe");
     const Case cases[] = {
-        {"file gone from the server", target(QStringLiteral("a.exe")), {}, true},
-        {"file gone, existing target", target(QStringLiteral("b.exe")), "vecchio", true},
-        {"target folder missing", target(QStringLiteral("manca/c.exe")), {}, false},
+        {"file gone from the server", target(QStringLiteral("a.exe")), {}, true, notSent},
+        {"file gone, existing target", target(QStringLiteral("b.exe")), "vecchio", true, notSent},
+        {"target folder missing", target(QStringLiteral("manca/c.exe")), {}, false,
+         QStringLiteral("impossibile scrivere il file \"%1\": File o cartella inesistente")
+             .arg(target(QStringLiteral("manca/c.exe")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,8 +635,7 @@ TEST_F(UpdateCheckTest, FailedDownloadSaysSoAndLeavesNoPartialFile)
         VerificaAggiornamento();
         EXPECT_TRUE(dialogs->done());
         const ui::DialogScript::Shown& message = dialogs->shown().back();
-        EXPECT_TRUE(message.text.startsWith(kFailed));
-        EXPECT_GT(message.text.size(), kFailed.size()) << "no reason given";
+        EXPECT_EQ(message.text, kFailed + c.reason);
         EXPECT_EQ(entries(downloads.path()), before);
         if (c.existing.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(c.target));

@@ -679,6 +679,92 @@ def write_project():
     record_expected('progetto1/PROGETTO.DBF', layout, rows, 1252)
 
 
+# ---------------------------------------------------------------------------
+# Damaged tables: written whole by python3-dbf, then one thing broken in the
+# bytes. The reader must call each of them damaged rather than read part of it.
+
+DAMAGED = os.path.join(HERE, 'damaged')
+SMALL_FIELDS = [('NOME', 'C', 10, 0, None), ('NUMERO', 'N', 5, 0, None), ('NOTE', 'M', 10, 0, None)]
+SMALL_ROWS = [['uno', 1, 'Prima nota'], ['due', 2, 'Seconda nota'], ['tre', 3, 'Terza nota'],
+              ['quattro', 4, 'Quarta nota'], ['cinque', 5, 'Quinta nota']]
+
+
+def small_table(name, dbf_type, memo_size=None):
+    path = os.path.join(DAMAGED, name)
+    write_table(path, dbf_type, SMALL_FIELDS, SMALL_ROWS, memo_size=memo_size)
+    data = bytearray(open(path, 'rb').read())
+    return path, data
+
+
+def layout_of(data):
+    hlen, rlen = struct.unpack('<HH', data[8:12])
+    fields, pos, offset = [], 32, 1
+    while data[pos] != 0x0D:
+        fields.append((bytes(data[pos:pos + 11]).split(b'\0')[0], pos, offset, data[pos + 16]))
+        offset += data[pos + 16]
+        pos += 32
+    return hlen, rlen, fields, pos
+
+
+def memo_file(path):
+    base = os.path.splitext(path)[0]
+    for ext in ('.dbt', '.DBT', '.fpt', '.FPT'):
+        if os.path.exists(base + ext):
+            return base + ext
+    raise ValueError(path)
+
+
+def write_damaged():
+    os.makedirs(DAMAGED, exist_ok=True)
+
+    # Every record's memo points at the first record's block (FoxPro).
+    path, data = small_table('memo_condiviso.dbf', 'fp', memo_size=64)
+    hlen, rlen, fields, _ = layout_of(data)
+    name, desc, offset, length = fields[2]
+    first = data[hlen + offset:hlen + offset + length]
+    for r in range(1, len(SMALL_ROWS)):
+        at = hlen + r * rlen + offset
+        data[at:at + length] = first
+    open(path, 'wb').write(bytes(data))
+
+    # A dBase III memo file whose only end-of-text mark is its last byte.
+    path, data = small_table('memo_senza_fine.dbf', 'db3')
+    memo = bytearray(open(memo_file(path), 'rb').read())
+    for i in range(512, len(memo)):
+        if memo[i] == 0x1A:
+            memo[i] = 0x20
+    memo[-1] = 0x1A
+    open(memo_file(path), 'wb').write(bytes(memo))
+
+    # An end-of-file mark in the deletion flag of the second of five records.
+    path, data = small_table('fine_file_nei_record.dbf', 'db3')
+    hlen, rlen, fields, _ = layout_of(data)
+    data[hlen + rlen] = 0x1A
+    open(path, 'wb').write(bytes(data))
+
+    # The memo field's descriptor gone: the other fields no longer fill the record.
+    path, data = small_table('campo_mancante.dbf', 'db3')
+    hlen, rlen, fields, end = layout_of(data)
+    data[fields[2][1]:end + 1] = b'\x0d' + b'\0' * (end - fields[2][1])
+    open(path, 'wb').write(bytes(data))
+
+    # Records four bytes wider than their fields.
+    path, data = small_table('record_piu_lungo.dbf', 'db3')
+    hlen, rlen, fields, _ = layout_of(data)
+    count = struct.unpack('<I', data[4:8])[0]
+    records = [data[hlen + r * rlen:hlen + (r + 1) * rlen] + b'    ' for r in range(count)]
+    out = data[:hlen]
+    struct.pack_into('<H', out, 10, rlen + 4)
+    out += b''.join(records) + data[hlen + count * rlen:]
+    open(path, 'wb').write(bytes(out))
+
+    # The second field named like the first.
+    path, data = small_table('nome_ripetuto.dbf', 'db3')
+    hlen, rlen, fields, _ = layout_of(data)
+    data[fields[1][1]:fields[1][1] + 11] = data[fields[0][1]:fields[0][1] + 11]
+    open(path, 'wb').write(bytes(data))
+
+
 def main():
     write_common()
     write_vfp()
@@ -688,6 +774,7 @@ def main():
     write_code_pages()
     write_price_list()
     write_project()
+    write_damaged()
     with open(os.path.join(HERE, 'expected.json'), 'w', encoding='utf-8') as f:
         # One line per fixture keeps the file small and its diffs readable.
         f.write('{\n')

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -658,7 +660,34 @@ TEST(DbfDamage, UnknownFieldKindIsLeftOutUnlessRequired)
               QStringLiteral("Tipo di campo non supportato: ORARIO (@) in %1").arg(path));
 }
 
-TEST(DbfDamage, EndMarkStopsTheRecords)
+// Tables written whole and then broken in one place (make_fixtures.py,
+// write_damaged): each is a damaged file, and nothing of it is read.
+TEST(DbfDamage, DamagedFixturesAreDamagedFiles)
+{
+    struct Case {
+        const char* file;
+        const char* message; // start of the message; the path follows
+        const char* detail;  // in the brackets after the path
+    };
+    const Case cases[] = {
+        {"memo_condiviso.dbf", "File memo danneggiato: ", "usato da più record"},
+        {"memo_senza_fine.dbf", "File memo danneggiato: ", "usato da più record"},
+        {"fine_file_nei_record.dbf", "File dBase danneggiato: ", "record 2"},
+        {"campo_mancante.dbf", "File dBase danneggiato: ", "descrizione dei campi"},
+        {"record_piu_lungo.dbf", "File dBase danneggiato: ", "descrizione dei campi"},
+        {"nome_ripetuto.dbf", "File dBase danneggiato: ", "campo NOME ripetuto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = fixture(QStringLiteral("damaged/") + QLatin1String(c.file));
+        ASSERT_TRUE(QFileInfo::exists(path));
+        const QString msg = dbfErrorOf([&] { DbfFile::read(path); });
+        EXPECT_TRUE(msg.startsWith(QLatin1String(c.message))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.detail))) << msg.toStdString();
+    }
+}
+
+TEST(DbfDamage, AnEndMarkAmongTheCountedRecordsIsDamage)
 {
     // A record count larger than the records written, in a file padded after its end mark.
     const auto scratch = scratchDir();
@@ -671,5 +700,55 @@ TEST(DbfDamage, EndMarkStopsTheRecords)
     bytes[4] = char(count + 1);
     bytes.append(QByteArray(recordLength(bytes), ' '));
     writeBytes(path, bytes);
-    EXPECT_EQ(DbfFile::read(path).recordCount(), count);
+    EXPECT_EQ(dbfErrorOf([&] { DbfFile::read(path); }),
+              QStringLiteral("File dBase danneggiato: %1 (record %2)").arg(path).arg(count + 1));
+}
+
+TEST(DbfDamage, MemoTextNeverOutgrowsTheMemoFile)
+{
+    // 10,000 records of a FoxPro table, all pointing at one memo of 256 KiB:
+    // read as they claim, they would need gigabytes.
+    const auto scratch = scratchDir();
+    const QTemporaryDir& dir = *scratch;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = readBytes(fixture(QStringLiteral("damaged/memo_condiviso.dbf")));
+    ASSERT_FALSE(base.isEmpty());
+    const int header = headerLength(base), width = recordLength(base);
+    const int records = 10000;
+    QByteArray table = base.left(header);
+    table[4] = char(records & 0xFF);
+    table[5] = char((records >> 8) & 0xFF);
+    table[6] = 0;
+    table[7] = 0;
+    // NOME C10, NUMERO N5, NOTE M10: every memo at block 8, the first after the header.
+    const QByteArray record = QByteArray(" ") + QByteArray("uguale").leftJustified(10, ' ') + "    1" +
+                              QByteArray("8").rightJustified(10, ' ');
+    ASSERT_EQ(record.size(), width);
+    for (int i = 0; i < records; ++i)
+        table += record;
+    table += '\x1A';
+    writeBytes(dir.filePath("grande.dbf"), table);
+
+    const int memoLength = 256 * 1024;
+    QByteArray memo(512, '\0');
+    const int nextFree = 8 + (8 + memoLength) / 64 + 1;
+    memo[0] = char(nextFree >> 24), memo[1] = char(nextFree >> 16), memo[2] = char(nextFree >> 8),
+    memo[3] = char(nextFree);
+    memo[6] = 0, memo[7] = 64; // block size, big-endian
+    memo += QByteArray("\0\0\0\1", 4);
+    memo += char(memoLength >> 24), memo += char(memoLength >> 16), memo += char(memoLength >> 8),
+        memo += char(memoLength);
+    memo += QByteArray(memoLength, 'x');
+    writeBytes(dir.filePath("grande.fpt"), memo);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const QString msg = dbfErrorOf([&] { DbfFile::read(dir.filePath("grande.dbf")); });
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("File memo danneggiato: %1").arg(dir.filePath("grande.fpt"))))
+        << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("blocco 8 usato da più record"))) << msg.toStdString();
+    // Peak memory in KiB: a few megabytes at most, never the gigabytes the records claim.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200L * 1024);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 class Files : public ::testing::Test {
@@ -102,6 +104,84 @@ TEST_F(Files, RemoveFile)
     ASSERT_TRUE(QDir().mkdir(at("Bin")));
     EXPECT_FALSE(sys::removeFile(at("Bin")));
     EXPECT_TRUE(sys::dirExists(at("Bin")));
+}
+
+TEST_F(Files, AFailedCopySaysWhyInItalian)
+{
+    write("dst.sdb", "old");
+    ASSERT_TRUE(QDir().mkdir(at("folder")));
+    const struct {
+        const char* what;
+        QString src, dst;
+        bool overwrite;
+        const char* why;
+    } cases[] = {
+        {"missing source", at("missing.sdb"), at("dst.sdb"), true, "File o cartella inesistente"},
+        {"missing target folder", at("dst.sdb"), at("nofolder/dst.sdb"), true, "File o cartella inesistente"},
+        {"folder as source", at("folder"), at("x.sdb"), true, "È una cartella, non un file"},
+        {"target there, no overwrite", at("dst.sdb"), at("dst.sdb"), false, "Il file esiste già"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why = QStringLiteral("<none>");
+        EXPECT_FALSE(sys::copyFile(c.src, c.dst, c.overwrite, &why));
+        EXPECT_EQ(why, QString::fromUtf8(c.why));
+    }
+    QString why = QStringLiteral("<untouched>");
+    EXPECT_TRUE(sys::copyFile(at("dst.sdb"), at("copy.sdb"), false, &why));
+    EXPECT_EQ(why, QStringLiteral("<untouched>"));
+}
+
+TEST(FileErrorText, SystemErrorsInTheProgramsWords)
+{
+    const struct {
+        int err;
+        const char* text;
+    } cases[] = {
+        {ENOENT, "File o cartella inesistente"},
+        {EACCES, "Permesso negato"},
+        {EPERM, "Permesso negato"},
+        {EEXIST, "Il file esiste già"},
+        {EISDIR, "È una cartella, non un file"},
+        {ENOTDIR, "Una parte del percorso non è una cartella"},
+        {ENOSPC, "Spazio su disco esaurito"},
+        {EROFS, "Disco di sola lettura"},
+        {EBUSY, "File in uso da un altro programma"},
+        {EMFILE, "Troppi file aperti"},
+        {ENAMETOOLONG, "Nome del file troppo lungo"},
+        {EIO, "Errore di lettura o scrittura sul disco"},
+        {99999, "Errore del file system (codice 99999)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sys::fileErrorText(c.err), QString::fromUtf8(c.text)) << c.err;
+    // What Qt reports, when the errno is not known.
+    EXPECT_EQ(sys::fileErrorText(QFileDevice::PermissionsError), QStringLiteral("Permesso negato"));
+    EXPECT_EQ(sys::fileErrorText(QFileDevice::ReadError), QStringLiteral("Errore di lettura del file"));
+    EXPECT_EQ(sys::fileErrorText(QFileDevice::OpenError), QStringLiteral("Impossibile aprire il file"));
+    EXPECT_EQ(sys::fileErrorText(QFileDevice::OpenError, ENOENT), QStringLiteral("File o cartella inesistente"));
+    EXPECT_EQ(sys::fileErrorText(QFileDevice::NoError, ENOENT), QString());
+}
+
+TEST_F(Files, ReadWholeFileSaysWhyInItalian)
+{
+    write("a.mem", "L1\r\n");
+    EXPECT_EQ(sys::readWholeFile(at("a.mem")), QByteArray("L1\r\n"));
+    ASSERT_TRUE(QDir().mkdir(at("cartella")));
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {
+        {at("manca.mem"), "File o cartella inesistente"},
+        {at("cartella"), "È una cartella, non un file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            sys::readWholeFile(c.path);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const sys::IoError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(c.path, QString::fromUtf8(c.why)));
+        }
+    }
 }
 
 TEST(IoError, CarriesItsClassName)
