@@ -24,7 +24,9 @@ void runAndWait(const QString& program)
     process.start();
     if (!process.waitForStarted(-1))
         throw ProcessError(QStringLiteral("Impossibile avviare il programma \"%1\": %2")
-                               .arg(program, process.errorString()));
+                               .arg(program, process.error() == QProcess::FailedToStart
+                                                 ? QStringLiteral("programma inesistente o non eseguibile")
+                                                 : QStringLiteral("errore del sistema nell'avvio")));
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (process.state() != QProcess::NotRunning)

@@ -6,6 +6,8 @@
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -76,8 +78,11 @@ void MostraPaginaHtml(const QString& page, ui::HtmlPanel* panel, const ImageFail
     const QString file = QDir::isRelativePath(relative) ? sys::programFolder() + relative : relative;
     try {
         QFile stream(file);
-        if (!stream.open(QIODevice::ReadOnly))
-            throw sys::IoError(QStringLiteral("Impossibile aprire il file \"%1\": %2").arg(page, stream.errorString()));
+        if (!stream.open(QIODevice::ReadOnly)) {
+            const int why = errno;
+            throw sys::IoError(QStringLiteral("Impossibile aprire il file \"%1\": %2")
+                                   .arg(page, sys::fileErrorText(stream.error(), why)));
+        }
         auto doc = std::make_shared<ui::SimpleHtml>();
         doc->onGetImage = [report](ui::SimpleHtml& sender, const QString& address, std::unique_ptr<QImage>& picture) {
             HTMLGetImageX(&sender, address, picture, report);
