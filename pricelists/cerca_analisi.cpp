@@ -15,8 +15,9 @@ void CercaAnalisi()
     }
     const bool inModifica = articoli.editing();
     const std::int64_t articolo = inModifica ? 0 : articoli.currentKey();
-    if (ScorriAnaF)
-        ui::execModal(*ScorriAnaF);
+    if (!ScorriAnaF)
+        return;
+    ui::execModal(*ScorriAnaF);
     // The choice is the analysis current as the list closed, before any reopening.
     db::Table& gesana = DataSistema->gesana;
     if (!gesana.active() || gesana.isEmpty() || !articoli.active() || articoli.isEmpty())
