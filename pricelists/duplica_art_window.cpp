@@ -35,6 +35,8 @@ TDuplicaArtF::TDuplicaArtF(QWidget* parent)
 
     DBEdit15->setReadOnly(true);
     DBMemo1->setReadOnly(true);
+    // The new code is what the window is for: the focus starts there.
+    NCodice->setFocus();
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label23, 0, 0);
