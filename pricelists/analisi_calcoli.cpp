@@ -183,8 +183,15 @@ void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
 {
     if (!gesana.active() || gesana.isEmpty())
         return;
-    gesana.checkBrowseMode();
-    analisi.checkBrowseMode();
+    // What is being typed goes with the rows: a new header was never stored at all.
+    if (analisi.active() && analisi.editing())
+        analisi.cancel();
+    if (gesana.state() == db::DatasetState::Insert) {
+        gesana.cancel();
+        return;
+    }
+    if (gesana.editing())
+        gesana.cancel();
     const QString codana = testo(gesana, "codana");
     sistema.startTransaction();
     try {

@@ -60,5 +60,6 @@ void completaAnalisi(db::Dataset& gesana);
 void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const QDateTime& quando);
 
 // Deletes the current analysis with all its lines in one transaction; on a failure nothing
-// is deleted and both datasets are read again.
+// is deleted and both datasets are read again. Pending edits are dropped, a header being
+// inserted is only discarded.
 void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);

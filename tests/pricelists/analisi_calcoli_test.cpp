@@ -169,3 +169,22 @@ TEST_F(CalcoliTest, AFailedDeletionDeletesNothing)
     EXPECT_EQ(DataSistema->analisi.recordCount(), 2);
     EXPECT_FALSE(DataSistema->ZSistema.inTransaction());
 }
+
+TEST_F(CalcoliTest, DeletingWhileEditingDropsTheEditsAndANewHeaderIsOnlyDiscarded)
+{
+    apriSistema("INSERT INTO gesana (codana, descrizio) VALUES ('01.001', 'prima'), ('01.002', 'seconda');"
+                "INSERT INTO analisi (codana, codice) VALUES ('01.001', 'A'), ('01.002', 'B');");
+    db::Table& gesana = DataSistema->gesana;
+    gesana.append();
+    gesana.fieldByName("codana").setAsString("09.999");
+    eliminaAnalisi(DataSistema->ZSistema, gesana, DataSistema->analisi);
+    EXPECT_EQ(sis("SELECT group_concat(codana) FROM gesana"), "01.001,01.002");
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "2");
+
+    gesana.first();
+    gesana.edit();
+    gesana.fieldByName("descrizio").setAsString("cambiata");
+    eliminaAnalisi(DataSistema->ZSistema, gesana, DataSistema->analisi);
+    EXPECT_EQ(sis("SELECT group_concat(codana || ':' || descrizio) FROM gesana"), "01.002:seconda");
+    EXPECT_EQ(sis("SELECT group_concat(codice) FROM analisi"), "B");
+}

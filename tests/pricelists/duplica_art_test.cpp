@@ -162,3 +162,18 @@ TEST_F(DuplicaArtTest, AnnullaRightAfterOpeningDeletesNothing)
     EXPECT_EQ(righe(), "1");
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(DuplicaArtTest, AColumnThatCannotBeCopiedIsReportedAndLeftEmptyTheOthersAreCopied)
+{
+    apriListino(kListino);
+    DataFixture::exec(listino, "UPDATE elenco SET COSTO = 'dodici'");
+    Datagen->Articoli.refresh();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(MessageKind::Information, "\r\n...ERRORE in Copia Dati...COSTO", ui::Ok);
+        salva("01.A05.001.003");
+    }
+    EXPECT_EQ(lis("SELECT ifnull(COSTO, '-') || '|' || PREZZO_APP || '|' || ANNOTAZION FROM elenco "
+                  "WHERE CODICE = '01.A05.001.003'"),
+              "-|15.75|Scavo a mano in terreno di qualsiasi natura");
+}
