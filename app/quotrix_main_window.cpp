@@ -22,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/radio_group.h"
+#include "pricelists/analisi_page.h"
 #include "pricelists/pricelist_pages.h"
 #include "reports/print_pages.h"
 
@@ -596,6 +597,7 @@ void TQuotrixF::FormActivate()
     attivaListino();
     attivaProgetto();
     attivaSistema();
+    analisiPageActivate();
 
     Image1->hide();
     Image2->show();

@@ -1,5 +1,8 @@
 #include "pricelists/pricelist_pages.h"
 
-void buildPriceListPages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+#include "pricelists/analisi_page.h"
+
+void buildPriceListPages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet* TabSheet12)
 {
+    buildAnalisiPage(TabSheet12);
 }

@@ -1,0 +1,214 @@
+#include "pricelists/analisi_calcoli.h"
+
+#include "data/data_modules.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* const kSettori[] = {"MD", "MT", "NT", "PA"};
+
+double numero(const db::Dataset& ds, const char* colonna)
+{
+    return ds.fieldByName(QLatin1String(colonna)).asFloat();
+}
+
+QString testo(const db::Dataset& ds, const char* colonna)
+{
+    return ds.fieldByName(QLatin1String(colonna)).asString();
+}
+
+bool esiste(db::Connection& conn, const QString& sql, const std::vector<db::Value>& params)
+{
+    db::Query q(nullptr, QStringLiteral("Verifica"), &conn);
+    q.setSql(sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        q.setParam(int(i) + 1, params[i]);
+    q.open();
+    const bool trovato = !q.isEmpty();
+    q.close();
+    return trovato;
+}
+
+} // namespace
+
+QString CodiceSettore(int index)
+{
+    return index >= 1 && index <= 3 ? QLatin1String(kSettori[index - 1]) : QString();
+}
+
+QString filtroSettore(int index)
+{
+    if (index < 1 || index > 4)
+        return QString();
+    return QStringLiteral("SETTORE='") + QLatin1String(kSettori[index - 1]) + QLatin1Char('\'');
+}
+
+std::optional<QString> codiceRiparto(const QString& testo)
+{
+    const QString t = testo.trimmed();
+    std::string s = t.toStdString();
+    // A whole number, with its sign if any.
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+')
+        ++b;
+    long long n = 0;
+    auto [p, ec] = std::from_chars(b, e, n);
+    if (b == e || ec != std::errc() || p != e)
+        return std::nullopt;
+    if (n > 0 && t.size() == 1)
+        return QStringLiteral("0") + t;
+    return testo;
+}
+
+QString chiaveAnalisi(const QString& rip, const QString& codana)
+{
+    return QStringLiteral("PA.") + rip + QLatin1Char('.') + codana;
+}
+
+double prezzoAnalisi(double costo, double speseGen, double percUtili)
+{
+    return (1 + percUtili / 100) * ((1 + speseGen / 100) * costo);
+}
+
+double costoVoce(double prezzo, double coeffi, double usovolte)
+{
+    if (usovolte == 0)
+        throw qx::Error(QStringLiteral("Divisione per zero: una voce dell'analisi ha Utilizzo Num.Volte uguale a 0"));
+    const double c = prezzo * coeffi / usovolte;
+    if (!std::isfinite(c))
+        throw qx::Error(QStringLiteral("Costo della voce non calcolabile"));
+    return c;
+}
+
+void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
+{
+    if (!gesana.active() || gesana.isEmpty() || !analisi.active())
+        return;
+    analisi.checkBrowseMode();
+    const std::int64_t corrente = analisi.isEmpty() ? 0 : analisi.currentKey();
+    double somma = 0;
+    try {
+        for (analisi.first(); !analisi.eof(); analisi.next()) {
+            if (analisi.isEmpty())
+                break;
+            somma += costoVoce(numero(analisi, "prezzo"), numero(analisi, "coeffi"), numero(analisi, "usovolte"));
+        }
+    } catch (...) {
+        if (corrente)
+            analisi.gotoKey(corrente);
+        throw;
+    }
+    if (corrente)
+        analisi.gotoKey(corrente);
+    if (!std::isfinite(somma))
+        throw qx::Error(QStringLiteral("Costo dell'analisi non calcolabile"));
+    // A header being edited takes the cost into its own post, with its own checks.
+    const bool inModifica = gesana.editing();
+    if (!inModifica)
+        gesana.edit();
+    gesana.fieldByName(QStringLiteral("costo")).setAsFloat(somma);
+    if (!inModifica)
+        gesana.post();
+    // The header's post takes the lines back to the first.
+    if (corrente && analisi.currentKey() != corrente)
+        analisi.gotoKey(corrente);
+}
+
+void RicalcolaCostoAnalisi()
+{
+    RicalcolaCostoAnalisi(DataSistema->gesana, DataSistema->analisi);
+}
+
+bool prezzoElementarePresente(db::Connection& sistema, const QString& clacod)
+{
+    return esiste(sistema, QStringLiteral("SELECT 1 FROM prezzielementari WHERE clacod = ? LIMIT 1"),
+                  {db::Value(clacod)});
+}
+
+bool codiceAnalisiPresente(db::Connection& sistema, const QString& codana, std::int64_t idx)
+{
+    return esiste(sistema, QStringLiteral("SELECT 1 FROM gesana WHERE codana = ? AND idx <> ? LIMIT 1"),
+                  {db::Value(codana), db::Value(idx)});
+}
+
+void completaAnalisi(db::Dataset& gesana)
+{
+    if (gesana.isEmpty())
+        return;
+    const double prezzo =
+        prezzoAnalisi(numero(gesana, "costo"), numero(gesana, "spese_gen"), numero(gesana, "percutili"));
+    if (!std::isfinite(prezzo))
+        throw qx::Error(QStringLiteral("Prezzo dell'analisi non calcolabile"));
+    gesana.edit();
+    gesana.fieldByName(QStringLiteral("clacod")).setAsString(chiaveAnalisi(testo(gesana, "rip"), testo(gesana, "codana")));
+    gesana.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+    gesana.post();
+}
+
+void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const QDateTime& quando)
+{
+    if (gesana.isEmpty())
+        return;
+    const QString chiave = testo(gesana, "clacod");
+    // A table of its own: the prices' dataset keeps its row, filter and link.
+    db::Table prezzi(nullptr, QStringLiteral("PrezziPubblicati"), &sistema, QStringLiteral("prezzielementari"));
+    prezzi.open();
+    if (prezzi.locate(QStringLiteral("clacod"), db::Value(chiave)))
+        prezzi.edit();
+    else
+        prezzi.append();
+    auto set = [&](const char* colonna, const db::Value& v) { prezzi.fieldByName(QLatin1String(colonna)).setValue(v); };
+    set("codice", db::Value(testo(gesana, "codana")));
+    set("settore", db::Value("PA"));
+    set("descrizio", db::Value(testo(gesana, "descrizio")));
+    prezzi.fieldByName(QStringLiteral("dataprezzo")).setAsDateTime(quando);
+    set("prezzo", db::Value(numero(gesana, "prezzo_app")));
+    set("unita_mis", db::Value(testo(gesana, "unita_mis")));
+    set("clacod", db::Value(chiave));
+    set("rip", db::Value(testo(gesana, "rip")));
+    prezzi.post();
+    prezzi.close();
+}
+
+void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi)
+{
+    if (!gesana.active() || gesana.isEmpty())
+        return;
+    // What is being typed goes with the rows: a new header was never stored at all.
+    if (analisi.active() && analisi.editing())
+        analisi.cancel();
+    if (gesana.state() == db::DatasetState::Insert) {
+        gesana.cancel();
+        return;
+    }
+    if (gesana.editing())
+        gesana.cancel();
+    const QString codana = testo(gesana, "codana");
+    sistema.startTransaction();
+    try {
+        analisi.first();
+        while (!analisi.isEmpty()) {
+            // Only the lines of this analysis: the lines' link must hold.
+            if (testo(analisi, "codana") != codana)
+                throw qx::Error(QStringLiteral("Voce di un'altra analisi tra le voci di ") + codana);
+            analisi.deleteRecord();
+        }
+        gesana.deleteRecord();
+        sistema.commit();
+    } catch (...) {
+        if (sistema.inTransaction())
+            sistema.rollback();
+        gesana.refresh();
+        analisi.refresh();
+        throw;
+    }
+}

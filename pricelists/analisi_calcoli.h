@@ -1,0 +1,65 @@
+#pragma once
+// The computations of the elementary prices and price analyses, apart from the
+// page: sector codes, the category code rule, the cost of a line and of an
+// analysis, the analysis price, its publication as a "PA" elementary price and
+// the deletion of an analysis. They work on datasets and connections, never on
+// widgets.
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace db {
+class Connection;
+class Dataset;
+} // namespace db
+
+// Sector code of the sector filter's entries 1 to 3 ("MD", "MT", "NT"); "" for any other.
+QString CodiceSettore(int index);
+// Filter text of the sector filter's entry: "SETTORE='MD'" ... "SETTORE='PA'" for 1 to 4,
+// "" (filter off) for "<Tutti>" or no choice.
+QString filtroSettore(int index);
+
+// The category code rule: the text the category box keeps, or nothing when the text is
+// no whole number. A single digit above 0 is padded from its trimmed text (" 7" -> "07");
+// any other whole number stays as typed.
+std::optional<QString> codiceRiparto(const QString& testo);
+
+// Key of the elementary price that publishes an analysis: "PA." + rip + "." + codana.
+QString chiaveAnalisi(const QString& rip, const QString& codana);
+
+// The analysis price: (1 + percutili/100) x ((1 + spese_gen/100) x costo), in this order.
+double prezzoAnalisi(double costo, double speseGen, double percUtili);
+
+// Cost of a line: prezzo x coeffi / usovolte. A line used 0 times has no cost: it is an
+// error, never an infinite or undefined amount.
+double costoVoce(double prezzo, double coeffi, double usovolte);
+
+// Recomputes the cost of the current analysis of gesana from the lines of analisi (linked
+// to it): the sum of coeffi x prezzo / usovolte over every line, from each line's own
+// columns. A line used 0 times stops it with an error before anything is written. The
+// analysis is posted unless it is being inserted (its own post stores the cost then).
+// The current line stays current.
+void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
+// The same on the system data module.
+void RicalcolaCostoAnalisi();
+
+// Whether an elementary price with this key exists anywhere in prezzielementari,
+// whatever any dataset's filter or link.
+bool prezzoElementarePresente(db::Connection& sistema, const QString& clacod);
+// Whether an analysis other than the row with key idx (0: none) has this code.
+bool codiceAnalisiPresente(db::Connection& sistema, const QString& codana, std::int64_t idx);
+
+// After the header has been posted: puts it in edit, sets clacod and prezzo_app, posts it.
+void completaAnalisi(db::Dataset& gesana);
+// Publishes the current analysis as the elementary price of sector "PA" with its key: the
+// first stored price with that key is updated, or a new one appended. The whole table is
+// searched; no dataset of the program moves.
+void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const QDateTime& quando);
+
+// Deletes the current analysis with all its lines in one transaction; on a failure nothing
+// is deleted and both datasets are read again. Pending edits are dropped, a header being
+// inserted is only discarded.
+void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);

@@ -1,0 +1,128 @@
+#include "pricelists/duplica_calcoli.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/mem_table.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <QStringList>
+
+namespace {
+
+// The columns of a line that go through the buffer, in its order.
+const char* const kColonneVoce[] = {"codice", "descrizio", "prezzo", "coeffi", "usovolte",
+                                    "costo",  "unita_mis", "clacod", "rip"};
+// The header's columns taken over by the copy.
+const char* const kColonneTestata[] = {"costo", "percutili", "spese_gen", "prezzo_app", "descrizio",
+                                       "unita_mis", "clacod", "rip"};
+
+db::Field& campo(const db::Dataset& ds, const char* nome)
+{
+    return ds.fieldByName(QLatin1String(nome));
+}
+
+} // namespace
+
+bool codiceArticoloPresente(db::Connection& listino, const QString& codice)
+{
+    db::Query q(nullptr, QStringLiteral("Verifica"), &listino);
+    q.setSql(QStringLiteral("SELECT 1 FROM elenco WHERE CODICE = ? LIMIT 1"));
+    q.setParam(1, db::Value(codice));
+    q.open();
+    const bool trovato = !q.isEmpty();
+    q.close();
+    return trovato;
+}
+
+void duplicaArticolo(const db::Dataset& source, db::Dataset& target, const QString& nuovoCodice,
+                     const std::function<void(const QString&, const QString&)>& erroreColonna)
+{
+    // A row left pending by a save that failed goes; this save starts afresh.
+    if (target.editing())
+        target.cancel();
+    target.append();
+    for (const auto& f : source.fields()) {
+        if (f->isKey || f->fieldName().compare(QLatin1String("IDX"), Qt::CaseInsensitive) == 0)
+            continue;
+        try {
+            if (db::Field* t = target.findField(f->fieldName()))
+                t->setValue(f->value());
+        } catch (const std::exception& e) {
+            if (erroreColonna)
+                erroreColonna(f->fieldName(), qx::errorMessage(e));
+        }
+    }
+    target.fieldByName(QStringLiteral("CODICE")).setAsString(nuovoCodice);
+    for (const char* c : {"ANNOTAZION", "GRUPPO", "TITOLO"})
+        target.fieldByName(QLatin1String(c)).setValue(campo(source, c).value());
+    target.post();
+}
+
+void duplicaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, db::MemTable& buffer,
+                    const QString& nuovoCodice)
+{
+    if (!gesana.active() || gesana.isEmpty())
+        return;
+    gesana.checkBrowseMode();
+    analisi.checkBrowseMode();
+    std::vector<db::Value> testata;
+    for (const char* c : kColonneTestata)
+        testata.push_back(campo(gesana, c).value());
+
+    // The lines into the buffer, with the sector of each beside it.
+    if (!buffer.active())
+        buffer.open();
+    buffer.emptyTable();
+    if (!buffer.active())
+        buffer.open();
+    QStringList settori;
+    const std::int64_t corrente = analisi.isEmpty() ? 0 : analisi.currentKey();
+    if (!analisi.isEmpty()) {
+        for (analisi.first(); !analisi.eof(); analisi.next()) {
+            buffer.append();
+            campo(buffer, "codana").setAsString(nuovoCodice);
+            for (const char* c : kColonneVoce)
+                campo(buffer, c).setValue(campo(analisi, c).value());
+            buffer.post();
+            settori.append(campo(analisi, "settore").asString());
+        }
+        analisi.gotoKey(corrente);
+    }
+
+    db::Table voci(nullptr, QStringLiteral("VociDuplicate"), &sistema, QStringLiteral("analisi"));
+    db::Table testate(nullptr, QStringLiteral("AnalisiDuplicata"), &sistema, QStringLiteral("gesana"));
+    sistema.startTransaction();
+    try {
+        voci.open();
+        int i = 0;
+        if (!buffer.isEmpty()) {
+            for (buffer.first(); !buffer.eof(); buffer.next(), ++i) {
+                voci.append();
+                campo(voci, "codana").setValue(campo(buffer, "codana").value());
+                for (const char* c : kColonneVoce)
+                    campo(voci, c).setValue(campo(buffer, c).value());
+                campo(voci, "settore").setAsString(settori.value(i));
+                voci.post();
+            }
+        }
+        testate.open();
+        testate.append();
+        campo(testate, "codana").setAsString(nuovoCodice);
+        for (size_t k = 0; k < testata.size(); ++k)
+            campo(testate, kColonneTestata[k]).setValue(testata[k]);
+        testate.post();
+        sistema.commit();
+    } catch (...) {
+        if (sistema.inTransaction())
+            sistema.rollback();
+        buffer.emptyTable();
+        throw;
+    }
+    buffer.emptyTable();
+    voci.close();
+    testate.close();
+    gesana.refresh();
+    analisi.refresh();
+}

@@ -1,0 +1,580 @@
+// The tab "Prezzi Elementari e Analisi Prezzi" on a real page with scripted
+// dialogs: categories, elementary prices by sector, analyses built, costed and
+// published, the checks before a post, and the deletion of an analysis.
+
+#include "analisi_fixture.h"
+
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/speed_button.h"
+#include "pricelists/analisi_page.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace anatest;
+using ui::No;
+using ui::Yes;
+
+namespace {
+
+const char* const kRiparti = "INSERT INTO riparti (rip, descrizione) VALUES ('01', 'Scavi'), ('02', 'Noli');";
+const char* const kPrezzi =
+    "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+    "('01.01', '01', 'MD', 'Operaio', 100, 'h', 'MD.01.01.01'),"
+    "('01.02', '01', 'MT', 'Sabbia', 40, 'mc', 'MT.01.01.02'),"
+    "('01.03', '02', 'NT', 'Autocarro', 60, 'h', 'NT.02.01.03');";
+
+} // namespace
+
+class AnalisiPageTest : public AnalisiFixture {
+protected:
+    void SetUp() override
+    {
+        AnalisiFixture::SetUp();
+        finestra = std::make_unique<QWidget>();
+        auto* l = new QVBoxLayout(finestra.get());
+        page = new AnalisiPage(finestra.get());
+        l->addWidget(page);
+        finestra->resize(1400, 800);
+    }
+
+    void TearDown() override
+    {
+        finestra.reset();
+        AnalisiFixture::TearDown();
+    }
+
+    void mostra()
+    {
+        finestra->show();
+        QApplication::setActiveWindow(finestra.get());
+        QApplication::processEvents();
+    }
+
+    // The focus goes from the box to another control, as the user's Tab.
+    void esci(QWidget* box, QWidget* verso)
+    {
+        box->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        verso->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+
+    void premi(ui::DBNavigator* n, ui::NavButton b) { n->click(b); }
+
+    // Types into a box after emptying it.
+    void scrivi(QWidget* box, const QString& testo)
+    {
+        svuota(box);
+        digita(box, testo);
+    }
+
+    void scegliRiparto(const QString& rip)
+    {
+        const int i = page->ripartiCombo().indexOf(rip);
+        ASSERT_GE(i, 0) << rip.toStdString();
+        page->ComboBox3->setCurrentIndex(i);
+        page->ComboBox3Change();
+    }
+
+    // A new analysis with its mandatory boxes typed, posted and published.
+    void nuovaAnalisi(const QString& codice, const QString& rip, const QString& spese, const QString& utile)
+    {
+        premi(page->DBNavigator14, ui::nbInsert);
+        ASSERT_EQ(DataSistema->gesana.state(), db::DatasetState::Insert);
+        digita(page->DBEdit187, codice);
+        scegliRiparto(rip);
+        digita(page->DBMemo14, QStringLiteral("Muratura"));
+        digita(page->DBEdit197, spese);
+        digita(page->DBEdit190, utile);
+        digita(page->DBEdit196, QStringLiteral("mc"));
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+
+    // A line on the elementary price with this key.
+    void nuovaVoce(const QString& clacod, const QString& coeff, const QString& uso)
+    {
+        ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value(clacod)));
+        premi(page->DBNavigator15, ui::nbInsert);
+        ASSERT_EQ(DataSistema->analisi.state(), db::DatasetState::Insert);
+        digita(page->DBEdit192, coeff);
+        digita(page->DBEdit193, uso);
+        premi(page->DBNavigator15, ui::nbPost);
+    }
+
+    std::unique_ptr<QWidget> finestra;
+    AnalisiPage* page = nullptr;
+};
+
+TEST_F(AnalisiPageTest, EveryControlIsThereByNameAndKind)
+{
+    EXPECT_EQ(page->Panel251, page->findChild<ui::Panel*>("Panel251"));
+    EXPECT_EQ(page->BitBtn25, page->findChild<QPushButton*>("BitBtn25"));
+    EXPECT_EQ(page->BitBtn24, page->findChild<QPushButton*>("BitBtn24"));
+    EXPECT_EQ(page->BitBtn25->text(), "Prezzi Elementari");
+    EXPECT_EQ(page->BitBtn24->text(), "Analisi Prezzi");
+    EXPECT_EQ(page->Panel255, page->findChild<ui::Panel*>("Panel255"));
+    EXPECT_EQ(page->DBNavigator21, page->findChild<ui::DBNavigator*>("DBNavigator21"));
+    EXPECT_EQ(page->DBEdit167, page->findChild<ui::DBEdit*>("DBEdit167"));
+    EXPECT_EQ(page->DBMemo16, page->findChild<ui::DBMemo*>("DBMemo16"));
+    EXPECT_EQ(page->DBGrid28, page->findChild<ui::DBGrid*>("DBGrid28"));
+    EXPECT_EQ(page->Panel256, page->findChild<ui::Panel*>("Panel256"));
+    for (const char* n : {"DBEdit181", "DBEdit182", "DBEdit184", "DBEdit185", "DBEdit186", "DBEdit195", "DBEdit198",
+                          "DBEdit187", "DBEdit189", "DBEdit197", "DBEdit190", "DBEdit191", "DBEdit196", "DBEdit192",
+                          "DBEdit193"})
+        EXPECT_NE(page->findChild<ui::DBEdit*>(n), nullptr) << n;
+    EXPECT_EQ(page->DBEdit187, page->findChild<ui::DBEdit*>("DBEdit187"));
+    EXPECT_EQ(page->DBMemo13, page->findChild<ui::DBMemo*>("DBMemo13"));
+    EXPECT_EQ(page->DBMemo14, page->findChild<ui::DBMemo*>("DBMemo14"));
+    EXPECT_EQ(page->ComboBox2, page->findChild<QComboBox*>("ComboBox2"));
+    EXPECT_EQ(page->ComboBox3, page->findChild<QComboBox*>("ComboBox3"));
+    EXPECT_EQ(page->DBNavigator13, page->findChild<ui::DBNavigator*>("DBNavigator13"));
+    EXPECT_EQ(page->DBNavigator14, page->findChild<ui::DBNavigator*>("DBNavigator14"));
+    EXPECT_EQ(page->DBNavigator15, page->findChild<ui::DBNavigator*>("DBNavigator15"));
+    EXPECT_EQ(page->DBGrid22, page->findChild<ui::DBGrid*>("DBGrid22"));
+    EXPECT_EQ(page->DBGrid6, page->findChild<ui::DBGrid*>("DBGrid6"));
+    EXPECT_EQ(page->DBGrid23, page->findChild<ui::DBGrid*>("DBGrid23"));
+    EXPECT_EQ(page->ScrollBox6, page->findChild<QScrollArea*>("ScrollBox6"));
+    EXPECT_EQ(page->SpeedButton13, page->findChild<ui::SpeedButton*>("SpeedButton13"));
+    EXPECT_EQ(page->SpeedButton13->caption(), "Duplica Analisi");
+
+    const QStringList settori = {"<Tutti>", "Manodopera", "Materiali", "Noli e Trasporti", "Prezzi Analizzati"};
+    QStringList voci;
+    for (int i = 0; i < page->ComboBox2->count(); ++i)
+        voci << page->ComboBox2->itemText(i);
+    EXPECT_EQ(voci, settori);
+    EXPECT_EQ(page->DBEdit182->dataField(), "codice");
+    EXPECT_EQ(page->DBEdit187->dataField(), "codana");
+    EXPECT_EQ(page->DBEdit192->dataField(), "coeffi");
+    EXPECT_EQ(page->DBEdit193->dataField(), "usovolte");
+    EXPECT_TRUE(page->DBEdit192->editMask().isEmpty());
+    EXPECT_TRUE(page->DBEdit193->editMask().isEmpty());
+    for (ui::DBEdit* e : {page->DBEdit181, page->DBEdit195, page->DBEdit198, page->DBEdit187, page->DBEdit189,
+                          page->DBEdit191, page->DBEdit192, page->DBEdit193})
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    EXPECT_FALSE(page->ComboBox3->isEnabled());
+    EXPECT_TRUE(page->DBGrid22->isReadOnly());
+    EXPECT_TRUE(page->DBGrid6->isReadOnly());
+    EXPECT_TRUE(page->DBGrid23->isReadOnly());
+    QStringList titoli;
+    for (const auto& c : page->DBGrid23->columns())
+        titoli << c.title;
+    EXPECT_EQ(titoli, QStringList({"Codice", "Descrizione", "Prezzo", "Coeff.", "N.U.", "Costo"}));
+    EXPECT_FALSE(page->DBNavigator14->confirmDelete());
+    EXPECT_TRUE(page->DBNavigator15->confirmDelete());
+}
+
+TEST_F(AnalisiPageTest, TheTwoViewsShowTheirPanelsAndOnlyPrezziElementariLinksThePricesAgain)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    page->TabSheet12Show();
+    EXPECT_TRUE(page->Panel255->isVisible());
+    EXPECT_TRUE(page->Panel256->isVisible());
+    EXPECT_FALSE(page->ScrollBox6->isVisible());
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 2); // category 01
+
+    page->BitBtn24->click();
+    EXPECT_FALSE(page->Panel255->isVisible());
+    EXPECT_TRUE(page->ScrollBox6->isVisible());
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 3);
+    EXPECT_EQ(page->ComboBox3->count(), 2);
+    EXPECT_EQ(page->ComboBox3->itemText(1), "02-Noli");
+
+    page->TabSheet12Show();
+    EXPECT_TRUE(page->Panel255->isVisible());
+    EXPECT_FALSE(page->ScrollBox6->isVisible());
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 3);
+
+    page->BitBtn25->click();
+    EXPECT_EQ(DataSistema->PrezziEle.masterSource(), &DataSistema->Driparti);
+    DataSistema->riparti.first();
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 2);
+}
+
+TEST_F(AnalisiPageTest, TheCategoryCodeIsPaddedFromItsTrimmedText)
+{
+    apriSistema();
+    mostra();
+    for (const QString typed : {"7", " 7"}) {
+        SCOPED_TRACE(typed.toStdString());
+        premi(page->DBNavigator21, ui::nbInsert);
+        page->DBEdit167->setFocus();
+        digita(page->DBEdit167, typed);
+        esci(page->DBEdit167, page->DBMemo16);
+        EXPECT_EQ(page->DBEdit167->text(), "07");
+        premi(page->DBNavigator21, ui::nbPost);
+        EXPECT_EQ(sis("SELECT rip FROM riparti ORDER BY idx DESC LIMIT 1"), "07");
+    }
+    // 0 and a code of two characters stay as typed.
+    for (const QString typed : {"0", "12"}) {
+        premi(page->DBNavigator21, ui::nbInsert);
+        page->DBEdit167->setFocus();
+        digita(page->DBEdit167, typed);
+        esci(page->DBEdit167, page->DBMemo16);
+        EXPECT_EQ(page->DBEdit167->text(), typed);
+        premi(page->DBNavigator21, ui::nbPost);
+    }
+}
+
+TEST_F(AnalisiPageTest, LeavingTheCategoryBoxWithNoWholeNumberKeepsTheFocusThere)
+{
+    apriSistema();
+    mostra();
+    premi(page->DBNavigator21, ui::nbInsert);
+    for (const QString typed : {"", "x"}) {
+        SCOPED_TRACE(typed.toStdString());
+        page->DBEdit167->setFocus();
+        scrivi(page->DBEdit167, typed);
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectPlain(typed + " non è un codice valido per Riparti prego prova ancora.");
+            esci(page->DBEdit167, page->DBMemo16);
+        }
+        EXPECT_TRUE(page->DBEdit167->hasFocus());
+    }
+}
+
+TEST_F(AnalisiPageTest, ANewPriceTakesTheChosenSectorAndTheCurrentCategoryAndItsKey)
+{
+    apriSistema(kRiparti);
+    mostra();
+    page->ComboBox2->setCurrentIndex(2);
+    page->ComboBox2Change();
+    premi(page->DBNavigator13, ui::nbInsert);
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbInsert");
+    digita(page->DBEdit182, "0210");
+    premi(page->DBNavigator13, ui::nbPost);
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbPost");
+    EXPECT_EQ(sis("SELECT settore || '|' || rip || '|' || codice || '|' || clacod FROM prezzielementari"),
+              "MT|01|02.10|MT.01.02.10");
+
+    // A changed code changes the key.
+    premi(page->DBNavigator13, ui::nbEdit);
+    scrivi(page->DBEdit182, "0311");
+    premi(page->DBNavigator13, ui::nbPost);
+    EXPECT_EQ(sis("SELECT clacod FROM prezzielementari"), "MT.01.03.11");
+}
+
+TEST_F(AnalisiPageTest, InsertingAPriceWithoutAnEnterableSectorIsRefused)
+{
+    apriSistema(kRiparti);
+    for (int indice : {-1, 0, 4}) {
+        SCOPED_TRACE(indice);
+        page->ComboBox2->setCurrentIndex(indice);
+        page->ComboBox2Change();
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning("Devi selezionare il Settore o Settore non permesso");
+            premi(page->DBNavigator13, ui::nbInsert);
+        }
+        EXPECT_FALSE(DataSistema->PrezziEle.editing());
+    }
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+}
+
+TEST_F(AnalisiPageTest, TheSectorFilterShowsOneSectorAndTheActivationSwitchesItOffAndLinksAgain)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    page->BitBtn24->click();
+    page->ComboBox2->setCurrentIndex(2);
+    page->ComboBox2Change();
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 1);
+    EXPECT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), "MT.01.01.02");
+    page->ComboBox2->setCurrentIndex(0);
+    page->ComboBox2Change();
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 3);
+    page->ComboBox2->setCurrentIndex(3);
+    page->ComboBox2Change();
+
+    analisiPageActivate();
+    EXPECT_FALSE(DataSistema->PrezziEle.filtered());
+    EXPECT_EQ(DataSistema->PrezziEle.masterSource(), &DataSistema->Driparti);
+    DataSistema->riparti.first();
+    EXPECT_EQ(DataSistema->PrezziEle.recordCount(), 2);
+}
+
+TEST_F(AnalisiPageTest, AnAnalysisIsBuiltCostedAndPublishedAtTheExactPrice)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    page->BitBtn24->click();
+    nuovaAnalisi("01001", "02", "15", "10");
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbPost");
+    EXPECT_TRUE(quotrixp.InInserimento);
+    EXPECT_TRUE(page->DBEdit187->isReadOnly());
+    EXPECT_FALSE(page->ComboBox3->isEnabled());
+    EXPECT_EQ(sis("SELECT codana || '|' || rip || '|' || clacod FROM gesana"), "01.001|02|PA.02.01.001");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.02.01.001' AND settore = 'PA'"), "1");
+
+    // Lines: 1 x 100 and 0.5 x 40 / 2 uses... written so that the cost is 100 in the end.
+    nuovaVoce("MD.01.01.01", "0,5", "1");
+    nuovaVoce("MT.01.01.02", "5", "4");
+    EXPECT_TRUE(page->DBEdit192->isReadOnly());
+    EXPECT_TRUE(page->DBEdit193->isReadOnly());
+    EXPECT_EQ(sis("SELECT group_concat(codice || ':' || costo || ':' || descrizio || ':' || settore || ':' || rip, ' ') "
+                  "FROM analisi"),
+              "MD.01.01.01:50.0:Operaio:MD:01 MT.01.01.02:50.0:Sabbia:MT:01");
+    EXPECT_EQ(sis("SELECT costo FROM gesana").toDouble(), 100.0);
+    // The costing leaves the price for the next post of the header.
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana").toDouble(), 0.0);
+
+    premi(page->DBNavigator14, ui::nbEdit);
+    EXPECT_FALSE(quotrixp.InInserimento);
+    EXPECT_TRUE(page->ComboBox3->isEnabled());
+    EXPECT_TRUE(page->DBEdit187->isReadOnly());
+    premi(page->DBNavigator14, ui::nbPost);
+    EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat(), 126.5);
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "126.5");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "126.5");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "1");
+    // The prices' dataset shows the publication at once.
+    EXPECT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("PA.02.01.001")));
+    EXPECT_EQ(DataSistema->PrezziEle.fieldByName("prezzo").asFloat(), 126.5);
+
+    // Deleting a line recomputes the cost but not the price.
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        DataSistema->analisi.first();
+        premi(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete ");
+    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana"), "50.0|126.5");
+}
+
+TEST_F(AnalisiPageTest, TheCategoryOfAnAnalysisIsTheRipOfTheChosenEntryWhateverItsLength)
+{
+    apriSistema("INSERT INTO riparti (rip, descrizione) VALUES ('5', 'Cinque'), ('123', 'Lungo');");
+    mostra();
+    page->BitBtn24->click();
+    EXPECT_EQ(page->ComboBox3->itemText(0), "123-Lungo");
+    EXPECT_EQ(page->ComboBox3->itemText(1), "5-Cinque");
+    nuovaAnalisi("01001", "5", "0", "0");
+    EXPECT_EQ(sis("SELECT rip || '|' || clacod FROM gesana"), "5|PA.5.01.001");
+    nuovaAnalisi("01002", "123", "0", "0");
+    EXPECT_EQ(sis("SELECT rip FROM gesana WHERE codana = '01.002'"), "123");
+}
+
+TEST_F(AnalisiPageTest, PublishingUnderAnotherSectorFilterUpdatesTheOnePaPrice)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    page->BitBtn24->click();
+    page->ComboBox2->setCurrentIndex(2); // "Materiali"
+    page->ComboBox2Change();
+    nuovaAnalisi("01001", "02", "15", "10");
+    for (int volta = 0; volta < 2; ++volta) {
+        premi(page->DBNavigator14, ui::nbEdit);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "1");
+    EXPECT_TRUE(DataSistema->PrezziEle.filtered());
+    EXPECT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), "MT.01.01.02");
+}
+
+TEST_F(AnalisiPageTest, UsesTypedZeroBecomeOneAndAZeroUseIsRefusedBeforeThePost)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi + "INSERT INTO gesana (codana, rip) VALUES ('01.001', '02');");
+    mostra();
+    page->BitBtn24->click();
+    nuovaVoce("MD.01.01.01", "2", "0");
+    EXPECT_EQ(sis("SELECT usovolte || '|' || costo FROM analisi"), "1.0|200.0");
+
+    // "00" is typed by editing "100": no single "0" ever shows.
+    ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("MT.01.01.02")));
+    premi(page->DBNavigator15, ui::nbInsert);
+    digita(page->DBEdit192, "3");
+    digita(page->DBEdit193, "100");
+    tasto(page->DBEdit193, Qt::Key_Home);
+    tasto(page->DBEdit193, Qt::Key_Delete);
+    EXPECT_EQ(page->DBEdit193->text(), "00");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", Yes);
+        premi(page->DBNavigator15, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->analisi.state(), db::DatasetState::Insert);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", No);
+        premi(page->DBNavigator15, ui::nbPost);
+    }
+    EXPECT_FALSE(DataSistema->analisi.editing());
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "1");
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "200.0");
+
+    // An empty coefficient is refused the same way.
+    premi(page->DBNavigator15, ui::nbInsert);
+    digita(page->DBEdit193, "2");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", No);
+        premi(page->DBNavigator15, ui::nbPost);
+    }
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "1");
+}
+
+TEST_F(AnalisiPageTest, EditingALineTakesThePriceCurrentWhenItIsPosted)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi + "INSERT INTO gesana (codana, rip) VALUES ('01.001', '02');");
+    mostra();
+    page->BitBtn24->click();
+    nuovaVoce("MD.01.01.01", "1", "1");
+    ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("NT.02.01.03")));
+    premi(page->DBNavigator15, ui::nbEdit);
+    EXPECT_FALSE(page->DBEdit192->isReadOnly());
+    scrivi(page->DBEdit192, "2");
+    premi(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT codice || '|' || prezzo || '|' || costo || '|' || settore FROM analisi"),
+              "NT.02.01.03|60.0|120.0|NT");
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "120.0");
+}
+
+TEST_F(AnalisiPageTest, AStoredAnalysisWhoseProfitIsBlankedAndAnsweredNoIsLeftUnchanged)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO gesana (codana, rip, costo, spese_gen, percutili, unita_mis, prezzo_app, clacod) VALUES "
+                "('01.001', '02', 100, 15, 10, 'mc', 126.5, 'PA.02.01.001');");
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbEdit);
+    page->DBEdit190->setFocus();
+    svuota(page->DBEdit190);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", Yes);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Edit);
+    EXPECT_TRUE(page->DBEdit196->hasFocus());
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", No);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "1");
+    EXPECT_EQ(sis("SELECT percutili || '|' || prezzo_app FROM gesana"), "10.0|126.5");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("percutili").asFloat(), 10.0);
+    EXPECT_EQ(page->DBEdit190->text(), "10");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+}
+
+TEST_F(AnalisiPageTest, ANewIncompleteAnalysisAnsweredNoIsDiscarded)
+{
+    apriSistema(kRiparti);
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbInsert);
+    digita(page->DBEdit187, "01001");
+    digita(page->DBEdit197, "15");
+    digita(page->DBEdit196, "mc");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Riempi i campi obbligatori", No);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_FALSE(DataSistema->gesana.editing());
+    EXPECT_TRUE(page->DBEdit187->isReadOnly());
+    EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "0");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+}
+
+TEST_F(AnalisiPageTest, ANewAnalysisWithTheCodeOfAnotherIsRefused)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO gesana (codana, rip, spese_gen, percutili, unita_mis) VALUES ('01.001', '01', 1, 1, 'm');");
+    mostra();
+    page->BitBtn24->click();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("il Codice immesso è già presente, cambialo!");
+        nuovaAnalisi("01001", "02", "15", "10");
+    }
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Insert);
+    EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "1");
+    DataSistema->gesana.cancel();
+}
+
+TEST_F(AnalisiPageTest, LeavingTheCodeBoxWarnsOfAnotherPriceWithTheKeyButNotOfItsOwn)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO prezzielementari (codice, rip, settore, clacod) VALUES "
+                "('01.001', '02', 'PA', 'PA.02.01.001'), ('01.002', '01', 'PA', 'PA.01.01.002');"
+                "INSERT INTO gesana (codana, rip, clacod, spese_gen, percutili, unita_mis) VALUES "
+                "('01.002', '01', 'PA.01.01.002', 1, 1, 'm');");
+    mostra();
+    page->BitBtn24->click();
+    // Filtered on another sector, the look-up still sees every price.
+    page->ComboBox2->setCurrentIndex(1);
+    page->ComboBox2Change();
+    premi(page->DBNavigator14, ui::nbInsert);
+    scegliRiparto("02");
+    page->DBEdit187->setFocus();
+    digita(page->DBEdit187, "01001");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("il Codice immesso è già presente, cambialo!");
+        esci(page->DBEdit187, page->DBMemo14);
+    }
+    EXPECT_TRUE(page->DBEdit187->hasFocus());
+    DataSistema->gesana.cancel();
+
+    premi(page->DBNavigator14, ui::nbEdit);
+    page->DBEdit187->setReadOnly(false);
+    {
+        ScriptedDialogs dialogs; // nothing to say: the key is the analysis's own
+        esci(page->DBEdit187, page->DBMemo14);
+    }
+    DataSistema->gesana.cancel();
+}
+
+TEST_F(AnalisiPageTest, DeletingAnAnalysisAsksOnceAndDeletesItsLinesWithItOrNothing)
+{
+    apriSistema("INSERT INTO prezzielementari (settore, clacod) VALUES ('PA', 'PA.02.01.001');"
+                "INSERT INTO gesana (codana, clacod) VALUES ('01.001', 'PA.02.01.001'), ('01.002', '');"
+                "INSERT INTO analisi (codana, codice) VALUES ('01.001', 'A'), ('01.001', 'B'), ('01.002', 'C');");
+    page->BitBtn24->click();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Cancello i prezzi elementari dell'analisi?", No);
+        premi(page->DBNavigator14, ui::nbDelete);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete ");
+    EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "2");
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "3");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Cancello i prezzi elementari dell'analisi?", Yes);
+        premi(page->DBNavigator14, ui::nbDelete);
+    }
+    EXPECT_EQ(sis("SELECT group_concat(codana) FROM gesana"), "01.002");
+    EXPECT_EQ(sis("SELECT group_concat(codice) FROM analisi"), "C");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "1");
+}
+
+TEST_F(AnalisiPageTest, TheHeaderNavigatorLocksTheBoxesAsItsButtonsSay)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + "INSERT INTO gesana (codana) VALUES ('01.001');");
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbInsert);
+    EXPECT_FALSE(page->DBEdit187->isReadOnly());
+    EXPECT_TRUE(page->ComboBox3->isEnabled());
+    EXPECT_TRUE(quotrixp.InInserimento);
+    premi(page->DBNavigator14, ui::nbCancel);
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbCancel");
+    EXPECT_TRUE(page->DBEdit187->isReadOnly());
+    EXPECT_FALSE(page->ComboBox3->isEnabled());
+    premi(page->DBNavigator15, ui::nbEdit);
+    EXPECT_FALSE(page->DBEdit193->isReadOnly());
+    premi(page->DBNavigator15, ui::nbCancel);
+    EXPECT_TRUE(page->DBEdit192->isReadOnly());
+    EXPECT_FALSE(page->DBEdit193->isReadOnly());
+    premi(page->DBNavigator14, ui::nbRefresh);
+    EXPECT_TRUE(page->DBEdit193->isReadOnly());
+}
