@@ -55,6 +55,14 @@ double sommaMisure(db::Connection& c, const QString& ripcod)
     return s;
 }
 
+int contaMisure(db::Connection& c, const QString& ripcod)
+{
+    int n = 0;
+    interroga(c, "SELECT COUNT(*) FROM misure WHERE ripcod = ?", {ripcod},
+              [&](sqlite3_stmt* st) { n = sqlite3_column_int(st, 0); });
+    return n;
+}
+
 Somme sommeArticolo(db::Connection& c, const QString& codice)
 {
     Somme s;

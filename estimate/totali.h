@@ -58,6 +58,7 @@ double ivaDi(int aliquota, double base);
 
 // Sums read from the database.
 double sommaMisure(db::Connection& connessione, const QString& ripcod);
+int contaMisure(db::Connection& connessione, const QString& ripcod);
 struct Somme {
     double quantita = 0.0;
     double importo = 0.0;
