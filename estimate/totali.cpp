@@ -63,6 +63,14 @@ int contaMisure(db::Connection& c, const QString& ripcod)
     return n;
 }
 
+int contaMisureArticolo(db::Connection& c, const QString& codice)
+{
+    int n = 0;
+    interroga(c, "SELECT COUNT(*) FROM misure WHERE codice = ?", {codice},
+              [&](sqlite3_stmt* st) { n = sqlite3_column_int(st, 0); });
+    return n;
+}
+
 Somme sommeArticolo(db::Connection& c, const QString& codice)
 {
     Somme s;

@@ -59,6 +59,8 @@ double ivaDi(int aliquota, double base);
 // Sums read from the database.
 double sommaMisure(db::Connection& connessione, const QString& ripcod);
 int contaMisure(db::Connection& connessione, const QString& ripcod);
+// Measurements of an item in every class.
+int contaMisureArticolo(db::Connection& connessione, const QString& codice);
 struct Somme {
     double quantita = 0.0;
     double importo = 0.0;
