@@ -629,12 +629,15 @@ void TPrMisureF::Speed3Click()
 
 void TPrMisureF::Speed4Click()
 {
+    db::Connection& progetto = DataProgetto->ZConproge;
     try {
         tornaAllaMisura();
         db::Table& misure = DataProgetto->Misure;
         const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
         const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
         DBMmis->updateRecord();
+        // The measurement and the totals it changes are stored together or not at all.
+        progetto.startTransaction();
         misure.edit();
         campo(misure, "riparto").setAsString(classe);
         campo(misure, "codice").setAsString(codice);
@@ -642,12 +645,26 @@ void TPrMisureF::Speed4Click()
         misure.post();
         chiave_ = misure.currentKey();
         totali(classe + codice, codice, classe);
-        aggiornaMisureArticolo();
-        statoRiposo(false);
-        MisuraNuova = false;
+        progetto.commit();
     } catch (const std::exception& e) {
+        if (progetto.inTransaction()) {
+            progetto.rollback();
+            // The datasets show again what is stored.
+            for (db::Table* t : {&DataProgetto->Misure, &DataProgetto->Totarti, &DataProgetto->Articoli,
+                                 &DataProgetto->Lotti})
+                if (t->active()) {
+                    if (t->editing())
+                        t->cancel();
+                    t->refresh();
+                }
+            tornaAllaMisura();
+        }
         ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
+        return;
     }
+    aggiornaMisureArticolo();
+    statoRiposo(false);
+    MisuraNuova = false;
 }
 
 void TPrMisureF::Speed5Click()

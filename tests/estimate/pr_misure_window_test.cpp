@@ -319,6 +319,26 @@ TEST_P(FinestraMisure, AnInvalidExpressionIsRefusedAndNothingStored)
     p.verificaTotali();
 }
 
+TEST_P(FinestraMisure, AStoreThatFailsLeavesTheMeasurementAndItsTotalsAsTheyWere)
+{
+    apri();
+    aggiungi("3");
+    DataFixture::exec(p.db, "CREATE TRIGGER no_lotti BEFORE UPDATE ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+    w->Speed1->click();
+    scrivi("4");
+    w->SpeedB1->click();
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, "Errore:", ui::Ok);
+    w->Speed4->click();
+    // Measurement 2 stays as "Aggiungi" stored it; the totals count measurement 1 only.
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:3=3", "2:=0"}));
+    EXPECT_DOUBLE_EQ(p.rigaQuantita(ripcod(c1())), 3);
+    EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("quan_tot_i").asFloat(), 3);
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+    DataFixture::exec(p.db, "DROP TRIGGER no_lotti");
+    w->Speed5->click();
+    p.verificaTotali();
+}
+
 TEST_P(FinestraMisure, ClosingWithAPendingMeasurementAsksToStoreIt)
 {
     apri();
