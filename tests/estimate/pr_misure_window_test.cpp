@@ -450,6 +450,18 @@ TEST_P(FinestraMisure, CorreggiMisuraSetsTheTotalsFromTheMeasurements)
     p.verificaTotali();
 }
 
+TEST_P(FinestraMisure, AQuoteInACodeBreaksNoFilter)
+{
+    p.articolo("O'K", 2);
+    apri("O'K");
+    aggiungi("5");
+    EXPECT_EQ(DataProgetto->Totarti.filter(), "Codice='O''K' and Riparto='" + c1() + "'");
+    EXPECT_EQ(DataProgetto->Totarti.recordCount(), 1);
+    EXPECT_EQ(DataProgetto->Misure.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(p.articoloImporto("O'K"), 10);
+    p.verificaTotali();
+}
+
 TEST_P(FinestraMisure, TheHelpPanelWidensTheWindowAndBack)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Help/ProCompMisure.html"),
