@@ -180,6 +180,15 @@ void ComputoPage::Speed1Click()
 
 void ComputoPage::SpeedButton11Click()
 {
+    // The window measures the current item in a class: without either there is nothing to measure.
+    if (!DataProgetto->Articoli.active() || DataProgetto->Articoli.isEmpty()) {
+        MostraAvviso(QStringLiteral("Nessun articolo da misurare: copia prima gli articoli dal Listino"));
+        return;
+    }
+    if (!DataProgetto->Lotti.active() || DataProgetto->Lotti.isEmpty()) {
+        MostraAvviso(QStringLiteral("Nessuna classe nel progetto: inserisci prima una classe"));
+        return;
+    }
     PrMisureF->Panel42->hide();
     ui::execModal(*PrMisureF);
 }

@@ -620,8 +620,11 @@ void TPrMisureF::Speed1Click()
 
 void TPrMisureF::Speed3Click()
 {
-    MisuraNuova = false;
     db::Table& misure = DataProgetto->Misure;
+    // Nothing to change: editing an empty list would make a measurement without a number.
+    if (misure.isEmpty())
+        return;
+    MisuraNuova = false;
     misure.edit();
     chiave_ = misure.currentKey();
     statoModifica(false);

@@ -201,6 +201,21 @@ TEST_F(PaginaComputo, MisureOpensTheWindowInTheClassOfTheChosenMeasurement)
     pagina->SpeedButton11->click();
 }
 
+TEST_F(PaginaComputo, MisureWithoutAnItemOrAClassSaysWhy)
+{
+    DataFixture::exec(p.db, "DELETE FROM lotti");
+    DataProgetto->Lotti.refresh();
+    dialogs->expectWarning("Nessuna classe nel progetto: inserisci prima una classe");
+    pagina->SpeedButton11->click();
+    DataFixture::exec(p.db, "DELETE FROM articoli");
+    DataProgetto->Articoli.refresh();
+    dialogs->expectWarning("Nessun articolo da misurare: copia prima gli articoli dal Listino");
+    pagina->SpeedButton11->click();
+    ChiudiProgetto();
+    dialogs->expectWarning("Nessun articolo da misurare: copia prima gli articoli dal Listino");
+    pagina->SpeedButton11->click();
+}
+
 TEST_F(PaginaComputo, ListinoOpensTheBrowser)
 {
     dialogs->expectModal("ScorriListF", [&](QDialog&) { return QDialog::Rejected; });

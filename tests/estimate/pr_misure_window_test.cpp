@@ -259,6 +259,36 @@ TEST_P(FinestraMisure, ChangingAMeasurementCarriesTheNewQuantity)
     p.verificaTotali();
 }
 
+TEST_P(FinestraMisure, DeletingAMeasurementOfAMissingItemSaysSo)
+{
+    p.riga(c1(), "A.1", 10.01);
+    // A measurement whose item code names no item of the project.
+    DataFixture::exec(p.db, "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, prodotto) VALUES (" +
+                                q(ripcod(c1())) + ", 'ZZ', " + q(c1()) + ", 1, '2', 2)");
+    apri();
+    ASSERT_EQ(DataProgetto->Misure.recordCount(), 1);
+    dialogs->expectConfirmation("Cancello la misura 1 ?", Yes);
+    dialogs->expectInfo("Errore nel modificare Articoli");
+    w->Speed2->click();
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure"), 0);
+    p.verificaTotali();
+    // A measurement numbered 0 is neither removed from the totals nor deleted.
+    p.misura(c1(), "A.1", 0, "5", 5);
+    DataProgetto->Misure.refresh();
+    dialogs->expectConfirmation("Cancello la misura 0 ?", Yes);
+    w->Speed2->click();
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure"), 1);
+}
+
+TEST_P(FinestraMisure, ModificaOnAnEmptyListDoesNothing)
+{
+    apri();
+    w->Speed3->click();
+    stato(kRiposo);
+    EXPECT_FALSE(DataProgetto->Misure.editing());
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure"), 0);
+}
+
 TEST_P(FinestraMisure, ADeductionStoresTheNegativeQuantity)
 {
     apri();
