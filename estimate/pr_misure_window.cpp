@@ -94,19 +94,19 @@ TPrMisureF::TPrMisureF(QWidget* parent)
     DBNavigator2 = ui::dbNavigator(Panel1, QStringLiteral("DBNavigator2"), &DataProgetto->DLotti,
                                    {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast});
     DBGrid1 = ui::dbGrid(Panel1, QStringLiteral("DBGrid1"), &DataProgetto->DLotti);
-    DBGrid1->setColumns({{QStringLiteral("Classe"), QStringLiteral("num"), 70},
-                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 300},
-                         {QStringLiteral("IVA"), QStringLiteral("iva"), 50},
-                         {QStringLiteral("Importo"), QStringLiteral("importo"), 120}});
+    DBGrid1->setColumns({{QStringLiteral("Classe"), QStringLiteral("num"), 60},
+                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 200},
+                         {QStringLiteral("IVA"), QStringLiteral("iva"), 40},
+                         {QStringLiteral("Importo"), QStringLiteral("importo"), 100}});
     DBGrid1->setReadOnly(true);
 
     // ---- item row and measurements
     DBGrid2 = ui::dbGrid(Panel1, QStringLiteral("DBGrid2"), &DataProgetto->DTotarti);
-    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 110},
-                         {QStringLiteral("Classe"), QStringLiteral("riparto"), 60},
-                         {QStringLiteral("U.Mis"), QStringLiteral("unita_mis"), 60},
-                         {QStringLiteral("Quantità Totale"), QStringLiteral("quan_tot_i"), 120},
-                         {QStringLiteral("Importo Totale"), QStringLiteral("tot_arti_i"), 120}});
+    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 100},
+                         {QStringLiteral("Classe"), QStringLiteral("riparto"), 50},
+                         {QStringLiteral("U.Mis"), QStringLiteral("unita_mis"), 50},
+                         {QStringLiteral("Quantità Totale"), QStringLiteral("quan_tot_i"), 110},
+                         {QStringLiteral("Importo Totale"), QStringLiteral("tot_arti_i"), 110}});
     DBGrid3 = ui::dbGrid(Panel1, QStringLiteral("DBGrid3"), mis);
     DBGrid3->setColumns({{QStringLiteral("Rip."), QStringLiteral("riparto"), 50},
                          {QStringLiteral("N.Mis."), QStringLiteral("n_mis"), 60},
@@ -215,11 +215,11 @@ TPrMisureF::TPrMisureF(QWidget* parent)
     auto* classi = new QVBoxLayout;
     classi->addWidget(DBNavigator2);
     classi->addWidget(DBGrid1, 1);
-    griglie->addLayout(classi, 3);
+    griglie->addLayout(classi, 4);
     auto* righe = new QVBoxLayout;
     righe->addWidget(DBGrid2, 1);
     righe->addWidget(DBGrid3, 2);
-    griglie->addLayout(righe, 2);
+    griglie->addLayout(righe, 5);
     colonna->addLayout(griglie, 1);
 
     auto* tasti = new QGridLayout(Panel11);
@@ -369,7 +369,16 @@ void TPrMisureF::done(int r)
 
 void TPrMisureF::FormActivate()
 {
-    db::setDecimalSeparator(QLatin1Char('.'));
+    if (db::decimalSeparator() != QLatin1Char('.')) {
+        db::setDecimalSeparator(QLatin1Char('.'));
+        // The window's controls show their numbers again with the new separator
+        // (the cursors stay where they are).
+        for (ui::DBEdit* e : findChildren<ui::DBEdit*>())
+            if (!e->modified())
+                e->reset();
+        for (ui::DBGrid* g : findChildren<ui::DBGrid*>())
+            g->viewport()->update();
+    }
     // Coming back from the copy chooser while adding: the addition stays as it is.
     if (inSospeso_)
         return;

@@ -114,6 +114,7 @@ TEST_F(PaginaComputo, HasEveryControlByNameAndKind)
     EXPECT_FALSE(g.DBMemo3->isReadOnly());
     EXPECT_EQ(g.DBNavigator5->visibleButtons(), (QList<ui::NavButton>{ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast,
                                                                       ui::nbDelete, ui::nbEdit, ui::nbPost}));
+    EXPECT_EQ(g.DBGrid10->columnWidth(1), 360);
     QStringList titoli;
     for (const auto& c : g.DBGrid10->columns())
         titoli << c.title + "=" + c.fieldName;

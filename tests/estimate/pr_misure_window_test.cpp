@@ -185,6 +185,7 @@ TEST_P(FinestraMisure, AddingStoresTheQuantityOnlyWithMemorizza)
 {
     apri();
     EXPECT_EQ(db::decimalSeparator(), QLatin1Char('.'));
+    EXPECT_EQ(w->DBEdit11->text(), "10.01");
     w->Speed1->click();
     stato(kAggiunta);
     EXPECT_FALSE(w->DBGrid1->isEnabled());
