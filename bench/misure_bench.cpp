@@ -236,12 +236,20 @@ int main(int argc, char** argv)
     const Tempi tempi = finestra(*PrMisureF);
     const double window = mediana(tempi.memorizza);
     const double aggiunta = mediana(tempi.aggiungi);
+    // Of which: the refresh of the item's measurements in every class (the whole table re-read).
+    std::vector<double> ricarica;
+    for (int r = 0; r < kRipetizioni; ++r) {
+        const auto a = Orologio::now();
+        DataProgePlus->misure.refresh();
+        ricarica.push_back(ms(a, Orologio::now()));
+    }
     PrMisureF->close();
     const double raw = mediana(sqliteGrezzo(path, cl, cod));
 
     std::printf("storing one measurement (%d items, %d measurements, %d classes), median of %d\n", kArticoli,
                 kArticoli * 2 * kMisurePerRiga, kClassi, kRipetizioni);
     std::printf("  measurements window  %8.3f ms   (evaluation, post, item row, item, class and VAT, refresh; goal < 50 ms)\n", window);
+    std::printf("    of which the refresh %7.3f ms\n", mediana(ricarica));
     std::printf("  \"Aggiungi\" before it %7.3f ms   (the empty measurement and the item row, stored at once)\n", aggiunta);
     std::printf("  raw sqlite3          %8.3f ms\n", raw);
     std::printf("  ratio                %8.1f\n", window / raw);
