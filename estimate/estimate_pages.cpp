@@ -1,5 +1,20 @@
 #include "estimate/estimate_pages.h"
 
-void buildEstimatePages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+#include "estimate/computo_page.h"
+#include "platform/ui/tab_page.h"
+
+#include <QVBoxLayout>
+
+void buildEstimatePages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet* TabSheet24, ui::TabSheet*, ui::TabSheet*,
+                        ui::TabSheet*, ui::TabSheet*)
 {
+    if (ui::TabPage* page = ui::TabPage::of(TabSheet24)) {
+        QWidget* body = page->body();
+        auto* l = qobject_cast<QBoxLayout*>(body->layout());
+        if (!l) {
+            l = new QVBoxLayout(body);
+            l->setContentsMargins(0, 0, 0, 0);
+        }
+        l->addWidget(new ComputoPage(body));
+    }
 }

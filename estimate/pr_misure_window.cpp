@@ -1,10 +1,900 @@
 #include "estimate/pr_misure_window.h"
 
+#include "common/messages.h"
+#include "common/screen_fit.h"
+#include "data/captions.h"
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/cambia_c_window.h"
+#include "estimate/copia_misura_window.h"
+#include "estimate/espressioni.h"
+#include "platform/db/errors.h"
+#include "platform/db/filter.h"
+#include "platform/db/format.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/html_panel.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/speed_button.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QVBoxLayout>
+
 TPrMisureF* PrMisureF = nullptr;
 
-TPrMisureF::TPrMisureF(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr int kLarghezzaPrincipale = 1000;
+constexpr int kLarghezzaAiuto = 600;
+constexpr int kAltezzaConTastiera = 820;
+constexpr int kAltezzaSenzaTastiera = 691;
+
+db::Field& campo(db::Dataset& ds, const char* nome)
+{
+    return ds.fieldByName(QString::fromLatin1(nome));
+}
+
+QString testo(db::Dataset& ds, const char* nome)
+{
+    return campo(ds, nome).asString();
+}
+
+void abilita(std::initializer_list<QWidget*> controlli, bool on)
+{
+    for (QWidget* w : controlli)
+        w->setEnabled(on);
+}
+
+} // namespace
+
+TPrMisureF::TPrMisureF(QWidget* parent)
+    : QDialog(parent), mTotarti(nullptr, QStringLiteral("mTotarti"), &DataProgetto->ZConproge, QStringLiteral("TOTARTICOLI")),
+      DmTotarti(nullptr, QStringLiteral("DmTotarti"), &mTotarti)
 {
     setObjectName(QStringLiteral("PrMisureF"));
     setWindowTitle(QStringLiteral("Quotrix - Computo metrico - Misure"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    mTotarti.setSort(QStringLiteral("ripcod"));
+
+    db::DataSource* art = &DataProgetto->DArticoli;
+    db::DataSource* mis = &DataProgetto->DMisure;
+
+    Panel1 = ui::panel(this, QStringLiteral("Panel1"));
+    Panel1->setBevel(ui::Panel::Bevel::None);
+
+    // ---- top bar
+    SpeedButton2 = ui::speedButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("Esci"), QStringLiteral("Esci"));
+    SpeedButton38 = ui::speedButton(Panel1, QStringLiteral("SpeedButton38"), QStringLiteral("?"), QStringLiteral("Istruzioni"));
+    SpeedButton23 = ui::speedButton(Panel1, QStringLiteral("SpeedButton23"), QString(), QStringLiteral("Anteprima di Stampa"));
+    SpeedButton23->hide();
+
+    // ---- item
+    DBMemo1 = ui::dbMemo(Panel1, QStringLiteral("DBMemo1"), art, QStringLiteral("ANNOTAZION"));
+    DBMemo1->setReadOnly(true);
+    DBEdit1 = ui::dbEdit(Panel1, QStringLiteral("DBEdit1"), art, QStringLiteral("CODICE"));
+    DBEdit1->setReadOnly(true);
+    DBEdit10 = ui::dbEdit(Panel1, QStringLiteral("DBEdit10"), art, QStringLiteral("UNITA_MIS"));
+    DBEdit10->setReadOnly(true);
+    DBEdit11 = ui::dbEdit(Panel1, QStringLiteral("DBEdit11"), art, QStringLiteral("PREZZO_APP"));
+    DBEdit11->setReadOnly(true);
+
+    // ---- classes
+    DBNavigator2 = ui::dbNavigator(Panel1, QStringLiteral("DBNavigator2"), &DataProgetto->DLotti,
+                                   {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast});
+    DBGrid1 = ui::dbGrid(Panel1, QStringLiteral("DBGrid1"), &DataProgetto->DLotti);
+    DBGrid1->setColumns({{QStringLiteral("Classe"), QStringLiteral("num"), 60},
+                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 200},
+                         {QStringLiteral("IVA"), QStringLiteral("iva"), 40},
+                         {QStringLiteral("Importo"), QStringLiteral("importo"), 100}});
+    DBGrid1->setReadOnly(true);
+
+    // ---- item row and measurements
+    DBGrid2 = ui::dbGrid(Panel1, QStringLiteral("DBGrid2"), &DataProgetto->DTotarti);
+    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 100},
+                         {QStringLiteral("Classe"), QStringLiteral("riparto"), 50},
+                         {QStringLiteral("U.Mis"), QStringLiteral("unita_mis"), 50},
+                         {QStringLiteral("Quantità Totale"), QStringLiteral("quan_tot_i"), 110},
+                         {QStringLiteral("Importo Totale"), QStringLiteral("tot_arti_i"), 110}});
+    DBGrid3 = ui::dbGrid(Panel1, QStringLiteral("DBGrid3"), mis);
+    DBGrid3->setColumns({{QStringLiteral("Rip."), QStringLiteral("riparto"), 50},
+                         {QStringLiteral("N.Mis."), QStringLiteral("n_mis"), 60},
+                         {QStringLiteral("prodotto"), QStringLiteral("prodotto"), 120}});
+
+    // ---- keypad panel
+    Panel12 = ui::panel(Panel1, QStringLiteral("Panel12"));
+    Panel11 = ui::panel(Panel12, QStringLiteral("Panel11"));
+    const QString diviso = QString(QChar(0x00F7));
+    BitBtn1 = ui::bitBtn(Panel11, QStringLiteral("BitBtn1"), QStringLiteral("["));
+    BitBtn2 = ui::bitBtn(Panel11, QStringLiteral("BitBtn2"), QStringLiteral("{"));
+    BitBtn3 = ui::bitBtn(Panel11, QStringLiteral("BitBtn3"), QStringLiteral("}"));
+    BitBtn4 = ui::bitBtn(Panel11, QStringLiteral("BitBtn4"), QStringLiteral("]"));
+    BitBtn5 = ui::bitBtn(Panel11, QStringLiteral("BitBtn5"), QStringLiteral("+"));
+    BitBtn6 = ui::bitBtn(Panel11, QStringLiteral("BitBtn6"), QStringLiteral("-"));
+    BitBtn7 = ui::bitBtn(Panel11, QStringLiteral("BitBtn7"), QStringLiteral("x"));
+    BitBtn8 = ui::bitBtn(Panel11, QStringLiteral("BitBtn8"), diviso);
+    BitBtn9 = ui::bitBtn(Panel11, QStringLiteral("BitBtn9"), QStringLiteral("7"));
+    BitBtn10 = ui::bitBtn(Panel11, QStringLiteral("BitBtn10"), QStringLiteral("8"));
+    BitBtn11 = ui::bitBtn(Panel11, QStringLiteral("BitBtn11"), QStringLiteral("9"));
+    BitBtn12 = ui::bitBtn(Panel11, QStringLiteral("BitBtn12"), QStringLiteral("4"));
+    BitBtn13 = ui::bitBtn(Panel11, QStringLiteral("BitBtn13"), QStringLiteral("5"));
+    BitBtn14 = ui::bitBtn(Panel11, QStringLiteral("BitBtn14"), QStringLiteral("6"));
+    BitBtn15 = ui::bitBtn(Panel11, QStringLiteral("BitBtn15"), QStringLiteral("1"));
+    BitBtn16 = ui::bitBtn(Panel11, QStringLiteral("BitBtn16"), QStringLiteral("2"));
+    BitBtn17 = ui::bitBtn(Panel11, QStringLiteral("BitBtn17"), QStringLiteral("3"));
+    BitBtn18 = ui::bitBtn(Panel11, QStringLiteral("BitBtn18"), QStringLiteral("0"));
+    BitBtn19 = ui::bitBtn(Panel11, QStringLiteral("BitBtn19"), QStringLiteral(","));
+    BitBtn22 = ui::bitBtn(Panel11, QStringLiteral("BitBtn22"), QStringLiteral("("));
+    BitBtn23 = ui::bitBtn(Panel11, QStringLiteral("BitBtn23"), QStringLiteral(")"));
+    BitBtn25 = ui::bitBtn(Panel11, QStringLiteral("BitBtn25"), QString(QChar(0x2190)));
+    BitBtn25->setToolTip(QStringLiteral("Canc. Carattere a SX"));
+    BitBtn26 = ui::bitBtn(Panel11, QStringLiteral("BitBtn26"), QStringLiteral("Canc."));
+    BitBtn26->setToolTip(QStringLiteral("Canc. Carattere a DX"));
+    BitBtn27 = ui::bitBtn(Panel11, QStringLiteral("BitBtn27"), QString(QChar(0x2423)));
+    BitBtn27->setToolTip(QStringLiteral("Inserisci spazio"));
+    BitBtn21 = ui::bitBtn(Panel12, QStringLiteral("BitBtn21"), QStringLiteral("X"));
+    BitBtn21->setToolTip(QStringLiteral("Chiudi"));
+    DBMmis1 = ui::dbMemo(Panel12, QStringLiteral("DBMmis1"), mis, QStringLiteral("MISURA"));
+    DBMmis1->setReadOnly(true);
+    BitBtn24 = ui::bitBtn(Panel12, QStringLiteral("BitBtn24"), QStringLiteral("Copia"));
+    Button1 = ui::bitBtn(Panel12, QStringLiteral("Button1"), QStringLiteral("Correggi misura"));
+
+    // ---- measurement
+    DBEdit4 = ui::dbEdit(Panel1, QStringLiteral("DBEdit4"), mis, QStringLiteral("N_MIS"));
+    DBEdit4->setReadOnly(true);
+    DBMmis = ui::dbMemo(Panel1, QStringLiteral("DBMmis"), mis, QStringLiteral("espre1"));
+    BitBtn28 = ui::bitBtn(Panel1, QStringLiteral("BitBtn28"), QStringLiteral("..."));
+    BitBtn28->setToolTip(QStringLiteral("Tastiera virtuale"));
+    DBEdit8 = ui::dbEdit(Panel1, QStringLiteral("DBEdit8"), mis, QStringLiteral("PRODOTTO"));
+    DBEdit8->setReadOnly(true);
+    SpeedB1 = ui::speedButton(Panel1, QStringLiteral("SpeedB1"), QStringLiteral("+"), QStringLiteral("Positiva"));
+    SpeedB2 = ui::speedButton(Panel1, QStringLiteral("SpeedB2"), QStringLiteral("-"), QStringLiteral("Deduzione"));
+    DBEdit2 = ui::dbEdit(Panel1, QStringLiteral("DBEdit2"), mis, QStringLiteral("RIPARTO"));
+    DBEdit2->setEnabled(false);
+    DBEdit9 = ui::dbEdit(Panel1, QStringLiteral("DBEdit9"), mis, QStringLiteral("DESCRIZIO"));
+
+    // ---- command bar
+    DBNavigator1 = ui::dbNavigator(Panel1, QStringLiteral("DBNavigator1"), mis, {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast});
+    Speed1 = ui::speedButton(Panel1, QStringLiteral("Speed1"), QStringLiteral("Aggiungi"), QStringLiteral("Aggiungi"));
+    Speed2 = ui::speedButton(Panel1, QStringLiteral("Speed2"), QStringLiteral("Cancella"), QStringLiteral("Cancella"));
+    Speed3 = ui::speedButton(Panel1, QStringLiteral("Speed3"), QStringLiteral("Modifica"), QStringLiteral("Modifica"));
+    Speed4 = ui::speedButton(Panel1, QStringLiteral("Speed4"), QStringLiteral("Memorizza"), QStringLiteral("Memorizza"));
+    Speed5 = ui::speedButton(Panel1, QStringLiteral("Speed5"), QStringLiteral("Annulla"), QStringLiteral("Annulla"));
+    SpeedButton5 = ui::speedButton(Panel1, QStringLiteral("SpeedButton5"), QStringLiteral("Sposta misura"),
+                                   QStringLiteral("Cambia Classe misura"));
+    SpeedBcopia = ui::speedButton(Panel1, QStringLiteral("SpeedBcopia"), QStringLiteral("Copia misura"),
+                                  QStringLiteral("Copia misura da"));
+
+    // ---- help
+    Panel42 = ui::panel(this, QStringLiteral("Panel42"));
+    IpHtmlPanel10 = new ui::HtmlPanel(Panel42, QStringLiteral("IpHtmlPanel10"));
+
+    // ---- layout
+    auto* finestra = new QHBoxLayout(this);
+    finestra->setContentsMargins(0, 0, 0, 0);
+    finestra->setSpacing(0);
+    finestra->addWidget(Panel1);
+    finestra->addWidget(Panel42);
+    Panel1->setFixedWidth(kLarghezzaPrincipale);
+    Panel42->setFixedWidth(kLarghezzaAiuto);
+    (new QVBoxLayout(Panel42))->addWidget(IpHtmlPanel10);
+    Panel42->hide();
+
+    auto* colonna = new QVBoxLayout(Panel1);
+    auto* alto = new QHBoxLayout;
+    alto->addWidget(SpeedButton2);
+    alto->addWidget(SpeedButton38);
+    alto->addWidget(SpeedButton23);
+    alto->addStretch(1);
+    colonna->addLayout(alto);
+
+    auto* articolo = new QGridLayout;
+    articolo->addWidget(DBMemo1, 0, 0, 2, 1);
+    articolo->addWidget(ui::label(Panel1, {}, QStringLiteral("Articolo")), 0, 1);
+    articolo->addWidget(DBEdit1, 1, 1);
+    articolo->addWidget(ui::label(Panel1, {}, QStringLiteral("Un. mis.")), 0, 2);
+    articolo->addWidget(DBEdit10, 1, 2);
+    articolo->addWidget(ui::label(Panel1, {}, QStringLiteral("Prezzo")), 0, 3);
+    articolo->addWidget(DBEdit11, 1, 3);
+    articolo->setColumnStretch(0, 1);
+    DBMemo1->setFixedHeight(60);
+    colonna->addLayout(articolo);
+
+    auto* griglie = new QHBoxLayout;
+    auto* classi = new QVBoxLayout;
+    classi->addWidget(DBNavigator2);
+    classi->addWidget(DBGrid1, 1);
+    griglie->addLayout(classi, 4);
+    auto* righe = new QVBoxLayout;
+    righe->addWidget(DBGrid2, 1);
+    righe->addWidget(DBGrid3, 2);
+    griglie->addLayout(righe, 5);
+    colonna->addLayout(griglie, 1);
+
+    auto* tasti = new QGridLayout(Panel11);
+    tasti->setSpacing(2);
+    const QList<QList<QPushButton*>> file = {{BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn22, BitBtn23},
+                                             {BitBtn9, BitBtn10, BitBtn11, BitBtn5, BitBtn6, BitBtn25},
+                                             {BitBtn12, BitBtn13, BitBtn14, BitBtn7, BitBtn8, BitBtn26},
+                                             {BitBtn15, BitBtn16, BitBtn17, BitBtn18, BitBtn19, BitBtn27}};
+    for (int r = 0; r < file.size(); ++r)
+        for (int c = 0; c < file[r].size(); ++c) {
+            file[r][c]->setFixedSize(44, 32);
+            file[r][c]->setFocusPolicy(Qt::NoFocus);
+            tasti->addWidget(file[r][c], r, c);
+        }
+    auto* tastiera = new QHBoxLayout(Panel12);
+    tastiera->addWidget(Panel11);
+    auto* calcolabile = new QVBoxLayout;
+    calcolabile->addWidget(DBMmis1, 1);
+    auto* sottoCalcolabile = new QHBoxLayout;
+    sottoCalcolabile->addWidget(BitBtn24);
+    sottoCalcolabile->addWidget(Button1);
+    sottoCalcolabile->addStretch(1);
+    calcolabile->addLayout(sottoCalcolabile);
+    tastiera->addLayout(calcolabile, 1);
+    tastiera->addWidget(BitBtn21, 0, Qt::AlignTop);
+    colonna->addWidget(Panel12);
+
+    auto* misura = new QGridLayout;
+    misura->addWidget(ui::label(Panel1, {}, QStringLiteral("Numero")), 0, 0);
+    misura->addWidget(DBEdit4, 1, 0);
+    misura->addWidget(ui::label(Panel1, {}, QStringLiteral("Misure")), 0, 1);
+    misura->addWidget(DBMmis, 1, 1, 2, 1);
+    misura->addWidget(BitBtn28, 1, 2);
+    misura->addWidget(ui::label(Panel1, {}, QStringLiteral("Prodotto")), 0, 3);
+    misura->addWidget(DBEdit8, 1, 3);
+    auto* segni = new QHBoxLayout;
+    segni->addWidget(SpeedB1);
+    segni->addWidget(SpeedB2);
+    segni->addWidget(DBEdit2);
+    misura->addLayout(segni, 2, 3);
+    misura->addWidget(ui::label(Panel1, {}, QStringLiteral("Descrizione Misura")), 3, 0, 1, 2);
+    misura->addWidget(DBEdit9, 4, 0, 1, 4);
+    misura->setColumnStretch(1, 1);
+    DBEdit4->setFixedWidth(70);
+    DBEdit2->setFixedWidth(50);
+    DBMmis->setFixedHeight(70);
+    colonna->addLayout(misura);
+
+    auto* comandi = new QHBoxLayout;
+    comandi->addWidget(DBNavigator1);
+    for (QWidget* w : {static_cast<QWidget*>(Speed1), static_cast<QWidget*>(Speed2), static_cast<QWidget*>(Speed3),
+                       static_cast<QWidget*>(Speed4), static_cast<QWidget*>(Speed5), static_cast<QWidget*>(SpeedButton5),
+                       static_cast<QWidget*>(SpeedBcopia)})
+        comandi->addWidget(w);
+    comandi->addStretch(1);
+    colonna->addLayout(comandi);
+
+    // ---- wiring
+    SpeedButton2->onClick = [this] { SpeedButton2Click(); };
+    SpeedButton38->onClick = [this] { SpeedButton38Click(); };
+    DBGrid1->onCellClick = [this] { DBGrid1CellClick(); };
+    DBNavigator2->onClick = [this](ui::NavButton) { DBNavigator2Click(); };
+    Speed1->onClick = [this] { Speed1Click(); };
+    Speed2->onClick = [this] { Speed2Click(); };
+    Speed3->onClick = [this] { Speed3Click(); };
+    Speed4->onClick = [this] { Speed4Click(); };
+    Speed5->onClick = [this] { Speed5Click(); };
+    SpeedB1->onClick = [this] { SpeedB1Click(); };
+    SpeedB2->onClick = [this] { SpeedB2Click(); };
+    SpeedButton5->onClick = [this] { SpeedButton5Click(); };
+    SpeedBcopia->onClick = [this] { SpeedBcopiaClick(); };
+    ui::onClicked(Button1, [this] { Button1Click(); });
+    ui::onClicked(BitBtn24, [this] { BitBtn24Click(); });
+    ui::onClicked(BitBtn28, [this] { BitBtn28Click(); });
+    ui::onClicked(BitBtn21, [this] { BitBtn21Click(); });
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10,
+                           BitBtn11, BitBtn12, BitBtn13, BitBtn14, BitBtn15, BitBtn16, BitBtn17, BitBtn18, BitBtn19,
+                           BitBtn22, BitBtn23})
+        ui::onClicked(b, [this, b] { InserisciTasto(b->text()); });
+    // The editing keys act when the mouse button goes down.
+    const std::pair<QPushButton*, int> modifica[] = {{BitBtn25, Qt::Key_Backspace}, {BitBtn26, Qt::Key_Delete},
+                                                     {BitBtn27, Qt::Key_Space}};
+    for (const auto& [b, tasto] : modifica) {
+        const int k = tasto;
+        QObject::connect(b, &QPushButton::pressed, this, [this, k] {
+            ui::runHandler([this, k] {
+                DBMmis->setFocus();
+                const QString t = k == Qt::Key_Space ? QStringLiteral(" ") : QString();
+                QKeyEvent giu(QEvent::KeyPress, k, Qt::NoModifier, t);
+                QKeyEvent su(QEvent::KeyRelease, k, Qt::NoModifier, t);
+                QApplication::sendEvent(DBMmis, &giu);
+                QApplication::sendEvent(DBMmis, &su);
+                if (k == Qt::Key_Delete)
+                    DBMmis->setFocus();
+            });
+        });
+    }
+
+    FormCreate();
+}
+
+TPrMisureF::~TPrMisureF() = default;
+
+// ---- lifecycle
+
+void TPrMisureF::FormCreate()
+{
+    AdattaSchermo(this);
+    resize(Panel1->width() + Panel42->width(), kAltezzaConTastiera);
+}
+
+void TPrMisureF::FormShow()
+{
+    layout()->activate();
+    resize(Panel1->width(), height());
+}
+
+void TPrMisureF::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    ui::runHandler([this] {
+        FormShow();
+        FormActivate();
+    });
+}
+
+void TPrMisureF::done(int r)
+{
+    bool chiudi = true;
+    ui::runHandler([&] {
+        if (inSospeso_) {
+            if (ChiediConferma(QStringLiteral("Misura non memorizzata. La memorizzo ?")))
+                Speed4Click();
+            else
+                Speed5Click();
+            // A store that failed keeps the window open on the measurement.
+            chiudi = !inSospeso_;
+        }
+        if (chiudi)
+            FormClose();
+    });
+    if (chiudi)
+        QDialog::done(r);
+}
+
+void TPrMisureF::FormActivate()
+{
+    if (db::decimalSeparator() != QLatin1Char('.')) {
+        db::setDecimalSeparator(QLatin1Char('.'));
+        // The window's controls show their numbers again with the new separator
+        // (the cursors stay where they are).
+        for (ui::DBEdit* e : findChildren<ui::DBEdit*>())
+            if (!e->modified())
+                e->reset();
+        for (ui::DBGrid* g : findChildren<ui::DBGrid*>())
+            g->viewport()->update();
+    }
+    // Coming back from the copy chooser while adding: the addition stays as it is.
+    if (inSospeso_)
+        return;
+    db::Table& piu = DataProgePlus->misure;
+    if (piu.active() && !piu.isEmpty())
+        DataProgetto->Lotti.locate(QStringLiteral("num"), db::Value(piu.fieldByName("riparto").asString()));
+    FiltraMisure();
+    MisuraNuova = false;
+    DaCancellare = false;
+    statoRiposo(false);
+}
+
+void TPrMisureF::FormClose()
+{
+    db::setDecimalSeparator(QLatin1Char(','));
+    db::Table& totarti = DataProgetto->Totarti;
+    totarti.setFiltered(false);
+    totarti.setFilter(QStringLiteral("codice<>' '"));
+    totarti.setFiltered(true);
+    DataProgetto->Misure.setFiltered(false);
+}
+
+void TPrMisureF::SpeedButton2Click()
+{
+    if (!DataProgetto->Misure.active())
+        DataProgetto->Misure.open();
+    close();
+}
+
+void TPrMisureF::centra()
+{
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TPrMisureF::SpeedButton38Click()
+{
+    if (Panel42->isHidden()) {
+        Panel42->show();
+        layout()->activate();
+        resize(Panel1->width() + Panel42->width(), height());
+        MostraPaginaHtml(QStringLiteral("Help/ProCompMisure.html"), IpHtmlPanel10);
+    } else {
+        Panel42->hide();
+        layout()->activate();
+        resize(Panel1->width(), height());
+    }
+    centra();
+}
+
+void TPrMisureF::BitBtn28Click()
+{
+    Panel12->show();
+    resize(width(), kAltezzaConTastiera);
+}
+
+void TPrMisureF::BitBtn21Click()
+{
+    Panel12->hide();
+    resize(width(), kAltezzaSenzaTastiera);
+}
+
+// ---- state of the buttons
+
+void TPrMisureF::statoRiposo(bool copiaInvariata)
+{
+    abilita({SpeedB1, SpeedB2, Speed4, Speed5}, false);
+    abilita({Speed1, Speed2, Speed3}, true);
+    if (!copiaInvariata)
+        SpeedBcopia->setEnabled(false);
+    // The class may change again.
+    abilita({DBGrid1, DBNavigator2, SpeedButton5}, true);
+    inSospeso_ = false;
+}
+
+void TPrMisureF::statoModifica(bool aggiunta)
+{
+    abilita({SpeedB1, SpeedB2, Speed5}, true);
+    abilita({Speed1, Speed2, Speed3, Speed4}, false);
+    if (aggiunta)
+        SpeedBcopia->setEnabled(true);
+    // While a measurement is pending the class stays where it is.
+    abilita({DBGrid1, DBNavigator2, SpeedButton5}, false);
+    inSospeso_ = true;
+    DBMmis->setFocus();
+}
+
+void TPrMisureF::dopoValutazione(bool riuscita)
+{
+    abilita({SpeedB1, SpeedB2}, false);
+    if (riuscita)
+        Speed4->setEnabled(true);
+}
+
+void TPrMisureF::tornaAllaMisura()
+{
+    db::Table& m = DataProgetto->Misure;
+    if (chiave_ != 0 && m.active() && m.currentKey() != chiave_)
+        m.gotoKey(chiave_);
+}
+
+// ---- filters
+
+void TPrMisureF::FiltraMisure()
+{
+    const QString c = DataProgetto->Articoli.fieldByName("codice").asString();
+    const QString n = DataProgetto->Lotti.fieldByName("num").asString();
+    DBEdit2->setText(n);
+    db::Table& misure = DataProgetto->Misure;
+    misure.setFiltered(false);
+    misure.setFilter(QStringLiteral("Riparto=") + db::quoteFilterValue(n));
+    misure.setFiltered(true);
+    db::Table& totarti = DataProgetto->Totarti;
+    totarti.setFiltered(false);
+    totarti.setFilter(QStringLiteral("Codice=") + db::quoteFilterValue(c) + QStringLiteral(" and Riparto=") +
+                      db::quoteFilterValue(n));
+    totarti.setFiltered(true);
+}
+
+void TPrMisureF::DBGrid1CellClick()
+{
+    FiltraMisure();
+}
+
+void TPrMisureF::DBNavigator2Click()
+{
+    FiltraMisure();
+}
+
+// ---- expressions
+
+void TPrMisureF::ConvertiEspressione()
+{
+    db::Table& m = DataProgetto->Misure;
+    const QString digitata = DBMmis->text();
+    m.edit();
+    campo(m, "misura").setAsString(formaCalcolabile(digitata));
+    campo(m, "espre1").setAsString(formaDigitata(digitata));
+}
+
+void TPrMisureF::BitBtn24Click()
+{
+    db::Table& m = DataProgetto->Misure;
+    m.edit();
+    campo(m, "espre1").setAsString(formaDaCalcolabile(testo(m, "misura")));
+}
+
+void TPrMisureF::InserisciTasto(const QString& tasto)
+{
+    // Straight into the editor at the caret: the user's clipboard stays as it was.
+    DBMmis->insertPlainText(testoTasto(tasto));
+    DBMmis->setFocus();
+}
+
+void TPrMisureF::valuta(bool deduzione)
+{
+    DBMmis->setFocus();
+    bool riuscita = false;
+    try {
+        tornaAllaMisura();
+        ConvertiEspressione();
+        db::Table& m = DataProgetto->Misure;
+        const double v = valutaEspressione(testo(m, "misura"));
+        campo(m, "prodotto").setAsFloat(deduzione ? v * -1.0 : v);
+        campo(m, "riparto").setAsString(DataProgetto->Lotti.fieldByName("num").asString());
+        riuscita = true;
+    } catch (const EspressioneNonValida& e) {
+        ShowMessage(e.messaggio());
+    } catch (const std::exception& e) {
+        ShowMessage(qx::errorMessage(e) + QStringLiteral(" - Espressione non valida"));
+    }
+    dopoValutazione(riuscita);
+}
+
+void TPrMisureF::SpeedB1Click()
+{
+    valuta(false);
+}
+
+void TPrMisureF::SpeedB2Click()
+{
+    valuta(true);
+}
+
+// ---- measurements
+
+EsitoTotali TPrMisureF::totali(const QString& ripcod, const QString& codice, const QString& classe)
+{
+    const std::int64_t chiave = DataProgetto->Misure.active() ? DataProgetto->Misure.currentKey() : 0;
+    EsitoTotali e = AggiornaTotali({&DataProgetto->ZConproge, &DataProgetto->Articoli, &DataProgetto->Totarti,
+                                    &DataProgetto->Lotti},
+                                   {{ripcod}, {codice}, {classe}});
+    // Posting the item row moved its measurements back to the first one.
+    if (chiave != 0)
+        DataProgetto->Misure.gotoKey(chiave);
+    return e;
+}
+
+void TPrMisureF::aggiornaMisureArticolo()
+{
+    if (DataProgePlus->misure.active())
+        DataProgePlus->misure.refresh();
+}
+
+void TPrMisureF::Speed1Click()
+{
+    db::Table& misure = DataProgetto->Misure;
+    db::Table& totarti = DataProgetto->Totarti;
+    db::Table& articoli = DataProgetto->Articoli;
+    const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
+    const QString codice = articoli.fieldByName("codice").asString();
+    const QString ripcod = classe + codice;
+
+    int n = 1;
+    if (!misure.isEmpty()) {
+        misure.last();
+        n = misure.fieldByName("n_mis").asInteger() + 1;
+    }
+    DBEdit2->setText(classe);
+
+    // The item's row for the class first, so the new measurement has its master.
+    if (totarti.locate(QStringLiteral("ripcod"), db::Value(ripcod)))
+        totarti.edit();
+    else
+        totarti.append();
+    campo(totarti, "codice").setAsString(codice);
+    campo(totarti, "riparto").setAsString(classe);
+    campo(totarti, "ripcod").setAsString(ripcod);
+    campo(totarti, "descri").setAsString(DataProgetto->Lotti.fieldByName("descri").asString());
+    for (const char* c : {"unita_mis", "desabb1", "desabb2", "desabb3", "annotazion"})
+        campo(totarti, c).setAsString(testo(articoli, c));
+    campo(totarti, "prezzo_app").setAsFloat(articoli.fieldByName("prezzo_app").asFloat());
+    totarti.post();
+
+    misure.append();
+    campo(misure, "riparto").setAsString(classe);
+    campo(misure, "n_mis").setAsInteger(n);
+    campo(misure, "codice").setAsString(codice);
+    campo(misure, "ripcod").setAsString(ripcod);
+    misure.post();
+    chiave_ = misure.currentKey();
+    tornaAllaMisura();
+
+    DBEdit4->setText(QString::number(n));
+    MisuraNuova = true;
+    statoModifica(true);
+}
+
+void TPrMisureF::Speed3Click()
+{
+    db::Table& misure = DataProgetto->Misure;
+    // Nothing to change: editing an empty list would make a measurement without a number.
+    if (misure.isEmpty())
+        return;
+    MisuraNuova = false;
+    misure.edit();
+    chiave_ = misure.currentKey();
+    statoModifica(false);
+}
+
+void TPrMisureF::Speed4Click()
+{
+    db::Connection& progetto = DataProgetto->ZConproge;
+    try {
+        tornaAllaMisura();
+        db::Table& misure = DataProgetto->Misure;
+        const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
+        const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
+        DBMmis->updateRecord();
+        // The measurement and the totals it changes are stored together or not at all.
+        progetto.startTransaction();
+        misure.edit();
+        campo(misure, "riparto").setAsString(classe);
+        campo(misure, "codice").setAsString(codice);
+        campo(misure, "ripcod").setAsString(classe + codice);
+        misure.post();
+        chiave_ = misure.currentKey();
+        totali(classe + codice, codice, classe);
+        progetto.commit();
+    } catch (const std::exception& e) {
+        if (progetto.inTransaction()) {
+            progetto.rollback();
+            // The datasets show again what is stored.
+            for (db::Table* t : {&DataProgetto->Misure, &DataProgetto->Totarti, &DataProgetto->Articoli,
+                                 &DataProgetto->Lotti})
+                if (t->active()) {
+                    if (t->editing())
+                        t->cancel();
+                    t->refresh();
+                }
+            tornaAllaMisura();
+        }
+        ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
+        return;
+    }
+    aggiornaMisureArticolo();
+    statoRiposo(false);
+    MisuraNuova = false;
+}
+
+void TPrMisureF::Speed5Click()
+{
+    db::Table& misure = DataProgetto->Misure;
+    if (misure.editing())
+        misure.cancel();
+    if (MisuraNuova && chiave_ != 0 && misure.gotoKey(chiave_))
+        misure.deleteRecord();
+    chiave_ = 0;
+    statoRiposo(true);
+    MisuraNuova = false;
+}
+
+void TPrMisureF::Speed2Click()
+{
+    db::Table& misure = DataProgetto->Misure;
+    if (misure.isEmpty())
+        return;
+    const std::int64_t chiave = misure.currentKey();
+    const int n = misure.fieldByName("n_mis").asInteger();
+    if (!ChiediConferma(QStringLiteral("Cancello la misura ") + QString::number(n) + QStringLiteral(" ?")))
+        return;
+    auto fine = qScopeGuard([this] {
+        statoRiposo(true);
+        MisuraNuova = false;
+        DaCancellare = false;
+        chiave_ = 0;
+    });
+    try {
+        UltimoProdotto = misure.fieldByName("prodotto").asFloat();
+        DaCancellare = true;
+        const bool cancellata = n > 0;
+        TogliTotali(chiave);
+        if (cancellata) {
+            // The ones after it close the gap.
+            std::vector<std::int64_t> dopo;
+            for (int i = 0; i < misure.recordCount(); ++i) {
+                misure.setRecNo(i + 1);
+                const int k = misure.fieldByName("n_mis").asInteger();
+                if (k > n && k > 1)
+                    dopo.push_back(misure.currentKey());
+            }
+            for (std::int64_t k : dopo) {
+                misure.gotoKey(k);
+                misure.edit();
+                campo(misure, "n_mis").setAsInteger(misure.fieldByName("n_mis").asInteger() - 1);
+                misure.post();
+            }
+            if (!dopo.empty())
+                misure.gotoKey(dopo.front());
+        }
+        aggiornaMisureArticolo();
+    } catch (const db::DatabaseError& e) {
+        MostraInfo(e.message());
+    }
+}
+
+void TPrMisureF::TogliTotali(std::int64_t chiave)
+{
+    db::Table& misure = DataProgetto->Misure;
+    if (!misure.gotoKey(chiave) || misure.fieldByName("n_mis").asInteger() <= 0)
+        return;
+    UltimoProdotto = misure.fieldByName("prodotto").asFloat();
+    const QString codice = testo(misure, "codice");
+    const QString ripcod = testo(misure, "ripcod");
+    const QString riparto = testo(misure, "riparto");
+    try {
+        if (DaCancellare)
+            misure.deleteRecord();
+        const EsitoTotali e = totali(ripcod, codice, riparto);
+        if (!e.articoliMancanti.isEmpty())
+            MostraInfo(QStringLiteral("Errore nel modificare Articoli"));
+        if (!e.righeMancanti.isEmpty())
+            MostraInfo(QStringLiteral("Errore nel modificare Articoli di progetto"));
+        if (!e.classiMancanti.isEmpty())
+            MostraInfo(QStringLiteral("Errore nel modificare quantità classi"));
+    } catch (const db::DatabaseError& e) {
+        MostraInfo(e.message());
+    }
+    DaCancellare = false;
+}
+
+void TPrMisureF::Button1Click()
+{
+    const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
+    const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
+    db::Table& totarti = DataProgetto->Totarti;
+    const QString ripcod = totarti.isEmpty() ? classe + codice : testo(totarti, "ripcod");
+    totali(ripcod, codice, classe);
+}
+
+// ---- moving and copying
+
+void TPrMisureF::SpeedButton5Click()
+{
+    db::Table& misure = DataProgetto->Misure;
+    db::Table& articoli = DataProgetto->Articoli;
+    db::Table& classi = DMPcopia->ZTable2;
+    db::Connection& copia = DMPcopia->ZProge;
+
+    // What the user meant, before the chooser opens.
+    const QString da = DataProgetto->Lotti.fieldByName("num").asString();
+    const bool conMisura = !misure.isEmpty();
+    const std::int64_t chiave = conMisura ? misure.currentKey() : 0;
+    const std::int64_t chiaveArticolo = articoli.isEmpty() ? 0 : articoli.currentKey();
+    const QString codice = articoli.fieldByName("codice").asString();
+    const QString vecchiaRiga = conMisura ? testo(misure, "ripcod") : QString();
+    const QString codiceMisura = conMisura ? testo(misure, "codice") : QString();
+
+    // The window's activation follows, once the move is done or refused.
+    auto attiva = qScopeGuard([&] {
+        ui::runHandler([&] {
+            FormActivate();
+            if (chiave != 0)
+                misure.gotoKey(chiave);
+        });
+    });
+    auto chiudi = qScopeGuard([&] {
+        if (copia.connected())
+            copia.disconnect();
+        if (mTotarti.active())
+            mTotarti.close();
+    });
+
+    if (copia.connected())
+        copia.disconnect();
+    copia.setDatabase(captions::text(QStringLiteral("Label149")));
+    copia.connect();
+    classi.close();
+    classi.setTableName(QStringLiteral("lotti"));
+    classi.setSort(QStringLiteral("num"));
+    classi.open();
+    ui::execModal(*CambiaCF);
+
+    const QString a = classi.fieldByName("num").asString();
+    const QString descrizione = classi.fieldByName("descri").asString();
+    if (!ChiediConferma(QStringLiteral("Confermi lo spostamento della misura ?")))
+        return;
+    MisuraNuova = false;
+
+    db::Connection& progetto = DataProgetto->ZConproge;
+    EsitoTotali esito;
+    try {
+        progetto.startTransaction();
+        TotaliToccati toccati;
+        toccati.classi = {da, a};
+        if (conMisura) {
+            const QString nuovaRiga = a + codiceMisura;
+            misure.gotoKey(chiave);
+            misure.edit();
+            campo(misure, "riparto").setAsString(a);
+            campo(misure, "ripcod").setAsString(nuovaRiga);
+            misure.post();
+
+            mTotarti.open();
+            if (mTotarti.locate(QStringLiteral("ripcod"), db::Value(nuovaRiga))) {
+                mTotarti.edit();
+                campo(mTotarti, "descri").setAsString(descrizione);
+                mTotarti.post();
+            } else {
+                mTotarti.append();
+                campo(mTotarti, "codice").setAsString(codice);
+                campo(mTotarti, "riparto").setAsString(a);
+                campo(mTotarti, "ripcod").setAsString(nuovaRiga);
+                for (const char* c : {"unita_mis", "desabb1", "desabb2", "desabb3", "annotazion"})
+                    campo(mTotarti, c).setAsString(testo(articoli, c));
+                campo(mTotarti, "prezzo_app").setAsFloat(articoli.fieldByName("prezzo_app").asFloat());
+                campo(mTotarti, "descri").setAsString(descrizione);
+                mTotarti.post();
+            }
+            // The row left without measurements goes; one that keeps some stays.
+            toccati.righe = {nuovaRiga};
+            if (nuovaRiga != vecchiaRiga) {
+                if (contaMisure(progetto, vecchiaRiga) == 0 &&
+                    mTotarti.locate(QStringLiteral("ripcod"), db::Value(vecchiaRiga)))
+                    mTotarti.deleteRecord();
+                else
+                    toccati.righe.prepend(vecchiaRiga);
+            }
+            toccati.articoli = {codice};
+        }
+        esito = AggiornaTotali({&progetto, &articoli, &mTotarti, &classi}, toccati);
+        progetto.commit();
+    } catch (const std::exception& e) {
+        if (progetto.inTransaction())
+            progetto.rollback();
+        esito = {};
+        ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
+    }
+    for (const QString& c : esito.classiMancanti)
+        MostraInfo(QStringLiteral("Non Trovato : ") + c);
+
+    // The project module shows the new amounts; the item stays the one measured.
+    RiapriTabelleProgetto();
+    RiapriTabelleProgePlus();
+    if (chiaveArticolo != 0)
+        articoli.gotoKey(chiaveArticolo);
+    if (chiave != 0 && DataProgePlus->misure.active())
+        DataProgePlus->misure.gotoKey(chiave);
+}
+
+void TPrMisureF::SpeedBcopiaClick()
+{
+    const std::int64_t chiave = chiave_;
+    ui::execModal(*CopiamisuraF);
+    SpeedBcopia->setEnabled(false);
+    auto attiva = qScopeGuard([this] { ui::runHandler([this] { FormActivate(); }); });
+    if (!CopiamisuraF->copiata || !inSospeso_)
+        return;
+    const MisuraCopiata& c = *CopiamisuraF->copiata;
+    chiave_ = chiave;
+    tornaAllaMisura();
+    db::Table& m = DataProgetto->Misure;
+    m.edit();
+    campo(m, "misura").setAsString(c.misura);
+    campo(m, "espre1").setAsString(c.espre1);
+    campo(m, "prodotto").setAsFloat(c.prodotto);
+    campo(m, "descrizio").setAsString(c.descrizio);
+    Speed4->setEnabled(true);
 }

@@ -41,8 +41,11 @@ void DBGrid::setDataSource(db::DataSource* ds)
 
 void DBGrid::setColumns(std::vector<DBGridColumn> columns)
 {
-    userWidths_.clear();
     model_->setColumns(std::move(columns));
+    // The reset above remembered the widths of the columns shown before; the new
+    // columns take their own.
+    userWidths_.clear();
+    applyWidths();
 }
 
 void DBGrid::addColumn(const QString& title, const QString& fieldName, int width, Qt::Alignment alignment)

@@ -1,0 +1,73 @@
+#pragma once
+// The stored totals of the bill of quantities, rebuilt from the measurements
+// below them. One rule everywhere they are set (measurements window, moving a
+// measurement, recomputation of the project):
+//
+//   item row (TOTARTICOLI):  quan_tot_i := sum of prodotto of its measurements (same ripcod),
+//                            tot_arti_i := quan_tot_i x its prezzo_app;
+//   item (articoli):         quan_tot_i, tot_arti_i := sums over all its TOTARTICOLI rows;
+//   class (lotti):           importo := sum of tot_arti_i of its rows with an item code,
+//                            impoiva := ArrotondaCentesimo(rate / 100 x importo), the rate being
+//                            the class's iva in a divided project, progetto.IVA1 otherwise.
+//
+// Sums are read from the database through the connection; every row is written
+// through the dataset given for it (locate, edit, post), so what the datasets
+// hold stays what is stored. No widget is involved.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+class Dataset;
+} // namespace db
+
+// The datasets through which the rows are written. Each must show the rows it
+// is asked to write (its filter and link permitting).
+struct TabelleTotali {
+    db::Connection* connessione = nullptr; // the project database, for the sums
+    db::Dataset* articoli = nullptr;       // articoli
+    db::Dataset* totarti = nullptr;        // TOTARTICOLI
+    db::Dataset* lotti = nullptr;          // lotti
+};
+
+// The rows a change of measurements touched, written in this order.
+struct TotaliToccati {
+    QStringList righe;   // ripcod of the item rows
+    QStringList articoli; // item codes
+    QStringList classi;  // class codes (lotti.num)
+};
+
+// What was not found among the rows the datasets show.
+struct EsitoTotali {
+    QStringList righeMancanti;
+    QStringList articoliMancanti;
+    QStringList classiMancanti;
+    bool completo() const { return righeMancanti.isEmpty() && articoliMancanti.isEmpty() && classiMancanti.isEmpty(); }
+};
+
+// The VAT rule of the project: divided (DIV_RIPART exactly "S") or not, and IVA1.
+struct RegolaIva {
+    bool divisa = false;
+    int iva1 = 0;
+};
+RegolaIva leggiRegolaIva(db::Connection& connessione);
+
+// The VAT amount of a base at a whole percentage, rounded up to the cent.
+double ivaDi(int aliquota, double base);
+
+// Sums read from the database.
+double sommaMisure(db::Connection& connessione, const QString& ripcod);
+int contaMisure(db::Connection& connessione, const QString& ripcod);
+// Measurements of an item in every class.
+int contaMisureArticolo(db::Connection& connessione, const QString& codice);
+struct Somme {
+    double quantita = 0.0;
+    double importo = 0.0;
+};
+Somme sommeArticolo(db::Connection& connessione, const QString& codice);
+double importoClasse(db::Connection& connessione, const QString& classe);
+
+// Rewrites the touched rows by the rule above. The datasets are left on the rows
+// written last; a row not found is reported, the others are still written.
+EsitoTotali AggiornaTotali(const TabelleTotali& tabelle, const TotaliToccati& toccati);
