@@ -23,8 +23,9 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# Every benchmark program of bench/, one after the other.
 bench: build
-	@$(BUILD)/bench/quotrix_bench
+	@set -e; for b in $(BUILD)/bench/*_bench; do echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; done
 
 clean:
 	@rm -rf $(BUILD)
