@@ -86,6 +86,8 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// After the modes: a change of mode gives the dialog its standard buttons again.
+// Our own dialog, not the desktop's, so the program's translation reaches it.
 void italianLabels(QFileDialog& dlg, const QString& accept)
 {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -220,9 +222,10 @@ void QtDialogHandler::beep()
 QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir.isEmpty() ? rootDir : startDir);
-    italianLabels(dlg, QStringLiteral("Scegli"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
+    italianLabels(dlg, QStringLiteral("Scegli"));
     if (!rootDir.isEmpty()) {
         dlg.setSidebarUrls({QUrl::fromLocalFile(rootDir)});
         QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, rootDir](const QString& dir) {
@@ -237,9 +240,10 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
                                         const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
-    italianLabels(dlg, QStringLiteral("Salva"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    italianLabels(dlg, QStringLiteral("Salva"));
     if (!proposedName.isEmpty())
         dlg.selectFile(proposedName);
     return runFileDialog(dlg);
@@ -248,9 +252,10 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
 QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
-    italianLabels(dlg, QStringLiteral("Apri"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    italianLabels(dlg, QStringLiteral("Apri"));
     return runFileDialog(dlg);
 }
 
