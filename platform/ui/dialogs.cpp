@@ -6,9 +6,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -112,6 +117,21 @@ bool isInside(const QString& dir, const QString& root)
     return d == r || d.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
 }
 
+constexpr int kMinBoxWidth = 320;
+
+} // namespace
+
+// A mark after a blank (" ?", " !", " :") stays on the line of its word.
+QString textForBox(const QString& text)
+{
+    static const QRegularExpression blankBeforeMark(QStringLiteral(" (?=[?!:;])"));
+    QString shown = text;
+    shown.replace(blankBeforeMark, QStringLiteral("\u00A0"));
+    return shown;
+}
+
+namespace {
+
 int negativeAnswer(int buttons)
 {
     if (buttons & Cancel)
@@ -196,8 +216,15 @@ int execModal(QDialog& window)
 
 int QtDialogHandler::showMessage(const MessageRequest& r)
 {
-    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? standardTitle(r.kind) : r.title, r.text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    const QString title = r.title.isEmpty() ? standardTitle(r.kind) : r.title;
+    QMessageBox box(iconOf(r.kind), title, textForBox(r.text), QMessageBox::NoButton, QApplication::activeWindow());
+    // Wide enough for its title beside a window manager's buttons, and for a short
+    // question on one line.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = std::max(kMinBoxWidth, box.fontMetrics().horizontalAdvance(title) * 6 / 5 + 150);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     for (const ButtonInfo& b : kButtons) {
         if (r.buttons & b.button) {
             QAbstractButton* button = box.addButton(b.standard);
