@@ -47,6 +47,7 @@ void DBGrid::setDataSource(db::DataSource* ds)
 void DBGrid::setColumns(std::vector<DBGridColumn> columns)
 {
     userWidths_.clear();
+    measured_.clear();
     model_->setColumns(std::move(columns));
 }
 
@@ -105,11 +106,20 @@ void DBGrid::applyWidths()
         else if (col.width > 0)
             setColumnWidth(c, col.width);
         else {
-            setColumnWidth(c, fittedWidth(c));
+            auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
+            if (m != measured_.end()) {
+                setColumnWidth(c, m->second);
+            } else {
+                const int w = fittedWidth(c);
+                setColumnWidth(c, w);
+                if (model_->rowCount() > 0)
+                    measured_.emplace_back(name, w);
+            }
             fitted_[size_t(c)] = true;
         }
     }
     sizing_ = false;
+    widenForCurrentRow();
 }
 
 void DBGrid::widenForCurrentRow()
@@ -123,8 +133,15 @@ void DBGrid::widenForCurrentRow()
         if (!fitted_[c])
             continue;
         const int w = std::min(cells.horizontalAdvance(cellText(row, int(c))) + 14, 60 * cells.averageCharWidth());
-        if (w > columnWidth(int(c)))
-            setColumnWidth(int(c), w);
+        if (w <= columnWidth(int(c)))
+            continue;
+        setColumnWidth(int(c), w);
+        const QString name = model_->columnAt(int(c)).fieldName.toLower();
+        auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
+        if (m != measured_.end())
+            m->second = w;
+        else
+            measured_.emplace_back(name, w);
     }
     sizing_ = false;
 }

@@ -71,6 +71,9 @@ private:
     bool sizing_ = false; // widths being set by the grid itself, not by the user
     std::vector<std::pair<QString, int>> userWidths_; // by field name, kept across resets
     std::vector<bool> fitted_; // by column: the width follows the content
+    // Widths measured on rows, by field name: a reset (a row more, a filter) reuses
+    // them instead of reading the rows again.
+    std::vector<std::pair<QString, int>> measured_;
 };
 
 } // namespace ui

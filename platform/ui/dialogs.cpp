@@ -105,6 +105,8 @@ void italianLabels(QFileDialog& dlg, const QString& accept)
 
 QString runFileDialog(QFileDialog& dlg)
 {
+    // Room for the columns of the detail view, name to date.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted)
         return QString();
     return dlg.selectedFiles().value(0);
