@@ -152,7 +152,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if ((e->type() != QEvent::Show && e->type() != QEvent::Resize) || !o->isWidgetType())
+        // A move comes also when a window manager puts its frame around the window.
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) || !o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
         if (!finestraDelProgramma(w))
