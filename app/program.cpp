@@ -2,6 +2,7 @@
 
 #include "app/quotrix_main_window.h"
 #include "app/sistema_window.h"
+#include "common/screen_fit.h"
 #include "data/data_modules.h"
 #include "data/schema.h"
 #include "estimate/cambia_c_window.h"
@@ -12,6 +13,7 @@
 #include "pricelists/duplica_art_window.h"
 #include "pricelists/scorri_ana_window.h"
 #include "pricelists/scorri_list_window.h"
+#include "platform/ui/translation.h"
 
 #include <QApplication>
 
@@ -74,6 +76,10 @@ int runProgram(int, char** argv)
     // program reads no arguments of its own: only its name reaches Qt.
     int argc = 1;
     QApplication app(argc, argv);
+    // Every text a user sees is Italian, the class library's own dialogs too.
+    ui::installItalianTranslation();
+    // Without a window manager nothing else keeps a window, and its close button, on the screen.
+    installaLimiteSchermo();
     createData();
     createWindows();
     // Closing the main window, the only one left visible, ends the loop.

@@ -765,6 +765,13 @@ void TQuotrixF::Panel20Enter()
     QWidget* edit = findChild<QWidget*>(QStringLiteral("DBEdit1"));
     if (!edit)
         return;
+    // A register row being inserted or edited keeps the states its navigator gave:
+    // the focus that the insert or edit puts in the code box enters the panel too.
+    if (DataSistema && DataSistema->Listini.active()) {
+        const db::DatasetState st = DataSistema->Listini.state();
+        if (st == db::DatasetState::Insert || st == db::DatasetState::Edit)
+            return;
+    }
     if (auto* dbEdit = qobject_cast<ui::DBEdit*>(edit))
         dbEdit->setReadOnly(true); // the control's own flag, which its typing checks
     else if (auto* line = qobject_cast<QLineEdit*>(edit))
@@ -778,6 +785,10 @@ void TQuotrixF::Panel20Enter()
 void TQuotrixF::focusMoved(QWidget* old, QWidget* now)
 {
     if (!now || !isAncestorOf(now))
+        return;
+    // Coming back from a message box or another window finds the focus where it
+    // was: no panel is entered.
+    if (old && old->window() != this)
         return;
     for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
         const QString n = w->objectName();

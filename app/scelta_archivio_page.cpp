@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -178,13 +179,15 @@ void SceltaArchivioPage::dopoIlPulsante(ui::NavButton button)
         opzione_->setReadOnly(false);
         codice_->setFocus();
         break;
-    case ui::nbPost:
+    case ui::nbPost: {
         quotrixp.UltimaAzione = QStringLiteral("nbPost");
         codice_->setReadOnly(true);
+        // Also when the creation throws: the next post is no creation.
+        auto fine = qScopeGuard([] { quotrixp.InInserimento = false; });
         if (quotrixp.InInserimento)
             creazione();
-        quotrixp.InInserimento = false;
         break;
+    }
     case ui::nbDelete:
         quotrixp.UltimaAzione = QStringLiteral("nbDelete");
         break;
@@ -388,10 +391,9 @@ SceltaListinoPage::Esito SceltaListinoPage::CreaListinoSuDisco()
 {
     db::Table& t = registro();
     const QString folder0 = sys::programFolder();
-    const QString cod = t.fieldByName(QStringLiteral("cod")).asString();
-    const QString code = cod.trimmed();
+    const QString code = t.fieldByName(QStringLiteral("cod")).asString();
     // The code becomes a folder of Listini/: nothing else may be reached through it.
-    if (!CodiceValido(cod)) {
+    if (!CodiceValido(code)) {
         MostraAvviso(QStringLiteral("Codice non valido"));
         eliminaRigaInserita();
         return Esito::CodiceRifiutato;

@@ -2,9 +2,14 @@
 
 #include "platform/sys/screen.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -84,4 +89,108 @@ void AdattaSchermo(QWidget* window)
         s.widget->setGeometry(scaled(s.geometry.x(), f), scaled(s.geometry.y(), f),
                               scaled(s.geometry.width(), f), scaled(s.geometry.height(), f));
     }
+}
+
+QRect entroLoSchermo(const QRect& finestra, const QRect& area)
+{
+    if (!area.isValid())
+        return finestra;
+    QRect r(finestra.topLeft(), finestra.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+namespace {
+
+bool finestraDelProgramma(const QWidget* w)
+{
+    if (!w->isWindow())
+        return false;
+    const Qt::WindowType t = w->windowType();
+    return t == Qt::Window || t == Qt::Dialog;
+}
+
+// The window, frame included, inside its screen's available area; the frame is
+// known only once a window manager has decorated the window. Only a size beyond
+// the area moves a window the user may have placed partly outside.
+void limita(QWidget* w, bool mostrata)
+{
+    if (!w->isVisible())
+        return;
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const bool troppoGrande = frame.width() > area.width() || frame.height() > area.height();
+    if (!mostrata && !troppoGrande)
+        return;
+    const QRect dentro = entroLoSchermo(frame, area);
+    if (dentro == frame)
+        return;
+    const QSize margini = frame.size() - w->geometry().size();
+    const QSize size = dentro.size() - margini;
+    if (size != w->size()) {
+        // A layout's minimum would keep the window larger than the screen.
+        w->setMinimumSize(w->minimumSize().boundedTo(size));
+        w->resize(size);
+    }
+    w->move(dentro.topLeft());
+}
+
+class LimiteSchermo : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // A move comes also when a window manager puts its frame around the window.
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Show && t != QEvent::Resize && t != QEvent::Move) || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!finestraDelProgramma(w))
+            return false;
+        const bool mostrata = e->type() == QEvent::Show;
+        // After the window's own show handler, which may size it.
+        auto it = std::find_if(pending_.begin(), pending_.end(), [w](const auto& p) { return p.first == w; });
+        if (it != pending_.end()) {
+            it->second = it->second || mostrata;
+            return false;
+        }
+        pending_.emplace_back(w, mostrata);
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, this, [this, w, guard] {
+            auto at = std::find_if(pending_.begin(), pending_.end(), [w](const auto& p) { return p.first == w; });
+            if (at == pending_.end())
+                return;
+            const bool shown = at->second;
+            pending_.erase(at);
+            if (guard)
+                limita(guard, shown);
+        });
+        return false;
+    }
+
+private:
+    std::vector<std::pair<QWidget*, bool>> pending_;
+};
+
+} // namespace
+
+void installaLimiteSchermo()
+{
+    static LimiteSchermo* filtro = nullptr;
+    if (filtro || !qApp)
+        return;
+    filtro = new LimiteSchermo(qApp);
+    qApp->installEventFilter(filtro);
 }

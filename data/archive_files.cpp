@@ -12,7 +12,8 @@
 
 bool CodiceValido(const QString& code)
 {
-    if (code.trimmed().isEmpty())
+    // Blanks at either end would name one folder and store another.
+    if (code.trimmed().isEmpty() || code.trimmed() != code)
         return false;
     if (code == QLatin1String(".") || code == QLatin1String(".."))
         return false;

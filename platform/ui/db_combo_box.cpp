@@ -18,6 +18,10 @@ DBComboBox::DBComboBox(const QString& name, QWidget* parent) : QComboBox(parent)
     link_.onUpdateData = [this] { handOver(); };
     link_.onEditingChange = [this] { updateReadOnly(); };
     connect(this, &QComboBox::activated, this, [this](int i) { picked(i); });
+    // As wide as its longest item, and never narrower than a few letters: a list
+    // of one-letter items ("S", "N") is still a box one can read and hit.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setMinimumContentsLength(4);
     setComboStyle(Style::DropDown);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace ui {
 
@@ -22,9 +23,13 @@ DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model
     verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) + 12);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
     connect(model_, &DBGridModel::currentRowChanged, this, [this](int row) { followCursor(row); });
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { rememberWidths(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) { sectionResized(column, size); });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { sizing_ = true; });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { widenForCurrentRow(); });
     setReadOnly(false);
 }
 
@@ -41,11 +46,9 @@ void DBGrid::setDataSource(db::DataSource* ds)
 
 void DBGrid::setColumns(std::vector<DBGridColumn> columns)
 {
-    model_->setColumns(std::move(columns));
-    // The reset above remembered the widths of the columns shown before; the new
-    // columns take their own.
     userWidths_.clear();
-    applyWidths();
+    measured_.clear();
+    model_->setColumns(std::move(columns));
 }
 
 void DBGrid::addColumn(const QString& title, const QString& fieldName, int width, Qt::Alignment alignment)
@@ -73,25 +76,28 @@ QString DBGrid::cellText(int row, int column) const
     return model_->data(model_->index(row, column), Qt::DisplayRole).toString();
 }
 
-void DBGrid::rememberWidths()
+// A width set from outside the grid (the user dragging a border) is kept across
+// resets; the last column's follows the grid's own width and is not kept.
+void DBGrid::sectionResized(int column, int size)
 {
-    const int n = model_->columnCount();
-    if (n != horizontalHeader()->count())
+    if (sizing_ || column < 0 || column >= model_->columnCount() || column == model_->columnCount() - 1)
         return;
-    for (int c = 0; c < n; ++c) {
-        const QString name = model_->columnAt(c).fieldName.toLower();
-        const int w = columnWidth(c);
-        auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
-        if (it != userWidths_.end())
-            it->second = w;
-        else
-            userWidths_.emplace_back(name, w);
-    }
+    if (size_t(column) < fitted_.size())
+        fitted_[size_t(column)] = false;
+    const QString name = model_->columnAt(column).fieldName.toLower();
+    auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
+    if (it != userWidths_.end())
+        it->second = size;
+    else
+        userWidths_.emplace_back(name, size);
 }
 
 void DBGrid::applyWidths()
 {
-    for (int c = 0; c < model_->columnCount(); ++c) {
+    sizing_ = true;
+    const int last = model_->columnCount() - 1;
+    fitted_.assign(size_t(std::max(0, last + 1)), false);
+    for (int c = 0; c < last; ++c) {
         const DBGridColumn& col = model_->columnAt(c);
         const QString name = col.fieldName.toLower();
         auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
@@ -99,7 +105,61 @@ void DBGrid::applyWidths()
             setColumnWidth(c, it->second);
         else if (col.width > 0)
             setColumnWidth(c, col.width);
+        else {
+            auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
+            if (m != measured_.end()) {
+                setColumnWidth(c, m->second);
+            } else {
+                const int w = fittedWidth(c);
+                setColumnWidth(c, w);
+                if (model_->rowCount() > 0)
+                    measured_.emplace_back(name, w);
+            }
+            fitted_[size_t(c)] = true;
+        }
     }
+    sizing_ = false;
+    widenForCurrentRow();
+}
+
+void DBGrid::widenForCurrentRow()
+{
+    const int row = model_->currentRow();
+    if (row < 0 || sizing_)
+        return;
+    const QFontMetrics cells(font());
+    sizing_ = true;
+    for (size_t c = 0; c < fitted_.size(); ++c) {
+        if (!fitted_[c])
+            continue;
+        const int w = std::min(cells.horizontalAdvance(cellText(row, int(c))) + 14, 60 * cells.averageCharWidth());
+        if (w <= columnWidth(int(c)))
+            continue;
+        setColumnWidth(int(c), w);
+        const QString name = model_->columnAt(int(c)).fieldName.toLower();
+        auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
+        if (m != measured_.end())
+            m->second = w;
+        else
+            measured_.emplace_back(name, w);
+    }
+    sizing_ = false;
+}
+
+int DBGrid::fittedWidth(int column) const
+{
+    // The first rows stand for the rest: a table of many thousand rows is not read
+    // through for its widths. A long text shows its beginning.
+    constexpr int kSampleRows = 200;
+    const QFontMetrics cells(font());
+    const QFontMetrics header(horizontalHeader()->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    int w = header.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+            margin + 8;
+    const int rows = std::min(model_->rowCount(), kSampleRows);
+    for (int r = 0; r < rows; ++r)
+        w = std::max(w, cells.horizontalAdvance(cellText(r, column)) + 14);
+    return std::clamp(w, horizontalHeader()->minimumSectionSize(), 60 * cells.averageCharWidth());
 }
 
 void DBGrid::followCursor(int row)

@@ -3,7 +3,8 @@
 // dataset in chosen columns. The current row follows the dataset's cursor, and a
 // click or a cursor key moves the dataset (posting a pending edit first). Cells
 // of an editable grid are written through the data source (AutoEdit) and the
-// field's text; the row is posted when the cursor leaves it.
+// field's text; the row is posted when the cursor leaves it. A column takes the
+// width it is given, else the width of its content; the last one takes the rest.
 
 #include "platform/ui/db_grid_model.h"
 
@@ -57,13 +58,22 @@ private:
     void followCursor(int row);
     bool moveDatasetTo(int row);
     void commitOpenEditor();
-    void rememberWidths();
+    void sectionResized(int column, int size);
     void applyWidths();
+    // The width that shows a column's title and the texts of its first rows.
+    int fittedWidth(int column) const;
+    // A fitted column widens for a longer text in the current row.
+    void widenForCurrentRow();
 
     DBGridModel* model_;
     bool syncing_ = false;
     bool pressedOnCell_ = false;
+    bool sizing_ = false; // widths being set by the grid itself, not by the user
     std::vector<std::pair<QString, int>> userWidths_; // by field name, kept across resets
+    std::vector<bool> fitted_; // by column: the width follows the content
+    // Widths measured on rows, by field name: a reset (a row more, a filter) reuses
+    // them instead of reading the rows again.
+    std::vector<std::pair<QString, int>> measured_;
 };
 
 } // namespace ui

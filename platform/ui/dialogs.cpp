@@ -6,9 +6,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -86,6 +91,8 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// After the modes: a change of mode gives the dialog its standard buttons again.
+// Our own dialog, not the desktop's, so the program's translation reaches it.
 void italianLabels(QFileDialog& dlg, const QString& accept)
 {
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -98,6 +105,8 @@ void italianLabels(QFileDialog& dlg, const QString& accept)
 
 QString runFileDialog(QFileDialog& dlg)
 {
+    // Room for the columns of the detail view, name to date.
+    dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
     if (dlg.exec() != QDialog::Accepted)
         return QString();
     return dlg.selectedFiles().value(0);
@@ -109,6 +118,21 @@ bool isInside(const QString& dir, const QString& root)
     const QString r = QDir::cleanPath(QDir(root).absolutePath());
     return d == r || d.startsWith(r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/'));
 }
+
+constexpr int kMinBoxWidth = 320;
+
+} // namespace
+
+// A mark after a blank (" ?", " !", " :") stays on the line of its word.
+QString textForBox(const QString& text)
+{
+    static const QRegularExpression blankBeforeMark(QStringLiteral(" (?=[?!:;])"));
+    QString shown = text;
+    shown.replace(blankBeforeMark, QStringLiteral("\u00A0"));
+    return shown;
+}
+
+namespace {
 
 int negativeAnswer(int buttons)
 {
@@ -194,8 +218,15 @@ int execModal(QDialog& window)
 
 int QtDialogHandler::showMessage(const MessageRequest& r)
 {
-    QMessageBox box(iconOf(r.kind), r.title.isEmpty() ? standardTitle(r.kind) : r.title, r.text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    const QString title = r.title.isEmpty() ? standardTitle(r.kind) : r.title;
+    QMessageBox box(iconOf(r.kind), title, textForBox(r.text), QMessageBox::NoButton, QApplication::activeWindow());
+    // Wide enough for its title beside a window manager's buttons, and for a short
+    // question on one line.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = std::max(kMinBoxWidth, box.fontMetrics().horizontalAdvance(title) * 6 / 5 + 150);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     for (const ButtonInfo& b : kButtons) {
         if (r.buttons & b.button) {
             QAbstractButton* button = box.addButton(b.standard);
@@ -220,9 +251,10 @@ void QtDialogHandler::beep()
 QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir.isEmpty() ? rootDir : startDir);
-    italianLabels(dlg, QStringLiteral("Scegli"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
+    italianLabels(dlg, QStringLiteral("Scegli"));
     if (!rootDir.isEmpty()) {
         dlg.setSidebarUrls({QUrl::fromLocalFile(rootDir)});
         QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&dlg, rootDir](const QString& dir) {
@@ -237,9 +269,10 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
                                         const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
-    italianLabels(dlg, QStringLiteral("Salva"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    italianLabels(dlg, QStringLiteral("Salva"));
     if (!proposedName.isEmpty())
         dlg.selectFile(proposedName);
     return runFileDialog(dlg);
@@ -248,9 +281,10 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
 QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
 {
     QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
-    italianLabels(dlg, QStringLiteral("Apri"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    italianLabels(dlg, QStringLiteral("Apri"));
     return runFileDialog(dlg);
 }
 

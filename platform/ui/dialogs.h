@@ -49,6 +49,9 @@ QString chooseOpenFile(const QString& title, const QString& filter, const QStrin
 int execModal(QDialog& window);
 
 const char* messageKindName(MessageKind kind);
+// The text as a real message box shows it: a mark after a blank (" ?") is kept
+// on the line of its word.
+QString textForBox(const QString& text);
 QString buttonsName(int buttons);
 
 class DialogHandler {

@@ -17,6 +17,9 @@ void ImageBox::mousePressEvent(QMouseEvent* e)
 {
     pressed_ = e->button() == Qt::LeftButton;
     QLabel::mousePressEvent(e);
+    // A picture that answers clicks keeps them: a clickable parent would act twice.
+    if (onClick)
+        e->accept();
 }
 
 void ImageBox::mouseReleaseEvent(QMouseEvent* e)
@@ -24,7 +27,10 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* e)
     QLabel::mouseReleaseEvent(e);
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
-    if (click && onClick)
+    if (!onClick)
+        return;
+    e->accept();
+    if (click)
         runHandler(onClick);
 }
 

@@ -174,6 +174,7 @@ TEST_F(DuplicazioneTest, RefusedDuplicationsTouchNothing)
         {"a/b", 0, "Codice non valido"},
         {"..\\SRC", 0, "Codice non valido"},
         {"spazio ", 0, "Codice non valido"},
+        {" spazio", 0, "Codice non valido"},
         {"", 0, "Codice non valido"},
         {"NO", No, "Duplicazione abortita"},
     };

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,36 @@ TEST_F(MainWindowTest, TheSidePanelFoldsAndKeepsThePageControl)
     w().Panel5->onClick();
     EXPECT_EQ(state(), std::make_tuple(true, false, true));
     EXPECT_TRUE(w().PageControl4->isVisibleTo(&w()));
+}
+
+// A click on a picture of the top bar, as the mouse gives it: one click, one toggle,
+// though the pictures lie on Panel13, which toggles the side panel too.
+TEST_F(MainWindowTest, OneClickOnTheMenuPicturesTogglesTheSidePanelOnce)
+{
+    expectNoArchives();
+    start();
+    QApplication::setActiveWindow(&w());
+    QApplication::processEvents();
+    auto clicca = [](QWidget* target) {
+        const QPointF at(target->rect().center());
+        const QPointF global(target->mapToGlobal(at.toPoint()));
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    ASSERT_TRUE(w().Panel13->isAncestorOf(w().Image2));
+    clicca(w().Image2);
+    EXPECT_FALSE(w().Panel1->isVisibleTo(&w()));
+    EXPECT_TRUE(w().Image1->isVisibleTo(&w()));
+    EXPECT_FALSE(w().Image2->isVisibleTo(&w()));
+    clicca(w().Image1);
+    EXPECT_TRUE(w().Panel1->isVisibleTo(&w()));
+    EXPECT_FALSE(w().Image1->isVisibleTo(&w()));
+    EXPECT_TRUE(w().Image2->isVisibleTo(&w()));
+    // The panel around the pictures still toggles by itself.
+    clicca(w().LabelMenu);
+    EXPECT_FALSE(w().Panel1->isVisibleTo(&w()));
 }
 
 TEST_F(MainWindowTest, TheCloseButtonClosesTheMainWindow)

@@ -9,6 +9,11 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/program_folder.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
 using namespace regtest;
 using ui::No;
 using ui::Yes;
@@ -16,6 +21,17 @@ using ui::Yes;
 namespace {
 
 const Kind kKinds[] = {Kind::Listino, Kind::Progetto};
+
+// A click of the left button in the middle of a control.
+void clicca(QWidget* w)
+{
+    const QPointF at(w->rect().center());
+    const QPointF global(w->mapToGlobal(at.toPoint()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
 
 QByteArray bytesOf(const QString& file)
 {
@@ -84,7 +100,7 @@ TEST_P(RegistriTest, AnsweringNoToTheCreationRemovesTheRowJustPosted)
 // or outside the archives' folder.
 TEST_P(RegistriTest, CreationRefusesCodesThatAreNoPlainFolderName)
 {
-    for (const QString code : {"..", "a/b", "..\\fuori", "c:", "fine.", "fine ", "a*b", "   "}) {
+    for (const QString code : {"..", "a/b", "..\\fuori", "c:", "fine.", "fine ", "a*b", "   ", " L9", " L9 "}) {
         SCOPED_TRACE(code.toStdString());
         Registro reg = r();
         const std::string prima = contenuto();
@@ -98,6 +114,29 @@ TEST_P(RegistriTest, CreationRefusesCodesThatAreNoPlainFolderName)
         EXPECT_EQ(contenuto(), prima);
         EXPECT_FALSE(quotrixp.InInserimento);
     }
+}
+
+// A creation that fails half-way (its template is missing) ends the insertion
+// all the same: the next post of the register is no creation.
+TEST_P(RegistriTest, ACreationThatThrowsStillEndsTheInsertion)
+{
+    Registro reg = r();
+    ASSERT_TRUE(QFile::remove(pf() + "Dati/" + reg.database));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation(confermaCreazione("T1"), Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Error, reg.database, ui::Ok);
+        inserisci(reg, "T1", "senza modello");
+    }
+    EXPECT_FALSE(quotrixp.InInserimento);
+    // Editing and posting the row asks nothing.
+    {
+        ScriptedDialogs dialogs;
+        reg.nav->click(ui::nbEdit);
+        digita(reg.descrizione, " bis");
+        reg.nav->click(ui::nbPost);
+    }
+    EXPECT_FALSE(quotrixp.InInserimento);
 }
 
 class SceltaListinoTest : public RegistriFixture {
@@ -475,7 +514,7 @@ TEST_P(RegistriTest, ActivatingAMissingArchiveChangesNothing)
 // folder name is refused before anything is written.
 TEST_P(RegistriTest, ActivationRefusesAFolderWhoseNameIsNoCode)
 {
-    for (const QString name : {"spazio ", "due:punti", "punto.", ".."}) {
+    for (const QString name : {"spazio ", " spazio", "due:punti", "punto.", ".."}) {
         SCOPED_TRACE(name.toStdString());
         Registro reg = r();
         const QString folder = pf() + reg.cartella + "/" + name;
@@ -520,4 +559,83 @@ TEST_P(RegistriTest, CorrectingPathsRewritesEveryRowIncludingTheLast)
     EXPECT_EQ(reg.scelto->text(), percorso(reg, "C"));
     EXPECT_FALSE(QDir(pf() + reg.cartella + "/A").exists()); // nothing is made on disk
     EXPECT_FALSE(reg.table().editing());
+}
+
+// ---- the page as a user drives it
+
+// The main window shown and active, the File menu opened on "Scelta Listino".
+class SceltaListinoMostrata : public RegistriFixture {
+protected:
+    void SetUp() override
+    {
+        RegistriFixture::SetUp();
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning("Scegli un Listino!");
+            dialogs->expectWarning("Scegli un Progetto!");
+            window->show();
+            QApplication::processEvents();
+        }
+        window_ = window.get();
+        QApplication::setActiveWindow(window.get());
+        window->SpeedButton1->click();
+        window->PageControl1->setActivePage(window->TabSheet1);
+        QApplication::processEvents();
+    }
+
+    // A real message box, answered by a click on its button once it is up.
+    static void boxReale(const QString& text)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                box->buttons().first()->click();
+            }
+        });
+        timer->start(5);
+        ui::showMessage(ui::MessageKind::Information, text, ui::Ok);
+        // The window system gives the main window back its activation.
+        QApplication::setActiveWindow(window_);
+        QApplication::processEvents();
+    }
+    static inline QWidget* window_ = nullptr;
+};
+
+// Insert, or edit, right after the page was opened and a message box closed: the
+// description takes what the user types, and the register stores it.
+TEST_F(SceltaListinoMostrata, TheDescriptionTakesTypingAfterInsertAndEdit)
+{
+    SceltaListinoPage* p = sceltaListinoPage(*window);
+    ASSERT_TRUE(p->isVisible());
+    boxReale("Un messaggio qualsiasi");
+    p->DBNavigator9->click(ui::nbInsert);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->DBEdit50->hasFocus());
+    digita(p->DBEdit50, "L7");
+    clicca(p->DBEdit1);
+    digita(p->DBEdit1, "Prezzi 2026");
+    EXPECT_FALSE(p->DBEdit1->isReadOnly());
+    EXPECT_EQ(p->DBEdit1->text(), "Prezzi 2026");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la creazione del Listino\r\n L7", Yes);
+        dialogs->expectInfo("Nuovo Listino creato");
+        p->DBNavigator9->click(ui::nbPost);
+    }
+    EXPECT_EQ(stored(registro(Kind::Listino), "L7", "nome"), "Prezzi 2026");
+
+    // The same for an edit, once more after a message box.
+    window->SpeedButton2->click();
+    window->SpeedButton1->click();
+    boxReale("Un altro messaggio");
+    p->DBNavigator9->click(ui::nbEdit);
+    QApplication::processEvents();
+    clicca(p->DBEdit1);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(p->DBEdit1, &end);
+    digita(p->DBEdit1, " bis");
+    p->DBNavigator9->click(ui::nbPost);
+    EXPECT_EQ(stored(registro(Kind::Listino), "L7", "nome"), "Prezzi 2026 bis");
 }

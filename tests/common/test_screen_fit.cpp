@@ -1,7 +1,12 @@
 #include "common/screen_fit.h"
 #include "platform/sys/screen.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +111,83 @@ TEST_F(AdattaSchermoTest, WideAndNarrowScreensLeaveTheWindowAlone)
 TEST(AdattaSchermo, NoWindowIsNoError)
 {
     AdattaSchermo(nullptr);
+}
+
+// ---- no window larger than the screen
+
+struct LimitCase {
+    const char* name;
+    QRect window;
+    QRect placed;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Limit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(Limit, TheWindowFitsTheAvailableArea)
+{
+    const QRect area(0, 0, 1600, 860); // a 1600 x 900 screen with a 40-pixel panel below
+    EXPECT_EQ(entroLoSchermo(GetParam().window, area), GetParam().placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Limit,
+    ::testing::Values(LimitCase{"Inside", QRect(100, 50, 800, 600), QRect(100, 50, 800, 600)},
+                      LimitCase{"TheWholeArea", QRect(0, 0, 1600, 860), QRect(0, 0, 1600, 860)},
+                      LimitCase{"TooLarge", QRect(0, 0, 1914, 1043), QRect(0, 0, 1600, 860)},
+                      LimitCase{"TooLargeAndMoved", QRect(-30, 200, 1914, 1043), QRect(0, 0, 1600, 860)},
+                      LimitCase{"ReachingOutRight", QRect(1200, 100, 800, 600), QRect(800, 100, 800, 600)},
+                      LimitCase{"ReachingOutBelow", QRect(10, 500, 400, 500), QRect(10, 360, 400, 500)},
+                      LimitCase{"AboveAndLeft", QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200)},
+                      LimitCase{"TooWideOnly", QRect(40, 40, 2000, 300), QRect(0, 40, 1600, 300)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window that sizes itself for a 1920-pixel screen each time it is shown,
+// as the system window does, on a screen where no window manager maximises it.
+class SizedOnShow : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        resize(1914, 1043);
+    }
+};
+
+TEST(LimitaAlloSchermo, EveryWindowOpensInsideTheScreen)
+{
+    installaLimiteSchermo();
+    installaLimiteSchermo(); // once is enough; twice changes nothing
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), 1914);
+
+    SizedOnShow dialog;
+    auto* big = new QWidget(&dialog);
+    big->setMinimumSize(1200, 1000); // a layout's minimum larger than the screen
+    (new QVBoxLayout(&dialog))->addWidget(big);
+    QRect seen;
+    QTimer::singleShot(50, &dialog, [&] {
+        seen = dialog.frameGeometry();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(area.contains(seen)) << seen.width() << "x" << seen.height();
+
+    // A window resized beyond the screen while it is up comes back inside it.
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    window.setGeometry(area.x() + 100, area.y() + 100, 3000, 2000);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    // One inside the screen is left where it is.
+    window.setGeometry(area.x() + 20, area.y() + 30, 300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), QRect(area.x() + 20, area.y() + 30, 300, 200));
 }
 
 } // namespace

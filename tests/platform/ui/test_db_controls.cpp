@@ -86,6 +86,23 @@ TEST_F(Controls, ADropDownListShowsItsItemsAndAPickStartsTheEdit)
     EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
 }
 
+// A drop-down of one-letter items is still wide enough to read and hit, and one
+// of long items shows them whole.
+TEST_F(Controls, ADropDownIsAsWideAsItsItems)
+{
+    ui::DBComboBox corto(QStringLiteral("DBComboBox2"));
+    corto.setComboStyle(ui::DBComboBox::Style::DropDownList);
+    corto.setItems({QStringLiteral("S"), QStringLiteral("N")});
+    const QFontMetrics fm(corto.font());
+    EXPECT_GE(corto.sizeHint().width(), 4 * fm.averageCharWidth() + 20);
+    EXPECT_GE(corto.minimumSizeHint().width(), 4 * fm.averageCharWidth() + 20);
+
+    ui::DBComboBox lungo(QStringLiteral("DBComboBox9"));
+    lungo.setComboStyle(ui::DBComboBox::Style::DropDownList);
+    lungo.setItems({QStringLiteral("Misura a corpo"), QStringLiteral("Misura a misura e a corpo")});
+    EXPECT_GT(lungo.sizeHint().width(), fm.horizontalAdvance("Misura a misura e a corpo"));
+}
+
 TEST_F(Controls, TheKeyboardPicksInADropDownListToo)
 {
     ui::DBComboBox combo(QStringLiteral("DBComboBox3"));

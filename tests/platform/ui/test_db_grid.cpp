@@ -277,6 +277,47 @@ TEST_F(Grid, ColumnWidthsSurviveAReset)
     EXPECT_EQ(grid.columnWidth(1), 123);
 }
 
+// Widths: the one a column is given; else the width of its title and texts;
+// the last column takes the rest of the grid.
+TEST_F(Grid, ColumnsWithoutAWidthFitTheirContentAndTheLastTakesTheRest)
+{
+    QApplication::processEvents();
+    const QFontMetrics fm(grid.font());
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    const int prezzo = grid.columnWidth(1);
+    EXPECT_GT(prezzo, fm.horizontalAdvance("1.234,50"));
+    EXPECT_GT(prezzo, grid.horizontalHeader()->fontMetrics().horizontalAdvance("Prezzo"));
+    EXPECT_LT(prezzo, fm.horizontalAdvance("1.234,50") + 40) << "fitted, not the default width";
+    auto* header = grid.horizontalHeader();
+    EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+
+    // A longer text in a fitted column widens it; the given width stays.
+    t.items.first();
+    t.items.edit();
+    t.items.fieldByName("prezzo").setAsFloat(123456789.5);
+    t.items.fieldByName("codice").setAsString("UN CODICE MOLTO PIÙ LUNGO DEGLI ALTRI");
+    t.items.post();
+    EXPECT_GE(grid.columnWidth(1), fm.horizontalAdvance("123.456.789,50"));
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+}
+
+// The widths are measured when the rows come: a grid built before its table opens.
+TEST(GridWidths, AGridBuiltBeforeItsRowsFitsThemWhenTheyCome)
+{
+    ItemsTable t{"INSERT INTO items (codice, gruppo) VALUES ('A01', 'UN GRUPPO DAL NOME LUNGO'), ('A02', 'G');"};
+    ui::DBGrid grid;
+    grid.addColumn(QStringLiteral("Gruppo"), QStringLiteral("gruppo"));
+    grid.addColumn(QStringLiteral("Codice"), QStringLiteral("codice"));
+    grid.setDataSource(&t.src);
+    grid.resize(600, 200);
+    grid.show();
+    const int empty = grid.columnWidth(0);
+    t.items.open();
+    EXPECT_GT(grid.columnWidth(0), empty);
+    EXPECT_GE(grid.columnWidth(0), QFontMetrics(grid.font()).horizontalAdvance("UN GRUPPO DAL NOME LUNGO"));
+}
+
 TEST_F(Grid, WhileControlsAreDisabledTheGridWaitsAndReadsNothingStale)
 {
     t.items.disableControls();

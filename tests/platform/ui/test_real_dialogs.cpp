@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -98,6 +99,42 @@ TEST(RealMessageBoxTitle, AGivenTitleReplacesTheStandardOne)
     });
     ui::showMessage(ui::MessageKind::Confirmation, "Testo", ui::Ok, "Aggiornamento");
     EXPECT_EQ(title, "Aggiornamento");
+}
+
+// A question reads on one line, its mark beside its word, in a box wide enough
+// for its title.
+TEST(RealMessageBoxLayout, AShortQuestionStaysOnOneLineWithItsMark)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } casi[] = {
+        {"Procedo con la conversione dell'archivio sistema?", "Procedo con la conversione dell'archivio sistema?"},
+        {"Procedo con la conversione del Listino L9?", "Procedo con la conversione del Listino L9?"},
+        {"File già presente : sovrascrivere ?", QString::fromUtf8("File già presente\u00A0: sovrascrivere\u00A0?")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString label;
+        int lines = 0;
+        int width = 0;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            QApplication::processEvents();
+            width = box->width();
+            auto* l = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(l, nullptr);
+            label = l->text();
+            const int h = l->hasHeightForWidth() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+            lines = h / l->fontMetrics().lineSpacing();
+            box->buttons().first()->click();
+        });
+        ui::showMessage(ui::MessageKind::Confirmation, c.text, ui::Yes | ui::No);
+        EXPECT_EQ(label, c.shown);
+        EXPECT_EQ(lines, 1);
+        EXPECT_GE(width, 320);
+    }
 }
 
 TEST(RealFileDialogs, SaveDialogIsOursAndProposesTheName)
