@@ -15,7 +15,7 @@ Table::Table(DataModule* owner, const QString& name, Connection* conn, const QSt
 
 Table::~Table()
 {
-    close();
+    closeOnDestruction();
     if (conn_ && attached_)
         conn_->detach(this);
 }
@@ -142,7 +142,9 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
     std::string cols, marks;
     std::vector<const Value*> binds;
     for (size_t i = 0; i < row.values.size(); ++i) {
-        if (!assigned[i] || field(int(i)).isKey)
+        if (!assigned[i])
+            continue;
+        if (field(int(i)).isKey && !(writeKeys && !row.values[i].isNull()))
             continue; // the key is the database's to assign
         if (!cols.empty()) {
             cols += ", ";

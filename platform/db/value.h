@@ -64,7 +64,8 @@ public:
     QByteArray toBlob() const;
     bool toBool() const;               // lenient: 1/0, T/F, Y/N, S/N, true/false
     // Lenient date reading: ISO with or without time, or a day number counted from 30/12/1899.
-    // NULL and unreadable text give the zero date 30/12/1899.
+    // NULL and unreadable text give the zero date 30/12/1899. The result is wall-clock time
+    // (see wallClock).
     QDateTime toDateTime() const;
 
     // The stored number, for a value known to be of that kind.
@@ -112,6 +113,11 @@ private:
     std::size_t capacity_ = 0;  // of the last block
     std::size_t bytes_ = 0;
 };
+
+// A date-time as the calendar and the clock show it, in no time zone (Qt::UTC serves as
+// a plain clock): no summer time ever shifts it or makes it invalid. Every date-time the
+// layer hands out is of this kind; build the ones handed in with it too.
+QDateTime wallClock(const QDate& d, const QTime& t = QTime(0, 0));
 
 // The zero date of the data model: 30/12/1899 00:00.
 QDateTime zeroDateTime();
