@@ -125,7 +125,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
         auto r = std::make_unique<Row>();
         r->values.reserve(size_t(n));
         for (int c = 0; c < n; ++c)
-            r->values.push_back(columnValue(st, c + off, &arena));
+            r->values.emplace_back(columnValue(st, c + off, &arena));
         r->key = hasIdxColumn_ ? r->values[size_t(keyCol)].toInt() : sqlite3_column_int64(st, 0);
         rows.push_back(std::move(r));
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace db {
 
@@ -60,36 +61,12 @@ Value::Value(const Value& o) : kind_(o.kind_), owned_(false), len_(o.len_), i_(o
         setBytes(kind_, o.p_, o.len_); // a copy always owns its bytes
 }
 
-Value::Value(Value&& o) noexcept : kind_(o.kind_), owned_(o.owned_), len_(o.len_), i_(o.i_)
-{
-    o.kind_ = Kind::Null;
-    o.owned_ = false;
-    o.len_ = 0;
-    o.i_ = 0;
-}
-
 Value& Value::operator=(const Value& o)
 {
     if (this == &o)
         return *this;
     Value tmp(o);
     *this = std::move(tmp);
-    return *this;
-}
-
-Value& Value::operator=(Value&& o) noexcept
-{
-    if (this == &o)
-        return *this;
-    release();
-    kind_ = o.kind_;
-    owned_ = o.owned_;
-    len_ = o.len_;
-    i_ = o.i_;
-    o.kind_ = Kind::Null;
-    o.owned_ = false;
-    o.len_ = 0;
-    o.i_ = 0;
     return *this;
 }
 
@@ -102,16 +79,6 @@ Value Value::fromBlob(std::string_view bytes)
 {
     Value v;
     v.setBytes(Kind::Blob, bytes.data(), bytes.size());
-    return v;
-}
-
-Value Value::inArena(Kind k, const char* p, std::size_t n, TextArena& arena)
-{
-    Value v;
-    v.kind_ = k;
-    v.len_ = std::uint32_t(n);
-    v.owned_ = false;
-    v.p_ = n ? arena.store(p, n) : nullptr;
     return v;
 }
 
@@ -136,20 +103,45 @@ bool Value::operator==(const Value& o) const
     return false;
 }
 
-const char* TextArena::store(const char* p, std::size_t n)
+namespace {
+
+// Blocks of closed datasets, kept for the next open: a table reopened (and most are,
+// after every change of archive) then costs no fresh memory from the system. The pool
+// outlives every dataset, static ones too.
+struct BlockPool {
+    static constexpr std::size_t kKept = 256; // 64 MB at most
+    std::mutex lock;
+    std::vector<std::unique_ptr<char[]>> free;
+};
+
+BlockPool& blockPool()
 {
-    constexpr std::size_t kBlock = 256 * 1024;
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+
+} // namespace
+
+const char* TextArena::storeInNewBlock(const char* p, std::size_t n)
+{
     if (n > kBlock / 4) {
         // A large text gets a block of its own; the current block stays in use.
-        auto b = std::make_unique<char[]>(n);
+        auto b = std::make_unique_for_overwrite<char[]>(n);
         std::memcpy(b.get(), p, n);
         const char* out = b.get();
-        blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(b));
+        large_.push_back(std::move(b));
         bytes_ += n;
         return out;
     }
     if (blocks_.empty() || used_ + n > capacity_) {
-        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        BlockPool& pool = blockPool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.free.empty()) {
+            blocks_.push_back(std::move(pool.free.back()));
+            pool.free.pop_back();
+        } else {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        }
         used_ = 0;
         capacity_ = kBlock;
     }
@@ -162,8 +154,26 @@ const char* TextArena::store(const char* p, std::size_t n)
 
 void TextArena::clear()
 {
+    BlockPool& pool = blockPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (auto& b : blocks_)
+        if (pool.free.size() < BlockPool::kKept)
+            pool.free.push_back(std::move(b));
     blocks_.clear();
+    large_.clear();
     used_ = capacity_ = bytes_ = 0;
+}
+
+void TextArena::take(TextArena& o) noexcept
+{
+    blocks_ = std::move(o.blocks_);
+    large_ = std::move(o.large_);
+    used_ = o.used_;
+    capacity_ = o.capacity_;
+    bytes_ = o.bytes_;
+    o.blocks_.clear();
+    o.large_.clear();
+    o.used_ = o.capacity_ = o.bytes_ = 0;
 }
 
 QDateTime wallClock(const QDate& d, const QTime& t)
