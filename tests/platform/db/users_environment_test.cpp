@@ -199,6 +199,12 @@ TEST_F(Dates, TypedAndAssignedGapDaysAreStoredAsTheyAre)
     items.post();
     EXPECT_EQ(stored("altra"), "1966-05-22");
 
+    // A local time that never existed is still taken as the calendar and clock it names.
+    items.edit();
+    data().setAsDateTime(QDateTime(QDate(1970, 5, 31), QTime(0, 0), Qt::LocalTime));
+    items.post();
+    EXPECT_EQ(stored("altra"), "1970-05-31");
+
     // The date read back and written again stays the same day.
     ASSERT_TRUE(items.locate("codice", Value("gap70")));
     const QDateTime letta = data().asDateTime();
