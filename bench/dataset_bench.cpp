@@ -98,6 +98,8 @@ void makeDatabase()
     sqlite3_close(db);
 }
 
+long gLoadedKb = 0; // the resident memory a loaded table adds, measured once before the benchmarks
+
 long rssKb(const char* key)
 {
     std::ifstream f("/proc/self/status");
@@ -360,6 +362,8 @@ public:
                 out += QStringLiteral("  %1 ").arg(QLatin1String(pair), -18) + num(raw, 10) + QLatin1Char(' ') +
                        num(layer, 10) + QLatin1Char(' ') + num(layer / raw, 7) + QLatin1Char('\n');
         }
+        out += QStringLiteral("  loaded table: ") + QString::number(double(gLoadedKb) / 1024.0, 'f', 1) +
+               QStringLiteral(" MB\n");
         out += QStringLiteral("  peak resident set: ") + QString::number(double(rssKb("VmHWM:")) / 1024.0, 'f', 1) +
                QStringLiteral(" MB\n");
         std::fputs(out.toUtf8().constData(), stdout);
@@ -381,6 +385,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     makeDatabase();
+    {
+        // Measured first, in a process that has loaded nothing yet: later opens reuse
+        // the memory of earlier ones.
+        db::Connection c(nullptr, "C");
+        c.setDatabase(gPath);
+        db::Table t(nullptr, "T", &c, "elenco");
+        c.connect();
+        const long before = rssKb("VmRSS:");
+        t.open();
+        gLoadedKb = rssKb("VmRSS:") - before;
+    }
     // Interleaved repetitions unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
