@@ -197,7 +197,7 @@ static void appendPadded(std::string& out, int v, int width)
     out.append(buf, r.ptr);
 }
 
-// The calendar fields as written, whatever time spec the caller used: a local time is
+// The calendar fields as written, local time or UTC alike: a local time is
 // taken as the wall clock it shows, never converted.
 Value Value::fromDateTime(const QDateTime& dt)
 {
