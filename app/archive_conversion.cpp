@@ -25,6 +25,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 struct ChiudiCopia {
     ~ChiudiCopia()
     {
+        DMPcopia->ZTable1.writeKeys = false;
         DMPcopia->ZTable1.close();
         DMPcopia->ZTable5.close();
         DMPcopia->ZQuery1.close();
@@ -214,6 +215,8 @@ int ConvertiSistema(QListWidget* log)
         db::Connection& dati = DMPcopia->ZDati;
         db::Table& destinazione = DMPcopia->ZTable1;
         db::Table& origine = DMPcopia->ZTable5;
+        // Rows keep their idx: other tables and files refer to them by it.
+        destinazione.writeKeys = true;
         ConnettiDatabase(dati, fileModello);
         ConnettiDatabase(DMPcopia->ZProge, vecchio);
         const QStringList tabModello = dati.tableNames();

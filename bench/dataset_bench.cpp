@@ -1,5 +1,8 @@
 // The dataset layer against raw sqlite3 in the same run, on a table of 50,000
-// rows and 27 columns shaped like a price list. Each pair prints its ratio.
+// rows and 27 columns shaped like a price list. Every benchmark is repeated, the
+// repetitions of all of them interleaved in random order so that a busy moment of
+// the machine falls on both sides of a pair; the table at the end gives the medians
+// and their ratio.
 
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
@@ -14,13 +17,17 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 50000;
 constexpr int kGroups = 500;
-constexpr int kPosts = 10000;
-constexpr int kLocates = 1000;
+constexpr int kPosts = 10000;         // in one transaction
+constexpr int kAutocommitPosts = 1000; // each one written to disk on its own
+constexpr int kLocates = 200;
+constexpr int kRepetitions = 9;
+constexpr int kSlowRepetitions = 5;    // for the benchmarks that take seconds
 
 QTemporaryDir* gDir = nullptr;
 QString gPath;
@@ -91,6 +98,8 @@ void makeDatabase()
     sqlite3_close(db);
 }
 
+long gLoadedKb = 0; // the resident memory a loaded table adds, measured once before the benchmarks
+
 long rssKb(const char* key)
 {
     std::ifstream f("/proc/self/status");
@@ -105,14 +114,11 @@ long rssKb(const char* key)
 
 void Layer_OpenWalk(benchmark::State& state)
 {
-    long before = rssKb("VmRSS:");
-    long loaded = 0;
     for (auto _ : state) {
         db::Connection c(nullptr, "C");
         c.setDatabase(gPath);
         db::Table t(nullptr, "T", &c, "elenco");
         t.open();
-        loaded = rssKb("VmRSS:") - before;
         double sum = 0;
         std::size_t chars = 0;
         const int n = t.fieldCount();
@@ -129,7 +135,6 @@ void Layer_OpenWalk(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
     }
-    state.counters["table_MB"] = double(loaded) / 1024.0;
 }
 
 void Raw_OpenWalk(benchmark::State& state)
@@ -264,6 +269,7 @@ void Raw_LinkedLocate(benchmark::State& state)
 
 void layerPosts(benchmark::State& state, bool transaction)
 {
+    const int posts = transaction ? kPosts : kAutocommitPosts;
     db::Connection c(nullptr, "C");
     c.setDatabase(gPath);
     db::Table t(nullptr, "T", &c, "elenco");
@@ -275,7 +281,7 @@ void layerPosts(benchmark::State& state, bool transaction)
             c.startTransaction();
         t.first();
         db::Field& price = t.fieldByName("PREZZO_APP");
-        for (int i = 0; i < kPosts; ++i) {
+        for (int i = 0; i < posts; ++i) {
             t.edit();
             price.setAsFloat(price.asFloat() + 0.01 * round);
             t.post();
@@ -288,6 +294,7 @@ void layerPosts(benchmark::State& state, bool transaction)
 
 void rawPosts(benchmark::State& state, bool transaction)
 {
+    const int posts = transaction ? kPosts : kAutocommitPosts;
     sqlite3* db = nullptr;
     sqlite3_open_v2(gPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* up = nullptr;
@@ -297,7 +304,7 @@ void rawPosts(benchmark::State& state, bool transaction)
         ++round;
         if (transaction)
             execOrDie(db, "BEGIN");
-        for (int i = 1; i <= kPosts; ++i) {
+        for (int i = 1; i <= posts; ++i) {
             sqlite3_bind_double(up, 1, 12.5 + i * 0.01 + 0.01 * round);
             sqlite3_bind_int64(up, 2, i);
             sqlite3_step(up);
@@ -315,47 +322,61 @@ void Raw_PostsAutocommit(benchmark::State& s) { rawPosts(s, false); }
 void Layer_PostsTransaction(benchmark::State& s) { layerPosts(s, true); }
 void Raw_PostsTransaction(benchmark::State& s) { rawPosts(s, true); }
 
-BENCHMARK(Raw_OpenWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Layer_OpenWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Raw_SortText)->Unit(benchmark::kMillisecond);
-BENCHMARK(Layer_SortText)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_LinkedLocate)->Unit(benchmark::kMillisecond);
-BENCHMARK(Layer_LinkedLocate)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_PostsAutocommit)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Layer_PostsAutocommit)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Raw_PostsTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Layer_PostsTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define QX_PAIR(name, reps, ...)                                                                                       \
+    BENCHMARK(Raw_##name)->Unit(benchmark::kMillisecond)->Repetitions(reps)->ReportAggregatesOnly(true)__VA_ARGS__;     \
+    BENCHMARK(Layer_##name)->Unit(benchmark::kMillisecond)->Repetitions(reps)->ReportAggregatesOnly(true)__VA_ARGS__
 
-// Remembers each run's time and prints the layer/raw ratios at the end.
+QX_PAIR(OpenWalk, kRepetitions, ->MinTime(0.3));
+QX_PAIR(SortText, kRepetitions, ->MinTime(0.3));
+QX_PAIR(LinkedLocate, kSlowRepetitions, ->Iterations(1));
+QX_PAIR(PostsAutocommit, kSlowRepetitions, ->Iterations(1));
+QX_PAIR(PostsTransaction, kRepetitions, ->Iterations(2));
+
+#undef QX_PAIR
+
+// Keeps the median of each benchmark's repetitions and prints the table of the pairs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nlayer / raw sqlite3 (goal: open+walk <= 2.0, posts <= 1.5)\n");
+        // Written with Qt's C-locale numbers: the bench's application object takes the
+        // C locale from the environment.
+        auto num = [](double v, int width) { return QString::number(v, 'f', 2).rightJustified(width); };
+        QString out = QStringLiteral("\nmedians, layer / raw sqlite3 (goal: open+walk <= 2.0, posts <= 1.5)\n") +
+                      QStringLiteral("  %1 %2 %3 %4\n")
+                          .arg(QStringLiteral("pair"), -18)
+                          .arg(QStringLiteral("raw ms"), 10)
+                          .arg(QStringLiteral("layer ms"), 10)
+                          .arg(QStringLiteral("ratio"), 7);
         for (const char* pair : {"OpenWalk", "SortText", "LinkedLocate", "PostsAutocommit", "PostsTransaction"}) {
-            double raw = find(std::string("Raw_") + pair), layer = find(std::string("Layer_") + pair);
+            const double raw = median(std::string("Raw_") + pair), layer = median(std::string("Layer_") + pair);
             if (raw > 0 && layer > 0)
-                std::printf("  %-18s %6.2f\n", pair, layer / raw);
+                out += QStringLiteral("  %1 ").arg(QLatin1String(pair), -18) + num(raw, 10) + QLatin1Char(' ') +
+                       num(layer, 10) + QLatin1Char(' ') + num(layer / raw, 7) + QLatin1Char('\n');
         }
-        std::printf("  peak resident set: %.1f MB\n", double(rssKb("VmHWM:")) / 1024.0);
+        out += QStringLiteral("  loaded table: ") + QString::number(double(gLoadedKb) / 1024.0, 'f', 1) +
+               QStringLiteral(" MB\n");
+        out += QStringLiteral("  peak resident set: ") + QString::number(double(rssKb("VmHWM:")) / 1024.0, 'f', 1) +
+               QStringLiteral(" MB\n");
+        std::fputs(out.toUtf8().constData(), stdout);
+        std::fflush(stdout);
     }
 
 private:
-    double find(const std::string& prefix) const
+    double median(const std::string& name) const
     {
-        for (auto& [name, t] : times_)
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        return 0;
+        auto it = medians_.find(name);
+        return it == medians_.end() ? 0.0 : it->second;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, double> medians_;
 };
 
 } // namespace
@@ -364,7 +385,28 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     makeDatabase();
-    benchmark::Initialize(&argc, argv);
+    {
+        // Measured first, in a process that has loaded nothing yet: later opens reuse
+        // the memory of earlier ones.
+        db::Connection c(nullptr, "C");
+        c.setDatabase(gPath);
+        db::Table t(nullptr, "T", &c, "elenco");
+        c.connect();
+        const long before = rssKb("VmRSS:");
+        t.open();
+        gLoadedKb = rssKb("VmRSS:") - before;
+    }
+    // Interleaved repetitions unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given)
+        args.insert(args.begin() + 1, interleave);
+    args.push_back(nullptr);
+    int n = int(args.size()) - 1;
+    benchmark::Initialize(&n, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -92,17 +92,20 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
 
 Value columnValue(sqlite3_stmt* st, int col, TextArena* arena)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return Value(std::int64_t(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, col));
+    // One statement call per cell, then the cell's own accessors. The value is read at
+    // once on the thread that owns the connection, as SQLite allows for such values.
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value(std::int64_t(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        size_t n = size_t(sqlite3_column_bytes(st, col));
+        auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        size_t n = size_t(sqlite3_value_bytes(v));
         return arena ? Value::inArena(Value::Kind::Text, p, n, *arena) : Value(std::string_view(p, n));
     }
     case SQLITE_BLOB: {
-        auto p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        size_t n = size_t(sqlite3_column_bytes(st, col));
+        auto p = static_cast<const char*>(sqlite3_value_blob(v));
+        size_t n = size_t(sqlite3_value_bytes(v));
         return arena ? Value::inArena(Value::Kind::Blob, p, n, *arena) : Value::fromBlob(std::string_view(p, n));
     }
     default: return Value();

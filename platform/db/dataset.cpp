@@ -25,6 +25,7 @@ static const Value kNull;
 class Dataset::MasterLink : public DataLink {
 public:
     explicit MasterLink(Dataset& detail) : detail_(detail) {}
+    Dataset& detail() const { return detail_; }
     void activeChanged() override { detail_.masterChanged(); }
     void dataSetChanged() override { detail_.masterChanged(); }
     void recordChanged(Field* f) override
@@ -131,6 +132,7 @@ void Dataset::close()
 {
     if (!active())
         return;
+    postDetails(); // a detail that cannot post keeps this dataset open
     if (beforeClose)
         beforeClose(*this);
     // As with the class library, closing discards an unposted edit.
@@ -146,6 +148,28 @@ void Dataset::close()
     notifyActive();
     if (afterClose)
         afterClose(*this);
+}
+
+void Dataset::closeOnDestruction() noexcept
+{
+    try {
+        close();
+        return;
+    } catch (...) {
+    }
+    // A detail that cannot post on the way out loses its edit, as closing discards one.
+    for (DataSource* ds : std::vector<DataSource*>(sources_))
+        for (DataLink* l : std::vector<DataLink*>(ds->links()))
+            if (auto* ml = dynamic_cast<MasterLink*>(l)) {
+                try {
+                    ml->detail().cancel();
+                } catch (...) {
+                }
+            }
+    try {
+        close();
+    } catch (...) {
+    }
 }
 
 void Dataset::refresh()
@@ -507,6 +531,7 @@ void Dataset::edit()
     }
     if (!canModify())
         throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    postDetails(); // before the master's row can change under them
     if (beforeEdit)
         beforeEdit(*this);
     editRow_ = view_[size_t(cur_)];
@@ -571,6 +596,7 @@ void Dataset::post()
     updateRecord();
     if (!editing())
         return;
+    postDetails();
     if (beforePost)
         beforePost(*this);
     if (state_ == DatasetState::Insert) {
@@ -632,8 +658,34 @@ void Dataset::cancel()
 
 void Dataset::checkBrowseMode()
 {
+    postDetails();
     if (editing())
         post();
+}
+
+// As the class library does, the linked details post their pending edits (their own
+// details first) before this dataset moves, edits, posts, deletes, closes or refreshes, so that
+// a detail's handlers still see the master row they belong to. A failed post throws here,
+// before this dataset has changed.
+void Dataset::postDetails()
+{
+    if (postingDetails_ || sources_.empty())
+        return;
+    std::vector<Dataset*> details;
+    for (DataSource* ds : sources_)
+        for (DataLink* l : ds->links())
+            if (auto* ml = dynamic_cast<MasterLink*>(l))
+                if (ml->detail().active())
+                    details.push_back(&ml->detail());
+    if (details.empty())
+        return;
+    postingDetails_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{postingDetails_};
+    for (Dataset* d : details)
+        d->checkBrowseMode();
 }
 
 void Dataset::deleteRecord()
@@ -649,6 +701,7 @@ void Dataset::deleteRecord()
         throw DatabaseError(QStringLiteral("%1: impossibile cancellare da un elenco vuoto").arg(name()));
     if (!canModify())
         throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    postDetails();
     if (beforeDelete)
         beforeDelete(*this);
     Row* r = view_[size_t(cur_)];

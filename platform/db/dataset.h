@@ -147,6 +147,8 @@ protected:
     virtual bool canModify() const { return true; }
 
     int keyColumn() const { return keyColumn_; }
+    // close() for destructors: never throws, discarding what cannot be posted.
+    void closeOnDestruction() noexcept;
     bool loadingRows() const { return loading_; }
 
 private:
@@ -175,6 +177,7 @@ private:
     void readLinkValues();
     bool linkActive() const;
     void masterChanged();
+    void postDetails();
     void setState(DatasetState s);
 
     // notifications to the data sources, suppressed while controls are disabled
@@ -198,6 +201,7 @@ private:
     std::uint64_t nextSeq_ = 1;
     int keyColumn_ = -1;
     bool loading_ = false;
+    bool postingDetails_ = false;
 
     // edit buffer
     Row buffer_;

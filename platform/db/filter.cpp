@@ -434,7 +434,7 @@ struct FilterImpl {
         std::int64_t key;
         if (isoDateKey(t.toStdString(), key)) {
             const qint64 day = key / kMsPerDay;
-            return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(key - day * kMsPerDay)));
+            return wallClock(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(key - day * kMsPerDay)));
         }
         const qsizetype blank = t.indexOf(QLatin1Char(' '));
         const QString datePart = blank < 0 ? t : t.left(blank);
@@ -450,7 +450,7 @@ struct FilterImpl {
             if (!tm.isValid())
                 return std::nullopt;
         }
-        return QDateTime(d, tm);
+        return wallClock(d, tm);
     }
 
     static std::optional<bool> readBool(const QString& text)

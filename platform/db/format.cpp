@@ -1,5 +1,7 @@
 #include "platform/db/format.h"
 
+#include "platform/db/value.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -41,8 +43,10 @@ Digits digitsOf(double v)
 
 Digits digitsOf(std::uint64_t v)
 {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
     Digits x;
-    x.d = std::to_string(v);
+    x.d.assign(buf, res.ptr);
     x.point = int(x.d.size());
     return x;
 }
@@ -605,8 +609,8 @@ bool textToDateTime(const QString& s, QDateTime& out)
         if (!time.isValid())
             return false;
     }
-    out = QDateTime(date, time);
-    return out.isValid();
+    out = wallClock(date, time);
+    return true;
 }
 
 } // namespace db

@@ -12,7 +12,7 @@ Query::Query(DataModule* owner, const QString& name, Connection* conn) : Dataset
 
 Query::~Query()
 {
-    close();
+    closeOnDestruction();
     if (conn_ && attached_)
         conn_->detach(this);
 }

@@ -15,7 +15,7 @@ Table::Table(DataModule* owner, const QString& name, Connection* conn, const QSt
 
 Table::~Table()
 {
-    close();
+    closeOnDestruction();
     if (conn_ && attached_)
         conn_->detach(this);
 }
@@ -125,7 +125,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
         auto r = std::make_unique<Row>();
         r->values.reserve(size_t(n));
         for (int c = 0; c < n; ++c)
-            r->values.push_back(columnValue(st, c + off, &arena));
+            r->values.emplace_back(columnValue(st, c + off, &arena));
         r->key = hasIdxColumn_ ? r->values[size_t(keyCol)].toInt() : sqlite3_column_int64(st, 0);
         rows.push_back(std::move(r));
     }
@@ -142,7 +142,9 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
     std::string cols, marks;
     std::vector<const Value*> binds;
     for (size_t i = 0; i < row.values.size(); ++i) {
-        if (!assigned[i] || field(int(i)).isKey)
+        if (!assigned[i])
+            continue;
+        if (field(int(i)).isKey && !(writeKeys && !row.values[i].isNull()))
             continue; // the key is the database's to assign
         if (!cols.empty()) {
             cols += ", ";

@@ -25,6 +25,9 @@ public:
     bool readOnly = false;
     // Changes stay in memory and are never written (no operation applies them).
     bool cachedUpdates = false;
+    // An insert writes the key it was given instead of letting the database assign one:
+    // for copies whose rows other tables and files refer to by key.
+    bool writeKeys = false;
 
 protected:
     void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows,

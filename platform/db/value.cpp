@@ -1,8 +1,9 @@
 #include "platform/db/value.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace db {
 
@@ -60,36 +61,12 @@ Value::Value(const Value& o) : kind_(o.kind_), owned_(false), len_(o.len_), i_(o
         setBytes(kind_, o.p_, o.len_); // a copy always owns its bytes
 }
 
-Value::Value(Value&& o) noexcept : kind_(o.kind_), owned_(o.owned_), len_(o.len_), i_(o.i_)
-{
-    o.kind_ = Kind::Null;
-    o.owned_ = false;
-    o.len_ = 0;
-    o.i_ = 0;
-}
-
 Value& Value::operator=(const Value& o)
 {
     if (this == &o)
         return *this;
     Value tmp(o);
     *this = std::move(tmp);
-    return *this;
-}
-
-Value& Value::operator=(Value&& o) noexcept
-{
-    if (this == &o)
-        return *this;
-    release();
-    kind_ = o.kind_;
-    owned_ = o.owned_;
-    len_ = o.len_;
-    i_ = o.i_;
-    o.kind_ = Kind::Null;
-    o.owned_ = false;
-    o.len_ = 0;
-    o.i_ = 0;
     return *this;
 }
 
@@ -102,16 +79,6 @@ Value Value::fromBlob(std::string_view bytes)
 {
     Value v;
     v.setBytes(Kind::Blob, bytes.data(), bytes.size());
-    return v;
-}
-
-Value Value::inArena(Kind k, const char* p, std::size_t n, TextArena& arena)
-{
-    Value v;
-    v.kind_ = k;
-    v.len_ = std::uint32_t(n);
-    v.owned_ = false;
-    v.p_ = n ? arena.store(p, n) : nullptr;
     return v;
 }
 
@@ -136,20 +103,45 @@ bool Value::operator==(const Value& o) const
     return false;
 }
 
-const char* TextArena::store(const char* p, std::size_t n)
+namespace {
+
+// Blocks of closed datasets, kept for the next open: a table reopened (and most are,
+// after every change of archive) then costs no fresh memory from the system. The pool
+// outlives every dataset, static ones too.
+struct BlockPool {
+    static constexpr std::size_t kKept = 256; // 64 MB at most
+    std::mutex lock;
+    std::vector<std::unique_ptr<char[]>> free;
+};
+
+BlockPool& blockPool()
 {
-    constexpr std::size_t kBlock = 256 * 1024;
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+
+} // namespace
+
+const char* TextArena::storeInNewBlock(const char* p, std::size_t n)
+{
     if (n > kBlock / 4) {
         // A large text gets a block of its own; the current block stays in use.
-        auto b = std::make_unique<char[]>(n);
+        auto b = std::make_unique_for_overwrite<char[]>(n);
         std::memcpy(b.get(), p, n);
         const char* out = b.get();
-        blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(b));
+        large_.push_back(std::move(b));
         bytes_ += n;
         return out;
     }
     if (blocks_.empty() || used_ + n > capacity_) {
-        blocks_.push_back(std::make_unique<char[]>(kBlock));
+        BlockPool& pool = blockPool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.free.empty()) {
+            blocks_.push_back(std::move(pool.free.back()));
+            pool.free.pop_back();
+        } else {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        }
         used_ = 0;
         capacity_ = kBlock;
     }
@@ -162,68 +154,111 @@ const char* TextArena::store(const char* p, std::size_t n)
 
 void TextArena::clear()
 {
+    BlockPool& pool = blockPool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (auto& b : blocks_)
+        if (pool.free.size() < BlockPool::kKept)
+            pool.free.push_back(std::move(b));
     blocks_.clear();
+    large_.clear();
     used_ = capacity_ = bytes_ = 0;
+}
+
+void TextArena::take(TextArena& o) noexcept
+{
+    blocks_ = std::move(o.blocks_);
+    large_ = std::move(o.large_);
+    used_ = o.used_;
+    capacity_ = o.capacity_;
+    bytes_ = o.bytes_;
+    o.blocks_.clear();
+    o.large_.clear();
+    o.used_ = o.capacity_ = o.bytes_ = 0;
+}
+
+QDateTime wallClock(const QDate& d, const QTime& t)
+{
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
 }
 
 QDateTime zeroDateTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return wallClock(QDate(1899, 12, 30));
 }
 
+static void appendPadded(std::string& out, int v, int width)
+{
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
+    if (v < 0)
+        out.push_back('-');
+    for (int n = int(r.ptr - buf); n < width; ++n)
+        out.push_back('0');
+    out.append(buf, r.ptr);
+}
+
+// The calendar fields as written, local time or UTC alike: a local time is
+// taken as the wall clock it shows, never converted.
 Value Value::fromDateTime(const QDateTime& dt)
 {
-    if (!dt.isValid())
+    const QDate d = dt.date();
+    if (!d.isValid())
         return Value();
-    if (dt.time() == QTime(0, 0))
-        return Value(dt.date().toString(Qt::ISODate));
-    return Value(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QTime t = dt.time().isValid() ? dt.time() : QTime(0, 0);
+    std::string out;
+    out.reserve(19);
+    appendPadded(out, d.year(), 4);
+    out.push_back('-');
+    appendPadded(out, d.month(), 2);
+    out.push_back('-');
+    appendPadded(out, d.day(), 2);
+    if (t.hour() || t.minute() || t.second()) {
+        out.push_back(' ');
+        appendPadded(out, t.hour(), 2);
+        out.push_back(':');
+        appendPadded(out, t.minute(), 2);
+        out.push_back(':');
+        appendPadded(out, t.second(), 2);
+    }
+    return Value(std::string_view(out));
 }
 
 Value Value::fromDate(const QDate& d)
 {
-    if (!d.isValid())
-        return Value();
-    return Value(d.toString(Qt::ISODate));
+    return fromDateTime(wallClock(d));
 }
 
 // Parses a number written in C notation, ignoring surrounding blanks; false when the
-// whole text is not a number.
+// whole text is not a number. from_chars ignores the C locale, which Qt sets from the
+// environment (an Italian one would read "12.5" as 12).
 static bool parseNumber(std::string_view sv, double& out, bool& isInt, std::int64_t& iout)
 {
-    // strtod needs a terminated text.
-    char small[64];
-    std::string big;
-    const char* b;
-    if (sv.size() < sizeof small) {
-        std::memcpy(small, sv.data(), sv.size());
-        small[sv.size()] = 0;
-        b = small;
-    } else {
-        big.assign(sv);
-        b = big.c_str();
-    }
-    while (*b == ' ' || *b == '\t')
-        ++b;
-    if (!*b)
+    while (!sv.empty() && (sv.front() == ' ' || sv.front() == '\t'))
+        sv.remove_prefix(1);
+    while (!sv.empty() && (sv.back() == ' ' || sv.back() == '\t'))
+        sv.remove_suffix(1);
+    if (sv.size() > 1 && sv.front() == '+' && sv[1] != '-' && sv[1] != '+')
+        sv.remove_prefix(1);
+    if (sv.empty())
         return false;
-    char* end = nullptr;
-    errno = 0;
-    long long ll = std::strtoll(b, &end, 10);
-    const char* e = end;
-    while (*e == ' ' || *e == '\t')
-        ++e;
-    if (end != b && !*e && errno == 0) {
+    const char* b = sv.data();
+    const char* e = b + sv.size();
+    std::int64_t ll = 0;
+    auto ri = std::from_chars(b, e, ll);
+    if (ri.ec == std::errc() && ri.ptr == e) {
         isInt = true;
         iout = ll;
         out = double(ll);
         return true;
     }
-    double d = std::strtod(b, &end);
-    e = end;
-    while (*e == ' ' || *e == '\t')
-        ++e;
-    if (end != b && !*e) {
+    double d = 0;
+    auto rd = std::from_chars(b, e, d, std::chars_format::general);
+    if (rd.ptr == e && (rd.ec == std::errc() || rd.ec == std::errc::result_out_of_range)) {
+        if (rd.ec == std::errc::result_out_of_range) { // as strtod: overflow to infinity, underflow to zero
+            const std::size_t ePos = sv.find_first_of("eE");
+            const bool tiny = ePos != std::string_view::npos && ePos + 1 < sv.size() && sv[ePos + 1] == '-';
+            d = tiny ? 0.0 : (sv.front() == '-' ? -HUGE_VAL : HUGE_VAL);
+        }
         isInt = false;
         out = d;
         return true;
@@ -338,17 +373,27 @@ QDateTime Value::toDateTime() const
             return zeroDateTime();
         QString norm = t;
         norm.replace(QLatin1Char('T'), QLatin1Char(' '));
-        static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                        "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
-        for (const char* f : formats) {
-            QDateTime dt = QDateTime::fromString(norm, QLatin1String(f));
-            if (dt.isValid())
-                return dt;
+        // Date and time are read apart and joined as wall clock: read as one local
+        // time, a day whose midnight fell in a summer-time gap would be lost.
+        const qsizetype blank = norm.indexOf(QLatin1Char(' '));
+        const QString datePart = blank < 0 ? norm : norm.left(blank);
+        const QString timePart = blank < 0 ? QString() : norm.mid(blank + 1).trimmed();
+        QDate d = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
+        if (!d.isValid())
+            d = QDate::fromString(datePart, QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid()) {
+            if (timePart.isEmpty())
+                return wallClock(d);
+            for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+                const QTime tm = QTime::fromString(timePart, QLatin1String(f));
+                if (tm.isValid())
+                    return wallClock(d, tm);
+            }
         }
         bool ok = false;
-        double d = t.toDouble(&ok);
+        double n = t.toDouble(&ok); // C notation whatever the locale
         if (ok)
-            return Value(d).toDateTime();
+            return Value(n).toDateTime();
         return zeroDateTime();
     }
     }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,7 +65,8 @@ public:
     QByteArray toBlob() const;
     bool toBool() const;               // lenient: 1/0, T/F, Y/N, S/N, true/false
     // Lenient date reading: ISO with or without time, or a day number counted from 30/12/1899.
-    // NULL and unreadable text give the zero date 30/12/1899.
+    // NULL and unreadable text give the zero date 30/12/1899. The result is wall-clock time
+    // (see wallClock).
     QDateTime toDateTime() const;
 
     // The stored number, for a value known to be of that kind.
@@ -97,21 +99,85 @@ private:
 class TextArena {
 public:
     TextArena() = default;
+    ~TextArena() { clear(); }
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
-    TextArena(TextArena&&) noexcept = default;
-    TextArena& operator=(TextArena&&) noexcept = default;
+    TextArena(TextArena&& o) noexcept { take(o); }
+    TextArena& operator=(TextArena&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            take(o);
+        }
+        return *this;
+    }
 
-    const char* store(const char* p, std::size_t n);
+    static constexpr std::size_t kBlock = 256 * 1024;
+
+    const char* store(const char* p, std::size_t n)
+    {
+        if (n <= kBlock / 4 && used_ + n <= capacity_) {
+            char* out = blocks_.back().get() + used_;
+            std::memcpy(out, p, n);
+            used_ += n;
+            bytes_ += n;
+            return out;
+        }
+        return storeInNewBlock(p, n);
+    }
     void clear();
     std::size_t bytes() const { return bytes_; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    void take(TextArena& o) noexcept;
+    const char* storeInNewBlock(const char* p, std::size_t n);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;  // of the standard size, the last one in use
+    std::vector<std::unique_ptr<char[]>> large_;   // one text each
     std::size_t used_ = 0;      // in the last block
     std::size_t capacity_ = 0;  // of the last block
     std::size_t bytes_ = 0;
 };
+
+// Moves and arena values are inline: a table's load makes one per cell.
+inline Value::Value(Value&& o) noexcept : kind_(o.kind_), owned_(o.owned_), len_(o.len_), i_(o.i_)
+{
+    o.kind_ = Kind::Null;
+    o.owned_ = false;
+    o.len_ = 0;
+    o.i_ = 0;
+}
+
+inline Value& Value::operator=(Value&& o) noexcept
+{
+    if (this == &o)
+        return *this;
+    release();
+    kind_ = o.kind_;
+    owned_ = o.owned_;
+    len_ = o.len_;
+    i_ = o.i_;
+    o.kind_ = Kind::Null;
+    o.owned_ = false;
+    o.len_ = 0;
+    o.i_ = 0;
+    return *this;
+}
+
+inline Value Value::inArena(Kind k, const char* p, std::size_t n, TextArena& arena)
+{
+    Value v;
+    v.kind_ = k;
+    v.len_ = std::uint32_t(n);
+    v.owned_ = false;
+    v.p_ = n ? arena.store(p, n) : nullptr;
+    return v;
+}
+
+// A date-time as the calendar and the clock show it, in no time zone (Qt::UTC serves as
+// a plain clock): no summer time ever shifts it or makes it invalid. Every date-time the
+// layer hands out is of this kind; build the ones handed in with it too.
+QDateTime wallClock(const QDate& d, const QTime& t = QTime(0, 0));
 
 // The zero date of the data model: 30/12/1899 00:00.
 QDateTime zeroDateTime();

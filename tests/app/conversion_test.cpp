@@ -237,6 +237,33 @@ TEST_F(Conversione, SystemRowByRowReportsTheTablesThatFailAndAsksBeforeReplacing
     EXPECT_FALSE(DMPcopia->ZDati.connected());
 }
 
+TEST_F(Conversione, SystemRowsKeepTheirKeys)
+{
+    // Other tables and files refer to these rows by idx: the copy keeps it.
+    {
+        ScriptedDialogs quiet;
+        DataSistema->ZSistema.disconnect();
+    }
+    DataFixture::exec(attivi.sistema, "UPDATE listini SET idx = 42; UPDATE prezzielementari SET idx = 7;");
+    {
+        ScriptedDialogs quiet;
+        DirSistema();
+    }
+    QListWidget log;
+    ScriptedDialogs dialogs;
+    dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
+    dialogs->expectInfo("Conversione archivio sistema conclusa !!!");
+    EXPECT_EQ(ConvertiSistema(&log), 0);
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT idx || cod FROM listini"), "42L1");
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT idx || descrizio FROM prezzielementari"),
+              "7Operaio specializzato");
+    // A row added afterwards gets a key of its own, after the ones carried over.
+    DataSistema->Listini.append();
+    DataSistema->Listini.fieldByName("cod").setAsString("L2");
+    DataSistema->Listini.post();
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT idx FROM listini WHERE cod = 'L2'"), "43");
+}
+
 TEST_F(Conversione, SystemConversionDeclinedLeavesTheOldFile)
 {
     {

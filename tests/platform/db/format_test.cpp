@@ -322,9 +322,9 @@ TEST_P(FormatDateTimeTest, Formats)
 }
 
 // Friday 5 March 2021, 14:07:09.045.
-const QDateTime kAfternoon(QDate(2021, 3, 5), QTime(14, 7, 9, 45));
-const QDateTime kMidnight(QDate(2021, 3, 5), QTime(0, 0));
-const QDateTime kMorning(QDate(2009, 11, 23), QTime(0, 5, 0));
+const QDateTime kAfternoon = db::wallClock(QDate(2021, 3, 5), QTime(14, 7, 9, 45));
+const QDateTime kMidnight = db::wallClock(QDate(2021, 3, 5), QTime(0, 0));
+const QDateTime kMorning = db::wallClock(QDate(2009, 11, 23), QTime(0, 5, 0));
 
 INSTANTIATE_TEST_SUITE_P(Dates, FormatDateTimeTest, ::testing::Values(
     DateCase{"dd/mm/yyyy", kAfternoon, "05/03/2021"},
@@ -395,14 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToDateTimeTest, ::testing::Values(
     DateParseCase{"05/03/2021", true, kMidnight},
     DateParseCase{"05/03/21", true, kMidnight},
     DateParseCase{"5/3/21", true, kMidnight},
-    DateParseCase{"1/1/0", true, QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+    DateParseCase{"1/1/0", true, db::wallClock(QDate(2000, 1, 1), QTime(0, 0))},
     // As a date box with the mask "!99/99/\2\000" stores a day typed with one digit.
     DateParseCase{"5 /3 /2021", true, kMidnight},
     DateParseCase{"  05/03/2021  ", true, kMidnight},
-    DateParseCase{"05/03/2021 14:07", true, QDateTime(QDate(2021, 3, 5), QTime(14, 7))},
-    DateParseCase{"05/03/2021 14:07:09", true, QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9))},
+    DateParseCase{"05/03/2021 14:07", true, db::wallClock(QDate(2021, 3, 5), QTime(14, 7))},
+    DateParseCase{"05/03/2021 14:07:09", true, db::wallClock(QDate(2021, 3, 5), QTime(14, 7, 9))},
     DateParseCase{"30/12/1899", true, db::zeroDateTime()},
-    DateParseCase{"29/02/2024", true, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+    DateParseCase{"29/02/2024", true, db::wallClock(QDate(2024, 2, 29), QTime(0, 0))},
     DateParseCase{"29/02/2023", false, {}},
     DateParseCase{"31/04/2021", false, {}},
     DateParseCase{"00/03/2021", false, {}},
@@ -421,14 +421,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToDateTimeTest, ::testing::Values(
 
 TEST_F(Formats, ShownDateReadsBack)
 {
-    for (const QDateTime& dt : {kMidnight, db::zeroDateTime(), QDateTime(QDate(2099, 12, 31), QTime(0, 0))}) {
+    for (const QDateTime& dt : {kMidnight, db::zeroDateTime(), db::wallClock(QDate(2099, 12, 31), QTime(0, 0))}) {
         QDateTime back;
         ASSERT_TRUE(db::textToDateTime(db::formatDateTime(QStringLiteral("dd/mm/yyyy"), dt), back));
         EXPECT_EQ(back, dt);
     }
     QDateTime back;
-    ASSERT_TRUE(db::textToDateTime(db::formatDateTime(QString(), QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9))), back));
-    EXPECT_EQ(back, QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9)));
+    ASSERT_TRUE(db::textToDateTime(db::formatDateTime(QString(), db::wallClock(QDate(2021, 3, 5), QTime(14, 7, 9))), back));
+    EXPECT_EQ(back, db::wallClock(QDate(2021, 3, 5), QTime(14, 7, 9)));
 }
 
 // The system's and Qt's locales have no say in the program's numbers and dates.

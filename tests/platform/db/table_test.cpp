@@ -123,7 +123,7 @@ TEST_F(TableDataset, NullReadsAsEmptyValueOfItsType)
     EXPECT_EQ(items.fieldByName("prezzo").asFloat(), 0.0);
     EXPECT_EQ(items.fieldByName("qta").asInteger(), 0);
     EXPECT_EQ(items.fieldByName("note").asString(), QString());
-    EXPECT_EQ(items.fieldByName("data").asDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(items.fieldByName("data").asDateTime(), wallClock(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_FALSE(items.fieldByName("flag").asBoolean());
 }
 
@@ -307,7 +307,7 @@ TEST_F(TableDataset, DatesAndBooleansAreStoredAsIsoTextAndOneZero)
     dbtest::execRaw(db.path, "UPDATE items SET data='2024-03-05 10:30:00', flag='T' WHERE idx=2;");
     items.refresh();
     items.next();
-    EXPECT_EQ(items.fieldByName("data").asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
+    EXPECT_EQ(items.fieldByName("data").asDateTime(), wallClock(QDate(2024, 3, 5), QTime(10, 30)));
     EXPECT_TRUE(items.fieldByName("flag").asBoolean());
 }
 

@@ -6,6 +6,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
 
+#include <functional>
+
 using namespace db;
 using dbtest::ItemsDb;
 
@@ -229,4 +231,123 @@ TEST_F(Link, TheLinkCanBeRemovedAndSetAgainAtRunTimeAcrossConnections)
     EXPECT_TRUE(items.isEmpty());
     groups2.first();
     EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
+}
+
+namespace {
+
+// Three levels, as classes, their items and the items' measurements are linked:
+//   classi (cod) -> articoli (classe, cod) -> misure (articolo, quant)
+struct TwoLevelLink : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("l.sdb"));
+    Connection conn{nullptr, QStringLiteral("Conn")};
+    Table classi{nullptr, QStringLiteral("Classi"), &conn, QStringLiteral("classi")};
+    Table articoli{nullptr, QStringLiteral("Articoli"), &conn, QStringLiteral("articoli")};
+    Table misure{nullptr, QStringLiteral("Misure"), &conn, QStringLiteral("misure")};
+    DataSource dClassi{nullptr, QStringLiteral("DClassi"), &classi};
+    DataSource dArticoli{nullptr, QStringLiteral("DArticoli"), &articoli};
+
+    void SetUp() override
+    {
+        dbtest::makeDatabase(path, "CREATE TABLE classi (idx INTEGER PRIMARY KEY, cod VARCHAR);"
+                                   "CREATE TABLE articoli (idx INTEGER PRIMARY KEY, classe VARCHAR, cod VARCHAR);"
+                                   "CREATE TABLE misure (idx INTEGER PRIMARY KEY, articolo VARCHAR, quant DOUBLE);"
+                                   "INSERT INTO classi VALUES (1, 'C1'), (2, 'C2');"
+                                   "INSERT INTO articoli VALUES (1, 'C1', 'A1'), (2, 'C1', 'A2'), (3, 'C2', 'B1');"
+                                   "INSERT INTO misure VALUES (1, 'A1', 1), (2, 'A1', 2), (3, 'A2', 5), (4, 'B1', 7);");
+        conn.setDatabase(path);
+        articoli.setMasterLink(&dClassi, "cod", "classe");
+        misure.setMasterLink(&dArticoli, "cod", "articolo");
+        classi.open();
+        articoli.open();
+        misure.open();
+    }
+
+    QString cod(Table& t) { return t.fieldByName("cod").asString(); }
+    std::string quant(int idx)
+    {
+        return dbtest::scalar(path, "SELECT quant FROM misure WHERE idx = " + std::to_string(idx));
+    }
+};
+
+struct MasterOperation {
+    const char* name;
+    std::function<void(Table&)> run;
+};
+
+const MasterOperation kMasterOperations[] = {
+    {"next", [](Table& t) { t.next(); }},
+    {"last", [](Table& t) { t.last(); }},
+    {"locate", [](Table& t) { t.locate("cod", Value("C2")); }},
+    {"refresh", [](Table& t) { t.refresh(); }},
+    {"close", [](Table& t) { t.close(); }},
+    {"delete", [](Table& t) { t.deleteRecord(); }},
+    {"post", [](Table& t) {
+         t.edit();
+         t.fieldByName("cod").setAsString("C9");
+         t.post();
+     }},
+};
+
+} // namespace
+
+TEST_F(TwoLevelLink, DetailsPostTheirPendingEditsWhileTheirMastersStillShowTheirRows)
+{
+    for (const MasterOperation& op : kMasterOperations) {
+        SCOPED_TRACE(op.name);
+        if (!classi.active())
+            classi.open();
+        classi.first();
+        ASSERT_EQ(cod(articoli), "A1");
+        QStringList seen;
+        misure.beforePost = [&](Dataset&) { seen << "misure:" + cod(classi) + "/" + cod(articoli); };
+        articoli.beforePost = [&](Dataset&) { seen << "articoli:" + cod(classi); };
+        articoli.edit();
+        articoli.fieldByName("cod").setAsString("A1"); // a pending edit on each level
+        misure.edit();
+        misure.fieldByName("quant").setAsFloat(1.5);
+        op.run(classi);
+        EXPECT_EQ(seen, (QStringList{"misure:C1/A1", "articoli:C1"}));
+        EXPECT_EQ(quant(1), "1.5");
+        EXPECT_FALSE(misure.editing());
+        EXPECT_FALSE(articoli.editing());
+        // Back to the rows as they were for the next operation.
+        misure.beforePost = nullptr;
+        articoli.beforePost = nullptr;
+        dbtest::execRaw(path, "UPDATE misure SET quant = 1 WHERE idx = 1; DELETE FROM classi;"
+                              "INSERT INTO classi VALUES (1, 'C1'), (2, 'C2');");
+        if (classi.active())
+            classi.refresh();
+        misure.refresh();
+    }
+}
+
+TEST_F(TwoLevelLink, AFailedDetailPostKeepsTheMastersWhereTheyWereAndReachesTheCaller)
+{
+    misure.whereMode = WhereMode::All;
+    for (const MasterOperation& op : kMasterOperations) {
+        SCOPED_TRACE(op.name);
+        ASSERT_EQ(cod(classi), "C1");
+        misure.edit();
+        misure.fieldByName("quant").setAsFloat(1.5);
+        // Someone else changed the row meanwhile: the "where all" post fails.
+        dbtest::execRaw(path, "UPDATE misure SET quant = 3 WHERE idx = 1;");
+        EXPECT_THROW(op.run(classi), DatabaseError);
+        EXPECT_TRUE(classi.active());
+        EXPECT_EQ(classi.recordCount(), 2);
+        EXPECT_EQ(cod(classi), "C1");
+        EXPECT_EQ(dbtest::scalar(path, "SELECT group_concat(cod) FROM classi"), "C1,C2");
+        EXPECT_EQ(cod(articoli), "A1");
+        EXPECT_EQ(misure.state(), DatasetState::Edit);
+        EXPECT_DOUBLE_EQ(misure.fieldByName("quant").asFloat(), 1.5);
+        EXPECT_EQ(quant(1), "3.0");
+        if (classi.editing())
+            classi.cancel();
+        misure.cancel();
+        dbtest::execRaw(path, "UPDATE misure SET quant = 1 WHERE idx = 1;");
+        misure.refresh();
+    }
+    // With the edit given up the master moves again.
+    classi.next();
+    EXPECT_EQ(cod(articoli), "B1");
 }
