@@ -9,6 +9,7 @@
 #include "platform/report/text_layout.h"
 
 #include <QDate>
+#include <QPrinter>
 #include <QTime>
 
 #include <map>

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -20,8 +21,11 @@ class DataSource;
 class Dataset;
 } // namespace db
 
+class QPrinter;
+
 namespace report {
 
+class ExportFilter;
 class Variables;
 
 // A named window on a live dataset; the bands name it.
@@ -87,12 +91,28 @@ public:
 
     static const QStringList& builtinFunctions();
 
+    // ---- output, each preparing the report from the data as it stands
+    // The preview, modal through the dialogs service, the title as its caption;
+    // its print button asks for the printer first.
+    void showPreview();
+    void showPreview(const PreparedReport& prepared);
+    // The print dialog first (through the dialogs service); when confirmed, the
+    // report is prepared and printed as the dialog says. False when cancelled.
+    bool print();
+    // The print dialog on the printer; true when confirmed.
+    bool askPrinter();
+    void printPrepared(const PreparedReport& prepared);
+    void exportTo(ExportFilter& filter, const QString& fileName);
+    // The printer the print dialog works on; it keeps the user's choices between prints.
+    QPrinter& printer();
+
 private:
     Template template_;
     QString fileName_;
     QString title_;
     std::vector<ReportDataSet> dataSets_;
     Variables* variables_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace report
