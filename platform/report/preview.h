@@ -32,6 +32,7 @@ public:
     // Pixels per millimetre the pages are drawn at.
     double scale() const;
 
+    const PreparedReport& prepared() const { return report_; }
     int currentPage() const { return page_; } // 1-based
     void goToPage(int n);
     // Finds text from the current position on (case ignored); true when found.

@@ -99,7 +99,7 @@ db::Dataset* resolveDataset(const Report& r, const QStringList& parts, bool& kno
 }
 
 enum class AccKind { Sum, Count, RunSum };
-enum class AccScope { Group, Page, Report };
+enum class AccScope { Group, Page, Detail, Report };
 
 struct Accumulator {
     AccKind kind = AccKind::Sum;
@@ -247,6 +247,8 @@ private:
                 const Band* group = nullptr;
                 if (b.type == BandType::PageFooter || b.type == BandType::PageHeader) {
                     scope = AccScope::Page;
+                } else if (b.type == BandType::DetailFooter || b.type == BandType::DetailHeader) {
+                    scope = AccScope::Detail;
                 } else if (b.type == BandType::GroupFooter || b.type == BandType::GroupHeader) {
                     scope = AccScope::Group;
                     group = b.type == BandType::GroupHeader ? &b : headerOf(tp, &b);
@@ -416,6 +418,12 @@ private:
         if (ds->isEmpty())
             return;
         l.row = 0;
+        if (&l == &detail_)
+            for (auto& [node, a] : accs_)
+                if (a.scope == AccScope::Detail) {
+                    a.sum = 0;
+                    a.count = 0;
+                }
         Level* outer = level_;
         level_ = &l;
         if (l.header)

@@ -1,0 +1,71 @@
+#include "reports/print_sequence.h"
+
+#include "common/messages.h"
+#include "platform/report/export_filter.h"
+#include "platform/sys/files.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
+#include "reports/report_binding.h"
+
+#include <stdexcept>
+
+namespace {
+std::function<std::unique_ptr<report::ExportFilter>()>& fabbricaFoglio()
+{
+    static std::function<std::unique_ptr<report::ExportFilter>()> f;
+    return f;
+}
+} // namespace
+
+void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
+{
+    fabbricaFoglio() = std::move(factory);
+}
+
+EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaStampa uscita)
+{
+    StampeReport* s = StampeReport::instance();
+    if (!s)
+        throw std::runtime_error("Il componente di stampa non esiste");
+    // The path as shown is relative; the file is looked for in the program folder.
+    s->FileReport = QStringLiteral("Report/") + nomeFile;
+    const QString percorso = sys::programFolder() + s->FileReport;
+    if (!sys::fileExists(percorso)) {
+        MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
+        return EsitoStampa::Mancante;
+    }
+    report::Report& r = *s->frReport1;
+    r.loadFromFile(percorso);
+    r.setTitle(titolo);
+    switch (uscita) {
+    case UscitaStampa::Anteprima: {
+        report::PreparedReport pagine;
+        {
+            ui::WaitCursor attesa;
+            pagine = r.prepare();
+        }
+        r.showPreview(pagine);
+        return EsitoStampa::Eseguita;
+    }
+    case UscitaStampa::Stampante: {
+        if (!r.askPrinter())
+            return EsitoStampa::Annullata;
+        ui::WaitCursor attesa;
+        r.printPrepared(r.prepare());
+        return EsitoStampa::Eseguita;
+    }
+    case UscitaStampa::Foglio: {
+        const QString nome = ui::chooseSaveFile(QStringLiteral("Salva"), QStringLiteral("Exel|*.xlsx"), QString(), QString());
+        if (nome.isEmpty())
+            return EsitoStampa::Annullata;
+        if (!fabbricaFoglio())
+            throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
+        std::unique_ptr<report::ExportFilter> filtro = fabbricaFoglio()();
+        ui::WaitCursor attesa;
+        r.exportTo(*filtro, nome + QStringLiteral(".xlsx"));
+        return EsitoStampa::Eseguita;
+    }
+    }
+    return EsitoStampa::Annullata;
+}
