@@ -25,6 +25,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/quotrix_bench
+	@$(BUILD)/bench/report_bench
 
 clean:
 	@rm -rf $(BUILD)
