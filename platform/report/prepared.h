@@ -28,6 +28,9 @@ struct PreparedItem {
     QString text;                // the whole printed text
     std::vector<PreparedLine> lines;
     FontSpec font;
+    HAlign align = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    bool wordWrap = true;
     QColor color = Qt::black;
     QColor fill;
     int frames = FrameNone;

@@ -146,8 +146,10 @@ public:
                     if (!it.text.contains(kTotalPagesMark))
                         continue;
                     it.text.replace(kTotalPagesMark, total);
-                    for (PreparedLine& l : it.lines)
-                        l.text.replace(kTotalPagesMark, total);
+                    // The lines again, placed for the real count.
+                    const auto lines = breakLines(it.text, it.font, it.rect.width() - 2 * kTextPadX, it.wordWrap);
+                    placeLines(it, lines, 0, std::min(lines.size(), std::max<size_t>(it.lines.size(), 1)), it.align,
+                               it.valign);
                     if (it.value.type == Value::Type::Text)
                         it.value.text.replace(kTotalPagesMark, total);
                 }
@@ -509,6 +511,9 @@ private:
             it.band = b.type;
             it.rect = QRectF(o.x, o.y, o.width, o.height);
             it.font = o.font;
+            it.align = o.align;
+            it.valign = o.valign;
+            it.wordWrap = o.wordWrap;
             it.color = o.color;
             it.fill = o.fill;
             it.frames = o.frames;
