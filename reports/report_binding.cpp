@@ -101,12 +101,14 @@ void StampeReport::frReport1EnterRect(report::ObjectEvent& view)
 
 void StampeReport::DTotartiDataChange()
 {
-    Memo2->clear();
-    if (!DataProgetto)
-        return;
-    db::Dataset& t = DataProgetto->Totarti;
-    if (!t.active() || t.isEmpty())
-        return;
-    if (db::Field* f = t.findField(QStringLiteral("annotazion")))
-        Memo2->setPlainText(f->asString());
+    QString testo;
+    if (DataProgetto) {
+        db::Dataset& t = DataProgetto->Totarti;
+        if (t.active() && !t.isEmpty())
+            if (db::Field* f = t.findField(QStringLiteral("annotazion")))
+                testo = f->asString();
+    }
+    // The table moves row by row in long loops: the memo is rewritten only when its text changes.
+    if (testo != Memo2->toPlainText())
+        Memo2->setPlainText(testo);
 }
