@@ -109,6 +109,8 @@ void StampeReport::DTotartiDataChange()
                 testo = f->asString();
     }
     // The table moves row by row in long loops: the memo is rewritten only when its text changes.
-    if (testo != Memo2->toPlainText())
+    if (testo != testoMemo2_) {
+        testoMemo2_ = testo;
         Memo2->setPlainText(testo);
+    }
 }

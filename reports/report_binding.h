@@ -35,6 +35,9 @@ public:
 
     // The one the main window owns; nullptr when none.
     static StampeReport* instance();
+
+private:
+    QString testoMemo2_; // what Memo2 shows, without reading the widget back
 };
 
 // The title frReport1 holds until a print retitles it.
