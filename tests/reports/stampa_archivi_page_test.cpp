@@ -282,6 +282,17 @@ TEST_F(StampaArchivi, ACancelledPrintDialogPrintsNothing)
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(PageControl6->isVisible());
     expectRestState();
+
+    // A cancelled print by selection still clears the selection.
+    p->RadioGroup1->clickItem(1);
+    p->SpeedButton64->click();
+    p->RadioGroup3->clickItem(2);
+    segna(QStringLiteral("01.003"));
+    dialogs->expectModal(QStringLiteral("PrintDialog1"), [](QDialog&) { return int(QDialog::Rejected); });
+    p->RadioGroup2->clickItem(1);
+    p->SpeedButton65->click();
+    EXPECT_EQ(usato(QStringLiteral("01.003")), QStringLiteral("0"));
+    expectRestState();
 }
 
 TEST_F(StampaArchivi, PrintsTheCopiesAndPagesOfTheDialogToPdf)
