@@ -8,6 +8,9 @@
 #include "platform/ui/wait_cursor.h"
 #include "reports/report_binding.h"
 
+#include <QCoreApplication>
+#include <QProgressDialog>
+
 #include <stdexcept>
 
 namespace {
@@ -16,6 +19,32 @@ std::function<std::unique_ptr<report::ExportFilter>()>& fabbricaFoglio()
     static std::function<std::unique_ptr<report::ExportFilter>()> f;
     return f;
 }
+
+// Prepares the report under the wait cursor, with a progress window titled as
+// the print once the work takes a while.
+report::PreparedReport prepara(report::Report& r)
+{
+    ui::WaitCursor attesa;
+    QProgressDialog avanzamento(QStringLiteral("Preparazione della stampa..."), QString(), 0, 0);
+    avanzamento.setObjectName(QStringLiteral("Avanzamento"));
+    avanzamento.setWindowTitle(r.title());
+    avanzamento.setCancelButton(nullptr);
+    avanzamento.setMinimumDuration(700);
+    avanzamento.setAutoClose(false);
+    avanzamento.setAutoReset(false);
+    r.onProgress = [&avanzamento](int pagina) {
+        avanzamento.setLabelText(QStringLiteral("Preparazione della pagina %1").arg(pagina));
+        // The window is drawn now and then; what the user types waits for the end.
+        if (pagina % 10 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    struct Fine {
+        report::Report& r;
+        ~Fine() { r.onProgress = {}; }
+    } fine{r};
+    return r.prepare();
+}
+
 } // namespace
 
 void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
@@ -40,19 +69,16 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
     r.setTitle(titolo);
     switch (uscita) {
     case UscitaStampa::Anteprima: {
-        report::PreparedReport pagine;
-        {
-            ui::WaitCursor attesa;
-            pagine = r.prepare();
-        }
+        const report::PreparedReport pagine = prepara(r);
         r.showPreview(pagine);
         return EsitoStampa::Eseguita;
     }
     case UscitaStampa::Stampante: {
         if (!r.askPrinter())
             return EsitoStampa::Annullata;
+        const report::PreparedReport pagine = prepara(r);
         ui::WaitCursor attesa;
-        r.printPrepared(r.prepare());
+        r.printPrepared(pagine);
         return EsitoStampa::Eseguita;
     }
     case UscitaStampa::Foglio: {
@@ -62,8 +88,9 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         if (!fabbricaFoglio())
             throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
         std::unique_ptr<report::ExportFilter> filtro = fabbricaFoglio()();
+        const report::PreparedReport pagine = prepara(r);
         ui::WaitCursor attesa;
-        r.exportTo(*filtro, nome + QStringLiteral(".xlsx"));
+        filtro->exportReport(pagine, nome + QStringLiteral(".xlsx"));
         return EsitoStampa::Eseguita;
     }
     }

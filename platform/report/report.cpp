@@ -381,6 +381,8 @@ private:
         page_->height = tp_->height;
         page_->landscape = tp_->landscape;
         ++pageNo_;
+        if (r_.onProgress)
+            r_.onProgress(pageNo_);
         y_ = tp_->marginTop;
         for (auto& [node, a] : accs_)
             if (a.scope == AccScope::Page) {

@@ -80,6 +80,8 @@ public:
     // The user functions the hook knows (for the template check).
     QStringList userFunctionNames;
     std::function<void(ObjectEvent&)> onEnterRect;
+    // Called as each page is begun, with its number (a progress window follows it).
+    std::function<void(int page)> onProgress;
 
     // ---- running
     // Prepares the pages from the data as it stands now; throws on a bad

@@ -333,3 +333,17 @@ TEST(ReportPrinting, PicksThePagesOfTheRangeForEachCopy)
     EXPECT_EQ(pagesToPrint(3, 2, 9, 1, true), (std::vector<int>{2, 3}));
     EXPECT_EQ(pagesToPrint(3, 5, 9, 1, true), (std::vector<int>{}));
 }
+
+TEST(ReportLayout, TellsTheProgressAsEachPageBegins)
+{
+    ReportFixture f;
+    for (int i = 0; i < 120; ++i)
+        f.m.articolo(QStringLiteral("A%1").arg(i), QStringLiteral("1"), 1);
+    f.load(page(QStringLiteral("<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\">"
+                               "<text x=\"0\" y=\"0\" width=\"30\" height=\"5\">[frArticoli.\"CODICE\"]</text></band>")));
+    std::vector<int> seen;
+    f.r.onProgress = [&](int n) { seen.push_back(n); };
+    const PreparedReport p = f.r.prepare();
+    ASSERT_EQ(p.pageCount(), 3);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
