@@ -160,6 +160,15 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     view_ = new PagesView(report, scroll_);
     scroll_->setWidget(view_);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    {
+        QPalette pal = scroll_->palette();
+        pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+        scroll_->setPalette(pal);
+    }
+    // The fitting zooms follow the size of the visible area; a scroll bar always there keeps its width.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
 
     connect(zoomBox, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -227,11 +236,11 @@ void PreviewWindow::relayout()
     showPage();
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* e)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* e)
 {
-    QDialog::resizeEvent(e);
-    if (zoom_ != Zoom::Percent)
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize && zoom_ != Zoom::Percent)
         relayout();
+    return QDialog::eventFilter(watched, e);
 }
 
 void PreviewWindow::goToPage(int n)

@@ -56,7 +56,7 @@ public:
     QPushButton* closeButton = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void relayout();
