@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kGroups = 300;
-constexpr int kItemsPerGroup = 59;
+constexpr int kItemsPerGroup = 44;
 constexpr int kRuns = 5;
 
 class Listino : public db::DataModule {
