@@ -25,6 +25,7 @@
 #include "pricelists/analisi_page.h"
 #include "pricelists/pricelist_pages.h"
 #include "reports/print_pages.h"
+#include "reports/report_binding.h"
 
 #include <optional>
 #include <QApplication>
@@ -157,6 +158,8 @@ TQuotrixF::TQuotrixF(QWidget* parent) : QMainWindow(parent)
     buildPriceListPages(TabSheet11, TabSheet10, TabSheet12);
     buildEstimatePages(TabSheet22, TabSheet23, TabSheet24, TabSheet13, TabSheet9, TabSheet16, TabSheet21);
     buildContractPages(TabSheet20, TabSheet26, TabSheet28, TabSheet25, TabSheet27);
+    stampeReport_ = std::make_unique<StampeReport>(this);
+    frReport1 = stampeReport_->frReport1;
     buildPrintPages(TabSheet29, TabSheet30, TabSheet32, TabSheet31);
 }
 

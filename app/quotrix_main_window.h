@@ -11,9 +11,14 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <memory>
 #include <vector>
 
 class ClientArea;
+class StampeReport;
+namespace report {
+class Report;
+}
 
 class TQuotrixF : public QMainWindow {
     Q_OBJECT
@@ -178,6 +183,9 @@ public:
     QLabel* Label35;
     QLabel* Label51;
 
+    // The report component every print runs through (reports/report_binding.h).
+    report::Report* frReport1 = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -196,6 +204,7 @@ private:
     void massimizza();
 
     ClientArea* client_ = nullptr;
+    std::unique_ptr<StampeReport> stampeReport_;
     bool shown_ = false;
     bool primaMostraInAttesa_ = false;
 

@@ -63,6 +63,18 @@ void DBGrid::addColumn(const QString& title, const QString& fieldName, int width
     setColumns(std::move(cols));
 }
 
+void DBGrid::addCheckColumn(const QString& title, const QString& fieldName, int width)
+{
+    std::vector<DBGridColumn> cols = model_->columns();
+    DBGridColumn c;
+    c.title = title;
+    c.fieldName = fieldName;
+    c.width = width;
+    c.checkBox = true;
+    cols.push_back(c);
+    setColumns(std::move(cols));
+}
+
 void DBGrid::setReadOnly(bool on)
 {
     model_->setReadOnly(on);

@@ -34,6 +34,8 @@ public:
     // The columns, as the pages list them ("Codice" -> cod); none: every field.
     void setColumns(std::vector<DBGridColumn> columns);
     void addColumn(const QString& title, const QString& fieldName, int width = 0, Qt::Alignment alignment = {});
+    // A column of check boxes on a truth-valued field.
+    void addCheckColumn(const QString& title, const QString& fieldName, int width = 0);
     const std::vector<DBGridColumn>& columns() const { return model_->columns(); }
 
     void setReadOnly(bool on);

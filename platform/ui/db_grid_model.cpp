@@ -295,6 +295,17 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     db::Field* f = fieldAt(index.column());
     if (!f)
         return QVariant();
+    if (shown_[size_t(index.column())].column.checkBox) {
+        // A check column shows its box and no text.
+        if (role == Qt::CheckStateRole) {
+            const std::vector<db::Value>* vals = rowValues(index.row());
+            const bool on = vals && f->index() < int(vals->size()) && (*vals)[size_t(f->index())].toBool();
+            return on ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
@@ -342,12 +353,26 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const
         return fl;
     db::Field* f = fieldAt(index.column());
     if (f && !f->readOnly && datasetCanModify(dataset()))
-        fl |= Qt::ItemIsEditable;
+        fl |= shown_[size_t(index.column())].column.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return fl;
 }
 
 bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
+    if (role == Qt::CheckStateRole && index.isValid() && (flags(index) & Qt::ItemIsUserCheckable)) {
+        bool ok = false;
+        const QString fieldName = shown_[size_t(index.column())].column.fieldName;
+        runHandler([&] {
+            if (index.row() != current_)
+                moveTo(index.row());
+            db::DataSource* src = dataSource();
+            if (!src || !src->edit())
+                return;
+            dataset()->fieldByName(fieldName).setAsBoolean(value.toInt() == Qt::Checked);
+            ok = true;
+        });
+        return ok;
+    }
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
     bool ok = false;

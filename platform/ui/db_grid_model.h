@@ -27,6 +27,7 @@ struct DBGridColumn {
     int width = 0;                // pixels; 0: the grid's default
     Qt::Alignment alignment = {}; // none: numbers to the right, the rest to the left
     bool readOnly = false;
+    bool checkBox = false;        // shown as a check box of the field's truth value
 };
 
 class DBGridModel : public QAbstractTableModel {

@@ -1,0 +1,167 @@
+#include "platform/report/render.h"
+
+#include "platform/report/text_layout.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+QPageLayout layoutOf(const PreparedPage& page)
+{
+    const double w = page.landscape ? page.height : page.width;
+    const double h = page.landscape ? page.width : page.height;
+    return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedReport& r, const std::vector<int>& pages,
+               double dpi)
+{
+    QPainter p;
+    bool first = true;
+    for (int n : pages) {
+        const PreparedPage& page = r.pages.at(size_t(n - 1));
+        if (first) {
+            paged.setPageLayout(layoutOf(page));
+            if (!p.begin(&device))
+                throw std::runtime_error("Impossibile iniziare la stampa");
+        } else {
+            paged.setPageLayout(layoutOf(page));
+            paged.newPage();
+        }
+        first = false;
+        p.save();
+        p.scale(dpi / 25.4 / kUnitsPerMm, dpi / 25.4 / kUnitsPerMm);
+        drawPage(p, page);
+        p.restore();
+    }
+    if (p.isActive())
+        p.end();
+}
+
+} // namespace
+
+void drawPage(QPainter& p, const PreparedPage& page)
+{
+    const double u = kUnitsPerMm;
+    for (const PreparedItem& it : page.items) {
+        const QRectF r(it.rect.x() * u, it.rect.y() * u, it.rect.width() * u, it.rect.height() * u);
+        const double penW = std::max(1.0, it.frameWidth * u);
+        switch (it.kind) {
+        case ObjectKind::Text: {
+            if (it.fill.isValid())
+                p.fillRect(r, it.fill);
+            if (!it.lines.empty()) {
+                p.setFont(deviceFont(it.font));
+                p.setPen(it.color);
+                for (const PreparedLine& l : it.lines)
+                    if (!l.text.isEmpty())
+                        p.drawText(QPointF(r.x() + l.baseline.x() * u, r.y() + l.baseline.y() * u), l.text);
+            }
+            if (it.frames) {
+                p.setPen(QPen(it.frameColor, penW));
+                if (it.frames & FrameLeft)
+                    p.drawLine(r.topLeft(), r.bottomLeft());
+                if (it.frames & FrameTop)
+                    p.drawLine(r.topLeft(), r.topRight());
+                if (it.frames & FrameRight)
+                    p.drawLine(r.topRight(), r.bottomRight());
+                if (it.frames & FrameBottom)
+                    p.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+            break;
+        }
+        case ObjectKind::Line:
+            p.setPen(QPen(it.frameColor, penW));
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case ObjectKind::Rectangle:
+        case ObjectKind::RoundRect:
+        case ObjectKind::Ellipse:
+            p.setPen(QPen(it.frameColor, penW));
+            p.setBrush(it.fill.isValid() ? QBrush(it.fill) : QBrush(Qt::NoBrush));
+            if (it.kind == ObjectKind::Rectangle)
+                p.drawRect(r);
+            else if (it.kind == ObjectKind::RoundRect)
+                p.drawRoundedRect(r, 2 * u, 2 * u);
+            else
+                p.drawEllipse(r);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+    }
+}
+
+QImage pageImage(const PreparedPage& page, double dpi)
+{
+    const QSize size(int(page.width / 25.4 * dpi + 0.5), int(page.height / 25.4 * dpi + 0.5));
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(dpi / 25.4 / kUnitsPerMm, dpi / 25.4 / kUnitsPerMm);
+    drawPage(p, page);
+    return img;
+}
+
+std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate)
+{
+    std::vector<int> one;
+    const int from = fromPage > 0 ? std::max(1, fromPage) : 1;
+    const int to = toPage > 0 ? std::min(pageCount, toPage) : pageCount;
+    for (int n = from; n <= to; ++n)
+        one.push_back(n);
+    std::vector<int> out;
+    copies = std::max(1, copies);
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            out.insert(out.end(), one.begin(), one.end());
+    } else {
+        for (int n : one)
+            out.insert(out.end(), size_t(copies), n);
+    }
+    return out;
+}
+
+void writePdf(const PreparedReport& r, const QString& path, const std::vector<int>& pages)
+{
+    std::vector<int> list = pages;
+    if (list.empty())
+        list = pagesToPrint(r.pageCount(), 0, 0, 1, true);
+    QPdfWriter w(path);
+    w.setResolution(600);
+    w.setTitle(r.title);
+    w.setCreator(QStringLiteral("Quotrix"));
+    if (list.empty()) {
+        // A report without pages still gives a valid file of one empty page.
+        QPainter p(&w);
+        return;
+    }
+    drawPages(w, w, r, list, w.resolution());
+}
+
+void printPrepared(const PreparedReport& r, QPrinter& printer)
+{
+    printer.setDocName(r.title);
+    printer.setFullPage(true);
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    // A printer that makes the copies itself gets each page once.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    const std::vector<int> list = pagesToPrint(r.pageCount(), from, to, copies, printer.collateCopies());
+    if (list.empty())
+        return;
+    drawPages(printer, printer, r, list, printer.resolution());
+}
+
+} // namespace report

@@ -1,0 +1,34 @@
+#pragma once
+// Drawing prepared pages with QPainter: on screen pictures, on the printer and
+// in PDF files.
+
+#include "platform/report/prepared.h"
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+// Draws a page on a painter whose coordinates are hundredths of a millimetre
+// from the page's top-left corner.
+void drawPage(QPainter& p, const PreparedPage& page);
+
+// The page as a picture at the given resolution, white background.
+QImage pageImage(const PreparedPage& page, double dpi);
+
+// The page numbers (1-based) a printer's range asks for, each copy in turn.
+std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate);
+
+// Writes the pages (1-based numbers, in that order; empty: all) to a PDF file.
+void writePdf(const PreparedReport& r, const QString& path, const std::vector<int>& pages = {});
+
+// Prints on the printer as the print dialog left it: its page range and
+// copies; the job carries the report's title.
+void printPrepared(const PreparedReport& r, QPrinter& printer);
+
+} // namespace report

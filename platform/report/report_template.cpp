@@ -1,0 +1,85 @@
+#include "platform/report/report_template.h"
+
+namespace report {
+
+namespace {
+
+struct BandName {
+    BandType type;
+    const char* name;
+};
+
+const BandName kBandNames[] = {
+    {BandType::Title, "title"},
+    {BandType::PageHeader, "pageheader"},
+    {BandType::PageFooter, "pagefooter"},
+    {BandType::MasterHeader, "masterheader"},
+    {BandType::MasterData, "masterdata"},
+    {BandType::MasterFooter, "masterfooter"},
+    {BandType::DetailHeader, "detailheader"},
+    {BandType::DetailData, "detaildata"},
+    {BandType::DetailFooter, "detailfooter"},
+    {BandType::GroupHeader, "groupheader"},
+    {BandType::GroupFooter, "groupfooter"},
+    {BandType::Summary, "summary"},
+};
+
+struct Paper {
+    const char* name;
+    double w, h;
+};
+
+const Paper kPapers[] = {{"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210}, {"Letter", 215.9, 279.4},
+                         {"Legal", 215.9, 355.6}};
+
+} // namespace
+
+const Band* TemplatePage::findBand(BandType t) const
+{
+    for (const Band& b : bands)
+        if (b.type == t)
+            return &b;
+    return nullptr;
+}
+
+std::vector<const Band*> TemplatePage::bandsOf(BandType t) const
+{
+    std::vector<const Band*> out;
+    for (const Band& b : bands)
+        if (b.type == t)
+            out.push_back(&b);
+    return out;
+}
+
+const char* bandTypeName(BandType t)
+{
+    for (const BandName& b : kBandNames)
+        if (b.type == t)
+            return b.name;
+    return "";
+}
+
+bool bandTypeFromName(const QString& name, BandType& out)
+{
+    for (const BandName& b : kBandNames) {
+        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) {
+            out = b.type;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool paperSize(const QString& name, double& width, double& height)
+{
+    for (const Paper& p : kPapers) {
+        if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) {
+            width = p.w;
+            height = p.h;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace report

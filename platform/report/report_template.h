@@ -1,0 +1,101 @@
+#pragma once
+// The model of a report template: pages with paper and margins, bands on each
+// page, objects in each band. Geometry is in millimetres; a band's objects are
+// placed relative to the band's top-left corner.
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+namespace report {
+
+struct FontSpec {
+    QString family = QStringLiteral("DejaVu Sans");
+    double size = 9; // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+enum class ObjectKind { Text, Line, Rectangle, RoundRect, Ellipse };
+
+// Frame sides of a text object.
+enum FrameSide : int { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+struct ReportObject {
+    ObjectKind kind = ObjectKind::Text;
+    QString name;
+    double x = 0, y = 0, width = 0, height = 0;
+    // Text: literal text with expressions in [ ].
+    QString text;
+    FontSpec font;
+    HAlign align = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    bool wordWrap = true;
+    bool stretch = false;   // grows with its text; the band grows with it
+    int frames = FrameNone;
+    double frameWidth = 0.2; // mm, also the width of lines and shape outlines
+    QColor frameColor = Qt::black;
+    QColor fill;             // invalid: no fill
+    QColor color = Qt::black;
+    QString format;          // display format of numbers and dates ("#,##0.00", "dd/mm/yyyy")
+    bool hideZero = false;
+    QString printIf;         // expression; empty: always
+};
+
+enum class BandType {
+    Title,
+    PageHeader,
+    PageFooter,
+    MasterHeader,
+    MasterData,
+    MasterFooter,
+    DetailHeader,
+    DetailData,
+    DetailFooter,
+    GroupHeader,
+    GroupFooter,
+    Summary
+};
+
+struct Band {
+    BandType type = BandType::MasterData;
+    QString name;
+    double height = 10;
+    QString dataSet;         // data bands: the report data set they walk
+    QString condition;       // group header: the expression whose change opens a new group
+    bool detailLevel = false; // group bands: the group runs over the detail rows, not the master rows
+    bool newPage = false;    // group header: each new group starts a page
+    bool repeatHeader = false; // group header: printed again at the top of each page of the group
+    bool onFirstPage = true; // page header and footer: also on the first page
+    QString printIf;
+    std::vector<ReportObject> objects;
+};
+
+struct TemplatePage {
+    double width = 210, height = 297; // mm, as printed (orientation applied)
+    bool landscape = false;
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+    std::vector<Band> bands;
+
+    const Band* findBand(BandType t) const;
+    std::vector<const Band*> bandsOf(BandType t) const;
+};
+
+struct Template {
+    QString title;
+    std::vector<TemplatePage> pages;
+};
+
+const char* bandTypeName(BandType t);
+bool bandTypeFromName(const QString& name, BandType& out);
+
+// Paper sizes known by name (portrait width and height in mm); false when unknown.
+bool paperSize(const QString& name, double& width, double& height);
+
+} // namespace report

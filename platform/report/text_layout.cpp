@@ -1,0 +1,121 @@
+#include "platform/report/text_layout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace report {
+
+namespace {
+
+struct FontEntry {
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+};
+
+QString keyOf(const FontSpec& s)
+{
+    return s.family + QLatin1Char('|') + QString::number(s.size) + QLatin1Char('|') + QChar(s.bold ? 'b' : '-') +
+           QChar(s.italic ? 'i' : '-') + QChar(s.underline ? 'u' : '-');
+}
+
+FontEntry& entry(const FontSpec& spec)
+{
+    static QHash<QString, std::shared_ptr<FontEntry>> cache;
+    const QString key = keyOf(spec);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        auto e = std::make_shared<FontEntry>();
+        e->font = QFont(spec.family);
+        e->font.setPixelSize(std::max(1, int(spec.size * 25.4 / 72.0 * kUnitsPerMm + 0.5)));
+        e->font.setBold(spec.bold);
+        e->font.setItalic(spec.italic);
+        e->font.setUnderline(spec.underline);
+        e->font.setHintingPreference(QFont::PreferNoHinting);
+        e->font.setKerning(false);
+        e->metrics = std::make_unique<QFontMetricsF>(e->font);
+        it = cache.insert(key, e);
+    }
+    return **it;
+}
+
+} // namespace
+
+QFont deviceFont(const FontSpec& spec)
+{
+    return entry(spec).font;
+}
+
+TextMetrics metricsOf(const FontSpec& spec)
+{
+    const QFontMetricsF& m = *entry(spec).metrics;
+    return {m.ascent() / kUnitsPerMm, m.lineSpacing() / kUnitsPerMm};
+}
+
+std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, double width, bool wrap)
+{
+    FontEntry& e = entry(spec);
+    const QFontMetricsF& m = *e.metrics;
+    std::vector<MeasuredLine> out;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    const double widthUnits = std::max(1.0, width * kUnitsPerMm);
+    for (const QString& para : paragraphs) {
+        if (para.isEmpty()) {
+            out.push_back({QString(), 0});
+            continue;
+        }
+        const double w = m.horizontalAdvance(para);
+        if (!wrap || w <= widthUnits) {
+            out.push_back({para, w / kUnitsPerMm});
+            continue;
+        }
+        QTextLayout layout(para, e.font);
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(widthUnits);
+            QString piece = para.mid(line.textStart(), line.textLength());
+            while (!piece.isEmpty() && piece.back().isSpace())
+                piece.chop(1);
+            out.push_back({piece, m.horizontalAdvance(piece) / kUnitsPerMm});
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+void placeLines(PreparedItem& item, const std::vector<MeasuredLine>& lines, size_t from, size_t count,
+                HAlign align, VAlign valign)
+{
+    const TextMetrics tm = metricsOf(item.font);
+    const double textHeight = double(count) * tm.lineSpacing;
+    double top = kTextPadY;
+    const double inner = item.rect.height() - 2 * kTextPadY;
+    if (valign == VAlign::Center)
+        top += std::max(0.0, (inner - textHeight) / 2);
+    else if (valign == VAlign::Bottom)
+        top += std::max(0.0, inner - textHeight);
+    item.lines.clear();
+    item.lines.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const MeasuredLine& l = lines[from + i];
+        double x = kTextPadX;
+        if (align == HAlign::Center)
+            x = (item.rect.width() - l.width) / 2;
+        else if (align == HAlign::Right)
+            x = item.rect.width() - kTextPadX - l.width;
+        item.lines.push_back({l.text, QPointF(x, top + double(i) * tm.lineSpacing + tm.ascent)});
+    }
+}
+
+} // namespace report

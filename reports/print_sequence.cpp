@@ -1,0 +1,98 @@
+#include "reports/print_sequence.h"
+
+#include "common/messages.h"
+#include "platform/report/export_filter.h"
+#include "platform/sys/files.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
+#include "reports/report_binding.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <stdexcept>
+
+namespace {
+std::function<std::unique_ptr<report::ExportFilter>()>& fabbricaFoglio()
+{
+    static std::function<std::unique_ptr<report::ExportFilter>()> f;
+    return f;
+}
+
+// Prepares the report under the wait cursor, with a progress window titled as
+// the print once the work takes a while.
+report::PreparedReport prepara(report::Report& r)
+{
+    ui::WaitCursor attesa;
+    QProgressDialog avanzamento(QStringLiteral("Preparazione della stampa..."), QString(), 0, 0);
+    avanzamento.setObjectName(QStringLiteral("Avanzamento"));
+    avanzamento.setWindowTitle(r.title());
+    avanzamento.setCancelButton(nullptr);
+    avanzamento.setMinimumDuration(700);
+    avanzamento.setAutoClose(false);
+    avanzamento.setAutoReset(false);
+    r.onProgress = [&avanzamento](int pagina) {
+        avanzamento.setLabelText(QStringLiteral("Preparazione della pagina %1").arg(pagina));
+        // The window is drawn now and then; what the user types waits for the end.
+        if (pagina % 10 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    struct Fine {
+        report::Report& r;
+        ~Fine() { r.onProgress = {}; }
+    } fine{r};
+    return r.prepare();
+}
+
+} // namespace
+
+void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
+{
+    fabbricaFoglio() = std::move(factory);
+}
+
+EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaStampa uscita)
+{
+    StampeReport* s = StampeReport::instance();
+    if (!s)
+        throw std::runtime_error("Il componente di stampa non esiste");
+    // The path as shown is relative; the file is looked for in the program folder.
+    s->FileReport = QStringLiteral("Report/") + nomeFile;
+    const QString percorso = sys::programFolder() + s->FileReport;
+    if (!sys::fileExists(percorso)) {
+        MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
+        return EsitoStampa::Mancante;
+    }
+    report::Report& r = *s->frReport1;
+    r.loadFromFile(percorso);
+    r.setTitle(titolo);
+    switch (uscita) {
+    case UscitaStampa::Anteprima: {
+        const report::PreparedReport pagine = prepara(r);
+        r.showPreview(pagine);
+        return EsitoStampa::Eseguita;
+    }
+    case UscitaStampa::Stampante: {
+        if (!r.askPrinter())
+            return EsitoStampa::Annullata;
+        const report::PreparedReport pagine = prepara(r);
+        ui::WaitCursor attesa;
+        r.printPrepared(pagine);
+        return EsitoStampa::Eseguita;
+    }
+    case UscitaStampa::Foglio: {
+        const QString nome = ui::chooseSaveFile(QStringLiteral("Salva"), QStringLiteral("Exel|*.xlsx"), QString(), QString());
+        if (nome.isEmpty())
+            return EsitoStampa::Annullata;
+        if (!fabbricaFoglio())
+            throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
+        std::unique_ptr<report::ExportFilter> filtro = fabbricaFoglio()();
+        const report::PreparedReport pagine = prepara(r);
+        ui::WaitCursor attesa;
+        filtro->exportReport(pagine, nome + QStringLiteral(".xlsx"));
+        return EsitoStampa::Eseguita;
+    }
+    }
+    return EsitoStampa::Annullata;
+}

@@ -1,0 +1,79 @@
+#include "reports/num_lettere.h"
+
+#include "common/amount_words.h"
+
+#include <QLocale>
+
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Caso {
+    double importo;
+    const char* atteso;
+};
+
+const Caso kCasi[] = {
+    {1250.5, " euro *MilleDueCentoCinquanta/50*"},
+    {1250.999, " euro *MilleDueCentoCinquantaUno/00*"},
+    {1234.56, " euro *MilleDueCentoTrentaQuattro/56*"},
+    {12.05, " euro *Dodici/05*"},
+    {1.005, " euro *Uno/01*"},
+    {0.999, " euro *Uno/00*"},
+    {1, " euro *Uno/00*"},
+    {0.5, " euro *Zero/50*"},
+    {0.05, " euro *Zero/05*"},
+    {0, " euro *Zero/00*"},
+    {-5, "Zero euro"},
+    {-0.5, "Zero euro"},
+    {2001000, " euro *DueMilioniMille/00*"},
+};
+
+void verificaTutti()
+{
+    for (const Caso& c : kCasi) {
+        QString out;
+        ASSERT_TRUE(NumLettere(report::Value::fromNumber(c.importo), out)) << c.importo;
+        EXPECT_EQ(out, QString::fromUtf8(c.atteso)) << c.importo;
+    }
+    // A negative amount as the amount-in-words routine writes it.
+    QString neg;
+    NumLettere(report::Value::fromNumber(-12.5), neg);
+    EXPECT_EQ(neg, ImportoInLettere(-12.5));
+    // A text holding a number counts as the number; anything else prints nothing.
+    QString t;
+    EXPECT_TRUE(NumLettere(report::Value::fromText(QStringLiteral("12,5")), t));
+    EXPECT_EQ(t, QStringLiteral(" euro *Dodici/50*"));
+    for (const report::Value& v : {report::Value::fromText(QStringLiteral("dodici")), report::Value::null(),
+                                   report::Value::fromBool(true),
+                                   report::Value::fromDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)))}) {
+        QString none = QStringLiteral("prima");
+        EXPECT_FALSE(NumLettere(v, none));
+        EXPECT_EQ(none, QStringLiteral("prima"));
+    }
+}
+
+} // namespace
+
+TEST(NumLettere, WritesTheWordsAndCentsOfOneRoundingUnderTheCLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, "C");
+    verificaTutti();
+    QLocale::setDefault(saved);
+}
+
+TEST(NumLettere, WritesTheSameUnderTheItalianLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // The C library's locale too, when the system has it.
+    const char* it = std::setlocale(LC_ALL, "it_IT.UTF-8");
+    verificaTutti();
+    if (it)
+        std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(saved);
+}
