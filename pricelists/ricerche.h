@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ namespace ricerche {
 class TestoCercato {
 public:
     explicit TestoCercato(const QString& testo);
+    TestoCercato(const TestoCercato&) = delete; // the searcher points into the text
+    TestoCercato& operator=(const TestoCercato&) = delete;
     bool vuoto() const { return utf8_.empty(); }
     // Whether the text occurs anywhere in the given UTF-8 text.
     bool in(std::string_view testo) const;
@@ -29,6 +33,7 @@ public:
 private:
     QString maiuscolo_;
     std::string utf8_;
+    std::boyer_moore_horspool_searcher<std::string::const_iterator> cerca_;
     mutable std::string buffer_;
 };
 
