@@ -114,7 +114,7 @@ ElencoPrezziPage::ElencoPrezziPage(QWidget* parent) : QWidget(parent)
     DBGrid3->addColumn(QStringLiteral("Titolo"), QStringLiteral("titolo"), 220);
     DBGrid3->addColumn(QStringLiteral("Tipo"), QStringLiteral("tipo"), 40, Qt::AlignCenter);
     DBGrid3->setReadOnly(true);
-    DBGrid5->addColumn(QStringLiteral("Codice"), QStringLiteral("CODICE"), 110);
+    DBGrid5->addColumn(QStringLiteral("Codice"), QStringLiteral("CODICE"), 130);
     DBGrid5->addColumn(QStringLiteral("Gruppo"), QStringLiteral("GRUPPO"), 70);
     DBGrid5->addColumn(QStringLiteral("Unità di Mis."), QStringLiteral("UNITA_MIS"), 80);
     DBGrid5->addColumn(QStringLiteral("Prezzo"), QStringLiteral("PREZZO_APP"), 90);
@@ -207,6 +207,9 @@ ElencoPrezziPage::ElencoPrezziPage(QWidget* parent) : QWidget(parent)
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
     DBMemo17->setMaximumHeight(70);
+    DBComboBox1->setFixedWidth(70);
+    DBEdit194->setFixedWidth(140);
+    Edit5->setMinimumWidth(160);
     right->addLayout(form, 2);
     row->addLayout(right, 3);
 

@@ -71,12 +71,14 @@ GruppiPage::GruppiPage(QWidget* parent) : QWidget(parent)
     form->addWidget(Label5, 0, 4);
     form->addWidget(DBComboBox5, 0, 5);
     form->addWidget(Label43, 1, 0);
-    form->addWidget(DBEdit43, 1, 1, 1, 5);
+    form->addWidget(DBEdit43, 1, 1, 1, 6);
     form->addWidget(Label6, 2, 0, Qt::AlignTop);
-    form->addWidget(DBMemo5, 2, 1, 1, 5);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
-    column->addLayout(form, 2);
+    form->addWidget(DBMemo5, 2, 1, 1, 6);
+    form->setColumnStretch(6, 1);
+    DBEdit18->setFixedWidth(120);
+    DBEdit19->setFixedWidth(160);
+    DBMemo5->setMaximumHeight(180);
+    column->addLayout(form, 1);
 
     // ---- wiring
     DBNavigator7->beforeAction = [this](ui::NavButton b) { DBNavigator7BeforeAction(b); };

@@ -44,7 +44,7 @@ TScorriListF::TScorriListF(QWidget* parent) : QDialog(parent)
     Panel1 = ui::panel(this, QStringLiteral("Panel1"));
     // ---- command bar
     Panel2 = ui::panel(Panel1, QStringLiteral("Panel2"));
-    SpeedButton2 = ui::speedButton(Panel2, QStringLiteral("SpeedButton2"), QString(), QStringLiteral("Esci"));
+    SpeedButton2 = ui::speedButton(Panel2, QStringLiteral("SpeedButton2"), QStringLiteral("Esci"), QStringLiteral("Esci"));
     DBNavigator2 = ui::dbNavigator(Panel2, QStringLiteral("DBNavigator2"), articoli,
                                    {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast, ui::nbInsert, ui::nbEdit,
                                     ui::nbPost, ui::nbCancel});
@@ -107,6 +107,7 @@ TScorriListF::TScorriListF(QWidget* parent) : QDialog(parent)
     DBGrid2->addColumn(QStringLiteral("Tipo (G/S)"), QStringLiteral("tipo"), 144);
     DBGrid2->setReadOnly(true);
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QLineEdit* e : {Edit2, Edit4, Edit7, Edit6, static_cast<QLineEdit*>(DBEdit3), static_cast<QLineEdit*>(DBEdit4)})
         ui::setUpperCase(e);
     DBEdit4->setToolTip(QStringLiteral("[*] forfait "));
@@ -215,12 +216,14 @@ TScorriListF::TScorriListF(QWidget* parent) : QDialog(parent)
 
 void TScorriListF::impostaLarghezza(int larghezza)
 {
+    // The width follows the panels shown, not the layout's last minimum.
     setMinimumWidth(0);
-    resize(larghezza, height() > 100 ? height() : 700);
+    resize(larghezza, height());
 }
 
 void TScorriListF::FormCreate()
 {
+    resize(width(), 720);
     AdattaSchermo(this);
     impostaLarghezza(Panel1->width() + Panel42->width());
 }
