@@ -25,6 +25,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/quotrix_bench
+	@$(BUILD)/bench/pricelist_search_bench
 
 clean:
 	@rm -rf $(BUILD)

@@ -254,7 +254,7 @@ TEST_F(RicercheTest, TheWholeListSearchEndsWhereAGroupByGroupScanEnds)
 {
     std::mt19937 rnd(7);
     const QStringList parole{"scavo", "trasporto", "attività", "calcestruzzo", "ferro", "qualità", "posa"};
-    QString sql = "DELETE FROM gruppi; DELETE FROM elenco;";
+    QString sql = "BEGIN; DELETE FROM gruppi; DELETE FROM elenco;";
     QStringList codici;
     for (int g = 0; g < 30; ++g) {
         // Some codes twice, as an old list may have them.
@@ -273,7 +273,7 @@ TEST_F(RicercheTest, TheWholeListSearchEndsWhereAGroupByGroupScanEnds)
                    .arg(testo)
                    .arg(rnd() % 4 ? "N" : "S");
     }
-    DataFixture::exec(listino, sql);
+    DataFixture::exec(listino, sql + "COMMIT;");
     apriListino();
     int trovati = 0, vuoti = 0;
     for (bool filtro : {false, true}) {
