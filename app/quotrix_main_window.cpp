@@ -635,6 +635,7 @@ void TQuotrixF::FormActivate()
     v.define(QStringLiteral("LineaMemo"), QString());
 
     scegliVoce(this, "RadioGroup17", 1);
+    priceListPagesActivate();
     massimizza();
 }
 

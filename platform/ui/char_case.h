@@ -1,0 +1,12 @@
+#pragma once
+// Edit boxes that turn letters into capitals as they are typed or pasted (the
+// class library's CharCase ecUpperCase), plain or data-aware.
+
+class QLineEdit;
+
+namespace ui {
+
+void setUpperCase(QLineEdit* box);
+bool isUpperCase(const QLineEdit* box);
+
+} // namespace ui

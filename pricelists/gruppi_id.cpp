@@ -1,0 +1,77 @@
+#include "pricelists/gruppi_id.h"
+
+#include "data/opening.h"
+#include "platform/db/connection.h"
+#include "platform/db/table.h"
+#include "pricelists/ricerche.h"
+
+void assegnaIdGruppo(db::Dataset& gruppi)
+{
+    gruppi.first();
+    while (!gruppi.eof()) {
+        const QString sezione = sezioneDelCodice(gruppi.fieldByName(QStringLiteral("codgruppo")).asString());
+        gruppi.edit();
+        gruppi.fieldByName(QStringLiteral("gruppo")).setAsString(sezione);
+        gruppi.next(); // posts the row
+    }
+}
+
+QString sezioneDelCodice(const QString& codgruppo)
+{
+    const qsizetype punto = codgruppo.indexOf(QLatin1Char('.'));
+    return punto < 0 ? codgruppo : codgruppo.left(punto);
+}
+
+void ricostruisciIdGruppo(db::Table& articoli, db::Dataset& gruppi, const QString& lunghezza)
+{
+    // Rows left from an earlier run would overwrite what was changed since.
+    articoli.close();
+    struct Chiudi {
+        db::Table& t;
+        ~Chiudi()
+        {
+            try {
+                t.close();
+            } catch (...) {
+                // closing a table drops its rows; nothing is left to report
+            }
+        }
+    } chiudi{articoli};
+    articoli.open();
+    const int n = ricerche::intero(lunghezza);
+    db::Field& gruppo = articoli.fieldByName(QStringLiteral("GRUPPO"));
+    db::Field& codice = articoli.fieldByName(QStringLiteral("CODICE"));
+    db::Field& titolo = articoli.fieldByName(QStringLiteral("TITOLO"));
+    articoli.first();
+    while (!articoli.eof()) {
+        if (gruppo.asString().trimmed().isEmpty()) {
+            articoli.edit();
+            const QString id = n > 0 ? codice.asString().left(n) : QString();
+            gruppo.setAsString(id);
+            if (gruppi.locate(QStringLiteral("codgruppo"), db::Value(id)))
+                titolo.setAsString(gruppi.fieldByName(QStringLiteral("titolo")).asString());
+        }
+        articoli.next(); // posts the row
+    }
+    articoli.checkBrowseMode();
+}
+
+void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const QString& percorso)
+{
+    ConnettiDatabase(connessione, percorso);
+    tabella.close();
+    tabella.setTableName(QStringLiteral("gruppi"));
+    tabella.open();
+    db::Field& gruppo = tabella.fieldByName(QStringLiteral("gruppo"));
+    db::Field& codgruppo = tabella.fieldByName(QStringLiteral("codgruppo"));
+    tabella.first();
+    while (!tabella.eof()) {
+        const db::Value sezione = gruppo.value();
+        const db::Value codice = codgruppo.value();
+        tabella.edit();
+        codgruppo.setValue(sezione);
+        gruppo.setValue(codice);
+        tabella.next(); // posts the row
+    }
+    connessione.disconnect();
+}
