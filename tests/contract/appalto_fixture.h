@@ -7,8 +7,11 @@
 #include "data/data_modules.h"
 #include "data/opening.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -53,6 +56,51 @@ inline double reale(const QString& db, const QString& sql)
 inline int intero(const QString& db, const QString& sql)
 {
     return DataFixture::scalar(db, sql).toInt();
+}
+
+inline void tasto(QWidget* w, int k, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Types text key by key into a box that has the focus.
+inline void digita(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const ushort u = c.toUpper().unicode();
+        tasto(w, u < 0x80 ? int(u) : int(Qt::Key_unknown), QString(c));
+    }
+}
+
+// Empties a plain box: every character erased.
+inline void svuota(QWidget* w, int n = 16)
+{
+    tasto(w, Qt::Key_End);
+    for (int i = 0; i < n; ++i)
+        tasto(w, Qt::Key_Backspace);
+}
+
+// The focus goes from one control to another, as the user's Tab.
+inline void esci(QWidget* box, QWidget* verso)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    verso->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// Types a text into a box in place of what it shows, then leaves it for another control.
+inline void scriviEdEsci(QWidget* box, const QString& testo, QWidget* verso)
+{
+    box->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    svuota(box);
+    digita(box, testo);
+    verso->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
 }
 
 struct Appalto {
