@@ -1,6 +1,7 @@
 #include "contract/contract_pages.h"
 
 #include "contract/appalto_page.h"
+#include "contract/atti_page.h"
 #include "contract/cronoprogramma_page.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/handler.h"
@@ -29,9 +30,11 @@ Pagina* riempi(ui::TabSheet* sheet)
 
 } // namespace
 
-void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet* TabSheet28, ui::TabSheet*, ui::TabSheet*)
 {
     riempi<AppaltoPage>(TabSheet20);
     if (auto* crono = riempi<CronoprogrammaPage>(TabSheet26))
         TabSheet26->onShow = [crono] { ui::runHandler([crono] { crono->TabSheet26Enter(); }); };
+    if (auto* atti = riempi<AttiPage>(TabSheet28))
+        TabSheet28->onShow = [atti] { ui::runHandler([atti] { atti->TabSheet28Enter(); }); };
 }
