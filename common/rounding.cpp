@@ -11,3 +11,11 @@ double ArrotondaCentesimo(double x)
     const double whole = x >= 0 ? std::ceil(cents) : std::trunc(cents);
     return whole / 100 + 0.0; // + 0.0: no negative zero
 }
+
+double ArrotondaCentesimoPari(double x)
+{
+    const double micro = std::round(x * 1e6);
+    const double cents = micro / 1e4;
+    // nearbyint under the default rounding mode sends a half to the even neighbour.
+    return std::nearbyint(cents) / 100 + 0.0; // + 0.0: no negative zero
+}

@@ -3,3 +3,8 @@
 // Rounds an amount up to the next cent (VAT amounts). A negative amount keeps its
 // whole cents: its remainder is dropped.
 double ArrotondaCentesimo(double x);
+
+// Rounds an amount to two decimals, a half going to the even cent (the contract's
+// figures: round(v / 0.01) x 0.01). Snapped to millionths first, so a decimal half
+// such as 2.675, stored a hair below, still counts as a half.
+double ArrotondaCentesimoPari(double x);

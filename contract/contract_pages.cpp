@@ -1,5 +1,40 @@
 #include "contract/contract_pages.h"
 
-void buildContractPages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+#include "contract/appalto_page.h"
+#include "contract/atti_page.h"
+#include "contract/cronoprogramma_page.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/tab_page.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+template <class Pagina>
+Pagina* riempi(ui::TabSheet* sheet)
 {
+    ui::TabPage* page = ui::TabPage::of(sheet);
+    if (!page)
+        return nullptr;
+    QWidget* body = page->body();
+    auto* l = qobject_cast<QBoxLayout*>(body->layout());
+    if (!l) {
+        l = new QVBoxLayout(body);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* p = new Pagina(body);
+    l->addWidget(p);
+    return p;
+}
+
+} // namespace
+
+void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet* TabSheet28, ui::TabSheet*, ui::TabSheet*)
+{
+    riempi<AppaltoPage>(TabSheet20);
+    if (auto* crono = riempi<CronoprogrammaPage>(TabSheet26))
+        TabSheet26->onShow = [crono] { ui::runHandler([crono] { crono->TabSheet26Enter(); }); };
+    if (auto* atti = riempi<AttiPage>(TabSheet28))
+        TabSheet28->onShow = [atti] { ui::runHandler([atti] { atti->TabSheet28Enter(); }); };
 }

@@ -54,3 +54,39 @@ TEST(Rounding, NegativeRemaindersGiveNoNegativeZero)
 }
 
 } // namespace
+
+namespace {
+
+class RoundingHalfEven : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundingHalfEven, RoundsToTheCentWithHalvesToEven)
+{
+    EXPECT_EQ(ArrotondaCentesimoPari(GetParam().amount), GetParam().expected) << GetParam().amount;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, RoundingHalfEven,
+    ::testing::Values(RoundCase{3.125, 3.12}, RoundCase{3.135, 3.14}, RoundCase{2.675, 2.68}, RoundCase{2.665, 2.66},
+                      RoundCase{12.341, 12.34}, RoundCase{12.349, 12.35}, RoundCase{-3.125, -3.12},
+                      RoundCase{-3.135, -3.14}, RoundCase{0, 0}, RoundCase{100, 100}, RoundCase{12.30, 12.30},
+                      RoundCase{1.0 / 3 * 100, 33.33}, RoundCase{2.0 / 3 * 100, 66.67}, RoundCase{0.005, 0.0},
+                      RoundCase{0.015, 0.02}, RoundCase{1.0 / 32 * 100, 3.12}, RoundCase{0.1 + 0.2, 0.30}));
+
+TEST(RoundingHalfEven, EveryWholeCentAmountStaysItself)
+{
+    int moved = 0;
+    for (int n = -100000; n <= 1000000; ++n) {
+        const double amount = n / 100.0;
+        if (ArrotondaCentesimoPari(amount) != amount && ++moved <= 5)
+            ADD_FAILURE() << "moved: " << n << " cents";
+    }
+    EXPECT_EQ(moved, 0);
+}
+
+TEST(RoundingHalfEven, GivesNoNegativeZero)
+{
+    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.004)));
+    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.005)));
+}
+
+} // namespace

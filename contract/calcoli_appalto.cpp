@@ -1,0 +1,165 @@
+#include "contract/calcoli_appalto.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/value.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include <sqlite3.h>
+
+namespace {
+
+std::optional<double> finito(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Days from a to b as a real number, on the wall-clock values (no time zone).
+double giorniDa(const QDateTime& a, const QDateTime& b)
+{
+    const double giorni = double(a.date().daysTo(b.date()));
+    const double ms = double(b.time().msecsSinceStartOfDay()) - double(a.time().msecsSinceStartOfDay());
+    return giorni + ms / 86400000.0;
+}
+
+int massimo(db::Connection& conn, const char* sql)
+{
+    sqlite3* h = conn.handle();
+    sqlite3_stmt* st = nullptr;
+    db::checkSqlite(h, sqlite3_prepare_v2(h, sql, -1, &st, nullptr));
+    int n = 0;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0); // NULL (no rows) reads as 0
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        db::checkSqlite(h, rc);
+    return n;
+}
+
+// The separators: a "+" standing alone between blanks, or at either end.
+const QRegularExpression& separatore()
+{
+    static const QRegularExpression re(QStringLiteral("(?:^|\\s)\\+(?=\\s|$)"));
+    return re;
+}
+
+} // namespace
+
+VariazioneAsta variazioneDaPercentuale(double totComp, double varAsta)
+{
+    VariazioneAsta v;
+    v.IMP_VARIA = finito(varAsta / 100 * totComp);
+    if (v.IMP_VARIA)
+        v.NETTO_IMPO = finito(*v.IMP_VARIA + totComp);
+    return v;
+}
+
+VariazioneAsta variazioneDaImporto(double totComp, double impVaria)
+{
+    VariazioneAsta v;
+    if (totComp != 0)
+        v.VAR_ASTA = finito(impVaria / totComp * 100);
+    v.NETTO_IMPO = finito(impVaria + totComp);
+    return v;
+}
+
+VariazioneAsta variazioneDaImportoAppalto(double totComp, double nettoImpo)
+{
+    VariazioneAsta v;
+    v.IMP_VARIA = finito(nettoImpo - totComp);
+    if (v.IMP_VARIA && totComp != 0)
+        v.VAR_ASTA = finito(*v.IMP_VARIA / totComp * 100);
+    return v;
+}
+
+bool dataVuota(const QDateTime& d)
+{
+    return !d.isValid() || (d.date() == db::zeroDateTime().date() && d.time() == db::zeroDateTime().time());
+}
+
+std::optional<int> giorniUtili(const QDateTime& consegna, const QDateTime& scadenza)
+{
+    if (dataVuota(consegna) || dataVuota(scadenza))
+        return std::nullopt;
+    return int(std::trunc(std::fabs(giorniDa(consegna, scadenza))));
+}
+
+std::optional<int> giorniInPiu(const QDateTime& nuovaScadenza, const QDateTime& fineLavori)
+{
+    if (dataVuota(nuovaScadenza) || dataVuota(fineLavori))
+        return std::nullopt;
+    const int giorni = int(std::trunc(std::fabs(giorniDa(nuovaScadenza, fineLavori))));
+    return nuovaScadenza > fineLavori ? -giorni : giorni;
+}
+
+QString togliCodice(const QString& descrizione, const QString& codice)
+{
+    const QString cercato = codice.trimmed();
+    if (cercato.isEmpty())
+        return descrizione;
+    const QStringList pezzi = descrizione.split(separatore());
+    QStringList resto;
+    bool tolto = false;
+    for (const QString& p : pezzi) {
+        const QString t = p.trimmed();
+        if (t == cercato) {
+            tolto = true;
+            continue;
+        }
+        if (!t.isEmpty())
+            resto << t;
+    }
+    if (!tolto)
+        return descrizione;
+    return resto.join(QStringLiteral(" + "));
+}
+
+QString aggiungiCodici(const QString& descrizioneIniziale, const QString& attuale, const QStringList& codici)
+{
+    if (codici.isEmpty())
+        return attuale;
+    QString base = attuale;
+    QString l = codici.join(QStringLiteral(" + "));
+    if (descrizioneIniziale.trimmed().size() > 4 && !attuale.trimmed().isEmpty()) {
+        // A list written with a "+" after every code already has its separator.
+        if (!attuale.trimmed().endsWith(QLatin1Char('+')))
+            l.prepend(QStringLiteral(" + "));
+        else if (!base.endsWith(QLatin1Char(' ')))
+            base += QLatin1Char(' ');
+    }
+    return base + l;
+}
+
+int prossimoNumeroFase(db::Connection& conn)
+{
+    return massimo(conn, "SELECT MAX(numcrono) FROM cronoprg") + 1;
+}
+
+int prossimoNumeroAtto(db::Connection& conn)
+{
+    return massimo(conn, "SELECT MAX(attoagnum) FROM cronoprg") + 1;
+}
+
+TotaleAtti totaleAtti(db::Connection& conn)
+{
+    sqlite3* h = conn.handle();
+    sqlite3_stmt* st = nullptr;
+    db::checkSqlite(h, sqlite3_prepare_v2(h, "SELECT COALESCE(SUM(importoaa), 0), COUNT(*) FROM cronoprg "
+                                             "WHERE attoagnum IS NOT NULL", -1, &st, nullptr));
+    TotaleAtti t;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        t.importo = sqlite3_column_double(st, 0);
+        t.numero = sqlite3_column_int(st, 1);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        db::checkSqlite(h, rc);
+    return t;
+}

@@ -1,0 +1,113 @@
+#include "contract/variazione_asta.h"
+
+#include "contract/calcoli_appalto.h"
+#include "data/data_modules.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/handler.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+
+namespace {
+
+// The contract row, when there is one to recompute.
+db::Table* contrattoDaRicalcolare(const ui::DBEdit& box)
+{
+    db::Table& c = DataProgetto->Contabilita;
+    if (!c.active() || c.isEmpty())
+        return nullptr; // editing an empty table would append a contract row of its own
+    if (!box.acceptsInput())
+        return nullptr;
+    return &c;
+}
+
+void scrivi(db::Table& c, const VariazioneAsta& v)
+{
+    c.edit();
+    if (v.IMP_VARIA)
+        c.fieldByName(QStringLiteral("IMP_VARIA")).setAsFloat(*v.IMP_VARIA);
+    if (v.VAR_ASTA)
+        c.fieldByName(QStringLiteral("VAR_ASTA")).setAsFloat(*v.VAR_ASTA);
+    if (v.NETTO_IMPO)
+        c.fieldByName(QStringLiteral("NETTO_IMPO")).setAsFloat(*v.NETTO_IMPO);
+    c.post();
+}
+
+double valore(db::Table& c, const char* colonna)
+{
+    return c.fieldByName(QString::fromLatin1(colonna)).asFloat();
+}
+
+QDateTime data(db::Table& c, const char* colonna)
+{
+    const db::Field& f = c.fieldByName(QString::fromLatin1(colonna));
+    return f.isNull() ? QDateTime() : f.asDateTime();
+}
+
+class Uscita : public QObject {
+public:
+    Uscita(ui::DBEdit* box, std::function<void()> onExit) : QObject(box), box_(box), onExit_(std::move(onExit))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != box_ || event->type() != QEvent::FocusOut)
+            return false;
+        // The box hands its text over first, as it does on its own.
+        static_cast<QObject*>(box_)->event(event);
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        // Another window taking the focus (a message box, a menu) is no leaving of the box.
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+            return true;
+        if (box_->hasFocus()) // the handover failed and the box took the focus back
+            return true;
+        ui::runHandler(onExit_);
+        return true;
+    }
+
+private:
+    ui::DBEdit* box_;
+    std::function<void()> onExit_;
+};
+
+} // namespace
+
+void uscitaVariazionePercentuale(const ui::DBEdit& box)
+{
+    if (db::Table* c = contrattoDaRicalcolare(box))
+        scrivi(*c, variazioneDaPercentuale(valore(*c, "TOT_COMP"), valore(*c, "VAR_ASTA")));
+}
+
+void uscitaVariazioneImporto(const ui::DBEdit& box)
+{
+    if (db::Table* c = contrattoDaRicalcolare(box))
+        scrivi(*c, variazioneDaImporto(valore(*c, "TOT_COMP"), valore(*c, "IMP_VARIA")));
+}
+
+void uscitaImportoAppalto(const ui::DBEdit& box)
+{
+    if (db::Table* c = contrattoDaRicalcolare(box))
+        scrivi(*c, variazioneDaImportoAppalto(valore(*c, "TOT_COMP"), valore(*c, "NETTO_IMPO")));
+}
+
+void uscitaFineLavori(const ui::DBEdit& box)
+{
+    db::Table* c = contrattoDaRicalcolare(box);
+    if (!c)
+        return;
+    const std::optional<int> giorni = giorniInPiu(data(*c, "NUOVA_SCA"), data(*c, "FINITO_LAV"));
+    if (!giorni)
+        return;
+    c->edit();
+    c->fieldByName(QStringLiteral("GG_IN_PIU")).setAsInteger(*giorni);
+    c->post();
+}
+
+void collegaUscita(ui::DBEdit* box, std::function<void()> onExit)
+{
+    box->setFocusPolicy(Qt::StrongFocus);
+    new Uscita(box, std::move(onExit));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The handlers of leaving the tender-variation boxes and the "Fine Lavori.." box,
+// shared by every contract page that shows those columns: each recomputes the
+// contract row (DataProgetto.Contabilita) and posts it. They fire on every
+// leaving of their box, also of a read-only one; a read-only box rewrites
+// nothing, since the user changed nothing there.
+
+#include <functional>
+
+namespace ui {
+class DBEdit;
+}
+
+// DBEdit12Exit: IMP_VARIA and NETTO_IMPO from VAR_ASTA.
+void uscitaVariazionePercentuale(const ui::DBEdit& box);
+// DBEdit13Exit: VAR_ASTA and NETTO_IMPO from IMP_VARIA.
+void uscitaVariazioneImporto(const ui::DBEdit& box);
+// DBEdit127Exit: IMP_VARIA and VAR_ASTA from NETTO_IMPO.
+void uscitaImportoAppalto(const ui::DBEdit& box);
+// DBEdit102Exit: GG_IN_PIU from NUOVA_SCA and FINITO_LAV (unchanged while either is empty).
+void uscitaFineLavori(const ui::DBEdit& box);
+
+// Runs onExit, in the handler guard, each time the box loses the focus to another
+// control of its window, after the box has handed its text to its field; a box
+// whose handover failed keeps the focus and runs nothing. The box takes the focus
+// also when read-only, so that leaving it is possible.
+void collegaUscita(ui::DBEdit* box, std::function<void()> onExit);
