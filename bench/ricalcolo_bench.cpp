@@ -1,0 +1,241 @@
+// "Ricalcola Tutto" on a generated project of 2,000 items, 20,000 measurements
+// and 10 classes, against a set-based SQL recomputation of the same totals
+// (grouped sums, then the classes, the project and the cost summary) in one
+// transaction on a copy of the same file, in the same run. Every repetition
+// starts from stale totals; the median of each side is printed.
+
+#include "data/captions.h"
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "data/schema.h"
+#include "estimate/quadro_economico.h"
+#include "estimate/ricalcolo_tutto.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kArticoli = 2000;
+constexpr int kClassi = 10;
+constexpr int kMisurePerRiga = 5; // each item in two classes: 4,000 rows, 20,000 measurements
+constexpr int kRipetizioni = 9;
+
+void esegui(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "ricalcolo_bench: %s\n", err ? err : "?");
+        std::exit(1);
+    }
+}
+
+sqlite3* apri(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "ricalcolo_bench: cannot open %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return db;
+}
+
+double scalare(const QString& path, const char* sql)
+{
+    sqlite3* db = apri(path);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : NAN;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+void genera(const QString& path)
+{
+    sqlite3* db = apri(path);
+    esegui(db, "BEGIN");
+    esegui(db, "INSERT INTO progetto (DIV_RIPART, IVA1, SPESE_TPER, CNAP_P, IVA_TEC, LIB_IMP, IMP_SOMMA1, TOT_PROG)"
+               " VALUES ('S', 22, 5, 4, 22, 1000, 2500, 9000000)");
+    for (int c = 0; c < kClassi; ++c) {
+        const QByteArray sql = QStringLiteral("INSERT INTO lotti (num, descri, iva) VALUES ('%1', 'Classe %1', %2)")
+                                   .arg(c + 1, 2, 10, QLatin1Char('0'))
+                                   .arg(c % 2 ? 10 : 22)
+                                   .toUtf8();
+        esegui(db, sql.constData());
+    }
+    sqlite3_stmt* art = nullptr;
+    sqlite3_stmt* riga = nullptr;
+    sqlite3_stmt* mis = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO articoli (codice, unita_mis, desabb1, annotazion, prezzo_app) VALUES"
+                           " (?, 'mc', 'Scavo di sbancamento', 'Scavo eseguito con mezzi meccanici.', ?)", -1, &art, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, prezzo_app, descri, unita_mis, desabb1)"
+                           " VALUES (?, ?, ?, ?, 'Classe', 'mc', 'Scavo di sbancamento')", -1, &riga, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto, descrizio)"
+                           " VALUES (?, ?, ?, ?, '2,50 x 3', '2.50*3', ?, 'Misura')", -1, &mis, nullptr);
+    for (int i = 0; i < kArticoli; ++i) {
+        const QByteArray cod = QStringLiteral("%1.%2").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0')).toUtf8();
+        const double prezzo = 10.0 + i * 0.01;
+        sqlite3_bind_text(art, 1, cod.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(art, 2, prezzo);
+        sqlite3_step(art);
+        sqlite3_reset(art);
+        for (int k = 0; k < 2; ++k) {
+            const QByteArray cl = QStringLiteral("%1").arg((i + k * 3) % kClassi + 1, 2, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray rc = cl + cod;
+            sqlite3_bind_text(riga, 1, rc.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(riga, 2, cod.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(riga, 3, cl.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(riga, 4, prezzo);
+            sqlite3_step(riga);
+            sqlite3_reset(riga);
+            for (int n = 1; n <= kMisurePerRiga; ++n) {
+                sqlite3_bind_text(mis, 1, rc.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(mis, 2, cod.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(mis, 3, cl.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(mis, 4, n);
+                sqlite3_bind_double(mis, 5, n == 3 ? -1.25 : 7.5 + 0.01 * n);
+                sqlite3_step(mis);
+                sqlite3_reset(mis);
+            }
+        }
+    }
+    for (sqlite3_stmt* s : {art, riga, mis})
+        sqlite3_finalize(s);
+    esegui(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// Stale totals everywhere, so that each run rewrites every row.
+void invecchia(const QString& path)
+{
+    sqlite3* db = apri(path);
+    esegui(db, "UPDATE TOTARTICOLI SET quan_tot_i = 1, tot_arti_i = 1; UPDATE articoli SET quan_tot_i = 1, tot_arti_i = 1;"
+               "UPDATE lotti SET importo = 1, impoiva = 1; UPDATE progetto SET TOT_COMP = 1, TOTAIVA = 1, TOTALE1 = 1");
+    sqlite3_close(db);
+}
+
+// The same totals, set-based.
+const char* const kSqlRicalcolo =
+    "BEGIN;"
+    "UPDATE TOTARTICOLI SET quan_tot_i = 0, tot_arti_i = 0 WHERE codice <> '' AND riparto IN (SELECT num FROM lotti);"
+    "UPDATE TOTARTICOLI AS t SET quan_tot_i = m.q, tot_arti_i = m.q * t.prezzo_app"
+    "  FROM (SELECT ripcod, TOTAL(prodotto) AS q FROM misure GROUP BY ripcod) AS m"
+    "  WHERE m.ripcod = t.ripcod AND t.codice <> '' AND t.riparto IN (SELECT num FROM lotti);"
+    "UPDATE lotti SET importo = 0;"
+    "UPDATE lotti AS l SET importo = s.i"
+    "  FROM (SELECT riparto, TOTAL(tot_arti_i) AS i FROM TOTARTICOLI WHERE codice <> '' GROUP BY riparto) AS s"
+    "  WHERE s.riparto = l.num;"
+    "UPDATE lotti SET impoiva = (CAST(ROUND(iva / 100.0 * importo * 1e6) / 1e4 AS INTEGER)"
+    "  + (ROUND(iva / 100.0 * importo * 1e6) / 1e4 > CAST(ROUND(iva / 100.0 * importo * 1e6) / 1e4 AS INTEGER))) / 100.0;"
+    "UPDATE progetto SET TOT_COMP = (SELECT TOTAL(importo) FROM lotti), TOTAIVA = (SELECT TOTAL(impoiva) FROM lotti),"
+    "  TOTALE1 = (SELECT TOTAL(importo) FROM lotti) + (SELECT TOTAL(impoiva) FROM lotti);"
+    "UPDATE articoli SET quan_tot_i = 0, tot_arti_i = 0;"
+    "UPDATE articoli AS a SET quan_tot_i = s.q, tot_arti_i = s.i"
+    "  FROM (SELECT codice, TOTAL(quan_tot_i) AS q, TOTAL(tot_arti_i) AS i FROM TOTARTICOLI GROUP BY codice) AS s"
+    "  WHERE s.codice = a.codice;"
+    "UPDATE progetto SET SPESE_TEC = CASE WHEN SPESE_TPER > 0 THEN SPESE_TPER / 100.0 * TOT_COMP ELSE SPESE_TEC END;"
+    "UPDATE progetto SET CNAP_IMP = SPESE_TEC * (CNAP_P / 100.0);"
+    "UPDATE progetto SET IVA_T_IMPO = IVA_TEC / 100.0 * (CAST(ROUND((SPESE_TEC + CNAP_IMP) * 1e6) / 1e4 AS INTEGER)"
+    "  + (ROUND((SPESE_TEC + CNAP_IMP) * 1e6) / 1e4 > CAST(ROUND((SPESE_TEC + CNAP_IMP) * 1e6) / 1e4 AS INTEGER))) / 100.0;"
+    "UPDATE progetto SET TOTALE2 = TOT_COMP + TOTAIVA + COALESCE(SPESE_TEC, 0) + COALESCE(CNAP_IMP, 0) + COALESCE(IVA_T_IMPO, 0)"
+    "  + COALESCE(LIB_IMP, 0) + COALESCE(IVA_IMPOL1, 0) + COALESCE(IMP_AGGIU1, 0) + COALESCE(IMP_AGGIU2, 0)"
+    "  + COALESCE(IMP_AGGIU3, 0) + COALESCE(IMP_AGGIU4, 0) + COALESCE(IVA_IMPOL2, 0) + COALESCE(IVA_IMPOL3, 0)"
+    "  + COALESCE(IVA_IMPOL4, 0) + COALESCE(IVA_IMPOL5, 0) + COALESCE(IMP_SOMMA1, 0) + COALESCE(IMP_SOMMA2, 0)"
+    "  + COALESCE(IMP_SOMMA3, 0) + COALESCE(IMP_SOMMA4, 0) + COALESCE(IMP_SOMMA5, 0);"
+    "UPDATE progetto SET IMPREVISTI = TOT_PROG - TOTALE2, SOMMEA_DIS = TOT_PROG - TOT_COMP;"
+    "COMMIT;";
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+using Orologio = std::chrono::steady_clock;
+
+double ms(Orologio::time_point a, Orologio::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir cartella;
+    const QString sorgente = cartella.filePath(QStringLiteral("sorgente.sdb"));
+    const QString programma = cartella.filePath(QStringLiteral("programma.sdb"));
+    const QString sql = cartella.filePath(QStringLiteral("sql.sdb"));
+    if (!QFile::copy(QStringLiteral(QX_PROJECT_TEMPLATE), sorgente)) {
+        std::fprintf(stderr, "ricalcolo_bench: no template %s\n", QX_PROJECT_TEMPLATE);
+        return 1;
+    }
+    QFile(sorgente).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    genera(sorgente);
+    QFile::copy(sorgente, programma);
+    QFile::copy(sorgente, sql);
+    for (const QString& f : {programma, sql})
+        QFile(f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+
+    schema::installFieldDefinitions();
+    createDataModules();
+    QLabel etichetta(programma);
+    etichetta.setObjectName(QStringLiteral("Label149"));
+    captions::registerLabel(&etichetta);
+
+    std::vector<double> tProgramma, tSql;
+    for (int r = 0; r < kRipetizioni; ++r) {
+        invecchia(programma);
+        DaiDirProge(programma);
+        db::Table& pr = DataProgetto->Progetto;
+        const auto a = Orologio::now();
+        const bool ok = RicalcolaTutto(pr, programma, true, [&pr] {
+            pr.edit();
+            calcolaSpeseTecniche(pr);
+            pr.post();
+        });
+        tProgramma.push_back(ms(a, Orologio::now()));
+        if (!ok)
+            return 1;
+
+        invecchia(sql);
+        sqlite3* db = apri(sql);
+        const auto b = Orologio::now();
+        esegui(db, kSqlRicalcolo);
+        tSql.push_back(ms(b, Orologio::now()));
+        sqlite3_close(db);
+    }
+    ChiudiProgetto();
+
+    const char* controlli[] = {"SELECT TOT_COMP FROM progetto", "SELECT TOTAIVA FROM progetto",
+                               "SELECT TOTALE2 FROM progetto", "SELECT TOTAL(quan_tot_i) FROM articoli"};
+    bool uguali = true;
+    for (const char* c : controlli)
+        uguali = uguali && std::fabs(scalare(programma, c) - scalare(sql, c)) < 0.005;
+
+    const double programmaMs = mediana(tProgramma), sqlMs = mediana(tSql);
+    std::printf("\"Ricalcola Tutto\" (%d items, %d measurements, %d classes), median of %d\n", kArticoli,
+                kArticoli * 2 * kMisurePerRiga, kClassi, kRipetizioni);
+    std::printf("  program            %8.1f ms   (one transaction; goal within 3 times of SQL)\n", programmaMs);
+    std::printf("  set-based SQL      %8.1f ms\n", sqlMs);
+    std::printf("  ratio              %8.2f\n", programmaMs / sqlMs);
+    std::printf("  same totals        %s\n", uguali ? "yes" : "NO");
+
+    captions::unregisterLabel(&etichetta);
+    destroyDataModules();
+    return uguali ? 0 : 1;
+}

@@ -1,0 +1,289 @@
+#include "estimate/classi_page.h"
+
+#include "common/messages.h"
+#include "data/captions.h"
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "data/unit_state.h"
+#include "estimate/ricalcolo.h"
+#include "platform/db/errors.h"
+#include "platform/ui/builders.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/wait_cursor.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QChar kCr = QLatin1Char('\r');
+
+QString progettoAttivo()
+{
+    return captions::text(QStringLiteral("Label149"));
+}
+
+int conta(db::Connection& c, const char* sql, const QString& a, qint64 b = 0)
+{
+    sqlite3_stmt* st = c.cachedStatement(sql);
+    db::bindValue(st, 1, db::Value(a));
+    if (sqlite3_bind_parameter_count(st) > 1)
+        sqlite3_bind_int64(st, 2, b);
+    const int rc = sqlite3_step(st);
+    const int n = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+    return n;
+}
+
+// The second connection on the active project, for the cascades: its measurements
+// and item rows whole, whatever the main window's tables show.
+class SecondaConnessione {
+public:
+    SecondaConnessione()
+    {
+        ConnettiDatabase(DataLotti->ZProge, progettoAttivo());
+        DataLotti->Misure.open();
+        DataLotti->Totarti.open();
+    }
+    ~SecondaConnessione() { chiudi(); }
+    void chiudi()
+    {
+        try {
+            DataLotti->ZProge.disconnect();
+        } catch (...) {
+        }
+    }
+    SecondaConnessione(const SecondaConnessione&) = delete;
+    SecondaConnessione& operator=(const SecondaConnessione&) = delete;
+};
+
+// Shows the busy panel for the scope.
+class Occupato {
+public:
+    explicit Occupato(QWidget* panel) : panel_(panel) { panel_->show(); }
+    ~Occupato() { panel_->hide(); }
+    Occupato(const Occupato&) = delete;
+    Occupato& operator=(const Occupato&) = delete;
+
+private:
+    QWidget* panel_;
+};
+
+void cancellaRighe(db::Table& t, const QString& classe)
+{
+    t.first();
+    while (!t.eof() && !t.isEmpty()) {
+        if (t.fieldByName(QStringLiteral("riparto")).asString() == classe)
+            t.deleteRecord();
+        else
+            t.next();
+    }
+}
+
+void rinominaRighe(db::Table& t, const QString& vecchia, const QString& nuova)
+{
+    t.first();
+    while (!t.eof() && !t.isEmpty()) {
+        if (t.fieldByName(QStringLiteral("riparto")).asString() == vecchia) {
+            const QString codice = t.fieldByName(QStringLiteral("codice")).asString();
+            t.edit();
+            t.fieldByName(QStringLiteral("riparto")).setAsString(nuova);
+            t.fieldByName(QStringLiteral("ripcod")).setAsString(nuova.trimmed() + codice);
+            t.post();
+        }
+        t.next();
+    }
+}
+
+} // namespace
+
+ClassiPage::ClassiPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ClassiPage"));
+    db::DataSource* lotti = &DataProgetto->DLotti;
+
+    DBNavigator4 = ui::dbNavigator(this, QStringLiteral("DBNavigator4"), lotti);
+    // A class without rows goes without a question; one with rows asks its own.
+    DBNavigator4->setConfirmDelete(false);
+    DBGrid7 = ui::dbGrid(this, QStringLiteral("DBGrid7"), lotti);
+    DBGrid7->setColumns({{QStringLiteral("Classe"), QStringLiteral("num"), 60},
+                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 360},
+                         {QStringLiteral("I.V.A."), QStringLiteral("iva"), 60},
+                         {QStringLiteral("Importo"), QStringLiteral("importo"), 120}});
+    DBGrid7->setReadOnly(true);
+
+    PanelClasse = ui::panel(this, QStringLiteral("PanelClasse"));
+    DBEdit36 = ui::dbEdit(PanelClasse, QStringLiteral("DBEdit36"), lotti, QStringLiteral("num"));
+    DBEdit36->setEditMask(QStringLiteral("!>A;1;_"));
+    DBEdit37 = ui::dbEdit(PanelClasse, QStringLiteral("DBEdit37"), lotti, QStringLiteral("descri"));
+    DBEdit38 = ui::dbEdit(PanelClasse, QStringLiteral("DBEdit38"), lotti, QStringLiteral("iva"));
+
+    Panel429 = ui::panel(this, QStringLiteral("Panel429"), QStringLiteral("Attendere..."));
+    ProgressBarClassi = ui::progressBar(Panel429, QStringLiteral("ProgressBarClassi"));
+    Panel429->hide();
+
+    // ---- layout
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(4, 4, 4, 4);
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(DBNavigator4);
+    barra->addStretch(1);
+    barra->addWidget(Panel429);
+    Panel429->setFixedWidth(320);
+    auto* occupato = new QHBoxLayout(Panel429);
+    occupato->setContentsMargins(4, 2, 4, 2);
+    occupato->addStretch(1);
+    occupato->addWidget(ProgressBarClassi, 2);
+    colonna->addLayout(barra);
+
+    auto* campi = new QGridLayout(PanelClasse);
+    campi->setContentsMargins(8, 6, 8, 6);
+    campi->addWidget(ui::label(PanelClasse, {}, QStringLiteral("Classe")), 0, 0);
+    campi->addWidget(DBEdit36, 1, 0);
+    DBEdit36->setFixedWidth(60);
+    campi->addWidget(ui::label(PanelClasse, {}, QStringLiteral("Descrizione")), 0, 1);
+    campi->addWidget(DBEdit37, 1, 1);
+    campi->addWidget(ui::label(PanelClasse, {}, QStringLiteral("I.V.A. [%]")), 0, 2);
+    campi->addWidget(DBEdit38, 1, 2);
+    DBEdit38->setFixedWidth(60);
+    campi->setColumnStretch(1, 1);
+    colonna->addWidget(PanelClasse);
+    colonna->addWidget(DBGrid7, 1);
+
+    // ---- wiring
+    DBNavigator4->beforeAction = [this](ui::NavButton b) { DBNavigator4BeforeAction(b); };
+    DBNavigator4->onClick = [this](ui::NavButton b) { DBNavigator4Click(b); };
+}
+
+void ClassiPage::DBNavigator4BeforeAction(ui::NavButton button)
+{
+    switch (button) {
+    case ui::nbInsert:
+        quotrixp.UltimaAzione = QStringLiteral("nbInsert");
+        DBEdit36->setFocus();
+        quotrixp.InInserimento = true;
+        break;
+    case ui::nbDelete:
+        quotrixp.UltimaAzione = QStringLiteral("nbDelete");
+        quotrixp.InInserimento = false;
+        cancellaClasse();
+        break;
+    case ui::nbEdit:
+        quotrixp.UltimaAzione = QStringLiteral("nbEdit");
+        quotrixp.VecchiaClasse = DataProgetto->Lotti.fieldByName(QStringLiteral("num")).asString();
+        quotrixp.InInserimento = false;
+        break;
+    case ui::nbPost:
+        quotrixp.UltimaAzione = QStringLiteral("nbPost");
+        postaClasse();
+        break;
+    default:
+        break;
+    }
+}
+
+void ClassiPage::DBNavigator4Click(ui::NavButton button)
+{
+    if (button == ui::nbDelete) {
+        quotrixp.UltimaAzione = QStringLiteral("nbDelete");
+        DaiDirProge(progettoAttivo());
+    } else if (button == ui::nbPost) {
+        quotrixp.UltimaAzione = QStringLiteral("nbPost");
+        DaiDirProge(progettoAttivo());
+    }
+}
+
+// A class with rows goes only with them, whatever its amount: its rows would be
+// left under a code that no longer exists.
+void ClassiPage::cancellaClasse()
+{
+    db::Table& lotti = DataProgetto->Lotti;
+    if (lotti.isEmpty() || lotti.state() == db::DatasetState::Insert)
+        return;
+    db::Connection& c = DataProgetto->ZConproge;
+    const QString classe = lotti.fieldByName(QStringLiteral("num")).asString();
+    if (conta(c, "SELECT COUNT(*) FROM TOTARTICOLI WHERE riparto = ?", classe) == 0 &&
+        conta(c, "SELECT COUNT(*) FROM misure WHERE riparto = ?", classe) == 0)
+        return; // the navigator deletes it
+    if (!ChiediConferma(QStringLiteral("La Classe ha articoli e misure collegate") + kCr +
+                        QStringLiteral("che saranno cancellate") + kCr + QStringLiteral("Procedo?"))) {
+        DBNavigator4->click(ui::nbCancel);
+        throw qx::Abort();
+    }
+    {
+        ui::WaitCursor attesa;
+        try {
+            SecondaConnessione seconda;
+            TransazioneProgetto transazione(c);
+            cancellaRighe(DataLotti->Misure, classe);
+            cancellaRighe(DataLotti->Totarti, classe);
+            lotti.deleteRecord();
+            transazione.conferma();
+        } catch (...) {
+            DaiDirProge(progettoAttivo());
+            throw;
+        }
+    }
+    // The class row is gone with its rows: what the navigator would do after its delete.
+    DBNavigator4Click(ui::nbDelete);
+    throw qx::Abort();
+}
+
+void ClassiPage::postaClasse()
+{
+    db::Table& lotti = DataProgetto->Lotti;
+    if (!lotti.active() || !lotti.editing()) {
+        quotrixp.InInserimento = false;
+        return;
+    }
+    DBEdit36->updateRecord();
+    db::Field& num = lotti.fieldByName(QStringLiteral("num"));
+    const QString nuova = num.asString();
+    const bool inserimento = lotti.state() == db::DatasetState::Insert;
+    // The code the row had when its editing began, however it began.
+    const QString vecchia = inserimento ? QString() : num.oldValue().toText();
+    if (inserimento || nuova != vecchia) {
+        const qint64 chiave = inserimento ? -1 : lotti.currentKey();
+        if (conta(DataProgetto->ZConproge, "SELECT COUNT(*) FROM lotti WHERE num = ? AND idx <> ?", nuova, chiave) > 0) {
+            MostraAvviso(QStringLiteral("Classe già presente"));
+            throw qx::Abort(); // the row stays in edit
+        }
+    }
+    quotrixp.InInserimento = false;
+    if (inserimento || nuova == vecchia)
+        return; // the navigator posts it
+    quotrixp.VecchiaClasse = vecchia;
+    if (!ChiediConferma(QStringLiteral("Codice Classe modificato") + kCr +
+                        QStringLiteral("La Classe ha articoli e misure collegate") + kCr +
+                        QStringLiteral("sarà necessario modificare i collegamenti") + kCr + QStringLiteral("Procedo?"))) {
+        DBNavigator4->click(ui::nbCancel);
+        throw qx::Abort();
+    }
+    ui::WaitCursor attesa;
+    Occupato occupato(Panel429);
+    try {
+        SecondaConnessione seconda;
+        TransazioneProgetto transazione(DataProgetto->ZConproge);
+        rinominaRighe(DataLotti->Totarti, vecchia, nuova);
+        rinominaRighe(DataLotti->Misure, vecchia, nuova);
+        lotti.post();
+        transazione.conferma();
+        seconda.chiudi();
+        DataProgetto->Misure.refresh();
+        DataProgetto->Totarti.refresh();
+    } catch (...) {
+        DaiDirProge(progettoAttivo());
+        throw;
+    }
+    // Posted with its rows; the navigator's own post finds nothing left to post.
+}

@@ -1,0 +1,401 @@
+#include "estimate/ricalcolo.h"
+
+#include "common/messages.h"
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/totali.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/table.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString testo(sqlite3_stmt* st, int col)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+// Runs a cached statement with text parameters and hands every row over.
+template <typename Each>
+void perOgniRiga(db::Connection& c, const char* sql, const QStringList& params, Each each)
+{
+    sqlite3_stmt* st = c.cachedStatement(sql);
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i)
+        db::bindValue(st, i + 1, db::Value(params[i]));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        each(st);
+    if (rc != SQLITE_DONE)
+        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+}
+
+// The class codes in the order of the classes page (code, then table order), each once.
+QStringList classiOrdinate(db::Connection& c)
+{
+    QStringList out;
+    QSet<QString> visti;
+    perOgniRiga(c, "SELECT num FROM lotti ORDER BY num, idx", {}, [&](sqlite3_stmt* st) {
+        const QString n = testo(st, 0);
+        if (!visti.contains(n)) {
+            visti.insert(n);
+            out << n;
+        }
+    });
+    return out;
+}
+
+bool stessoFile(const db::Connection& c, const QString& database)
+{
+    return c.connected() &&
+           db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
+}
+
+// DataProgetto's tables that show stored totals, masters before their details.
+std::array<db::Table*, 5> tabelleMostrate()
+{
+    return {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure, &DataProgetto->Articoli,
+            &DataProgetto->Progetto};
+}
+
+// A pending edit is written before the totals, never over them afterwards.
+void postaInSospeso(const QString& database)
+{
+    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
+        return;
+    for (db::Table* t : tabelleMostrate())
+        if (t->active() && t->editing())
+            t->post();
+}
+
+void riallinea(const QString& database)
+{
+    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
+        return;
+    for (db::Table* t : tabelleMostrate())
+        if (t->active()) {
+            if (t->editing())
+                t->cancel();
+            t->refresh();
+        }
+}
+
+// DataLotti on the project file for the length of a recomputation; its controls
+// stay quiet (its class grid belongs to another page).
+class ProgettoSuDataLotti {
+public:
+    explicit ProgettoSuDataLotti(const QString& database)
+    {
+        for (db::Table* t : tabelle())
+            t->disableControls();
+        ConnettiDatabase(DataLotti->ZProge, database);
+    }
+    void apri()
+    {
+        for (db::Table* t : tabelle())
+            t->open();
+    }
+    ~ProgettoSuDataLotti()
+    {
+        try {
+            DataLotti->ZProge.disconnect();
+        } catch (...) {
+        }
+        for (db::Table* t : tabelle())
+            t->enableControls();
+    }
+    ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
+    ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
+
+    static std::array<db::Table*, 4> tabelle()
+    {
+        return {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli};
+    }
+    TabelleTotali totali() const
+    {
+        return {&DataLotti->ZProge, &DataLotti->Articoli, &DataLotti->Totarti, &DataLotti->Lotti};
+    }
+};
+
+// Runs one recomputation on the file, in a transaction, with the shown tables in step.
+template <typename Lavoro>
+void esegui(const QString& database, Lavoro lavoro)
+{
+    bool propria = false;
+    try {
+        {
+            ProgettoSuDataLotti progetto(database);
+            TransazioneProgetto transazione(DataLotti->ZProge);
+            propria = transazione.propria();
+            postaInSospeso(database);
+            // Opened after the pending posts, so that their rows carry them.
+            progetto.apri();
+            lavoro(progetto);
+            transazione.conferma();
+        }
+        riallinea(database);
+    } catch (...) {
+        // Rolled back: the shown tables must forget what was posted meanwhile.
+        if (propria) {
+            try {
+                riallinea(database);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+bool diverso(const db::Field& f, double v)
+{
+    return f.isNull() || f.asFloat() != v;
+}
+
+// Quantity and amount of the item rows (with an item code) of the given classes.
+// Returns the item codes met.
+QSet<QString> scriviRighe(db::Table& totarti, const QSet<QString>& classi, const QHash<QString, double>& somme)
+{
+    QSet<QString> codici;
+    totarti.first();
+    if (totarti.isEmpty())
+        return codici;
+    db::Field& ripcod = totarti.fieldByName(QStringLiteral("ripcod"));
+    db::Field& codice = totarti.fieldByName(QStringLiteral("codice"));
+    db::Field& riparto = totarti.fieldByName(QStringLiteral("riparto"));
+    db::Field& prezzo = totarti.fieldByName(QStringLiteral("prezzo_app"));
+    db::Field& quantita = totarti.fieldByName(QStringLiteral("quan_tot_i"));
+    db::Field& importo = totarti.fieldByName(QStringLiteral("tot_arti_i"));
+    while (!totarti.eof()) {
+        const QString cod = codice.asString();
+        if (!cod.isEmpty() && classi.contains(riparto.asString())) {
+            codici.insert(cod);
+            const double q = somme.value(ripcod.asString(), 0.0);
+            const double imp = q * prezzo.asFloat();
+            if (diverso(quantita, q) || diverso(importo, imp)) {
+                totarti.edit();
+                quantita.setAsFloat(q);
+                importo.setAsFloat(imp);
+                totarti.post();
+            }
+        }
+        totarti.next();
+    }
+    return codici;
+}
+
+// Totals of the items, all of them or only those named.
+void scriviArticoli(db::Table& articoli, const QSet<QString>* soli, const QHash<QString, Somme>& somme)
+{
+    articoli.first();
+    if (articoli.isEmpty())
+        return;
+    db::Field& codice = articoli.fieldByName(QStringLiteral("codice"));
+    db::Field& quantita = articoli.fieldByName(QStringLiteral("quan_tot_i"));
+    db::Field& importo = articoli.fieldByName(QStringLiteral("tot_arti_i"));
+    while (!articoli.eof()) {
+        const QString cod = codice.asString();
+        if (!soli || soli->contains(cod)) {
+            const Somme s = somme.value(cod);
+            if (diverso(quantita, s.quantita) || diverso(importo, s.importo)) {
+                articoli.edit();
+                quantita.setAsFloat(s.quantita);
+                importo.setAsFloat(s.importo);
+                articoli.post();
+            }
+        }
+        articoli.next();
+    }
+}
+
+void scriviProgetto(db::Table& progetto, double totale, double iva)
+{
+    progetto.first();
+    progetto.edit();
+    progetto.fieldByName(QStringLiteral("TOT_COMP")).setAsFloat(totale);
+    progetto.fieldByName(QStringLiteral("TOTAIVA")).setAsFloat(iva);
+    progetto.fieldByName(QStringLiteral("TOTALE1")).setAsFloat(totale + iva);
+    progetto.post();
+}
+
+void quantitaIndivisa(ProgettoSuDataLotti& p)
+{
+    db::Connection& c = DataLotti->ZProge;
+    const QStringList classi = classiOrdinate(c);
+    const RegolaIva regola = leggiRegolaIva(c);
+    double totale = 0.0;
+    if (!classi.isEmpty()) {
+        // Only the first class: an undivided project keeps its rows under one code.
+        const QString prima = classi.first();
+        const QSet<QString> codici = scriviRighe(DataLotti->Totarti, {prima}, sommeMisurePerRiga(c));
+        scriviArticoli(DataLotti->Articoli, &codici, sommePerArticolo(c));
+        AggiornaTotali(p.totali(), {{}, {}, {prima}});
+        totale = importoClasse(c, prima);
+    }
+    scriviProgetto(DataLotti->Progetto, totale, ivaDi(regola.iva1, totale));
+}
+
+void quantitaPerClassi(ProgettoSuDataLotti& p)
+{
+    db::Connection& c = DataLotti->ZProge;
+    const QStringList classi = classiOrdinate(c);
+    const QSet<QString> insieme(classi.begin(), classi.end());
+    scriviRighe(DataLotti->Totarti, insieme, sommeMisurePerRiga(c));
+    AggiornaTotali(p.totali(), {{}, {}, classi});
+    // The project VAT is the sum of the classes' rounded VAT, not the VAT of the total.
+    double totale = 0.0, iva = 0.0;
+    db::Table& lotti = DataLotti->Lotti;
+    for (const QString& num : classi)
+        if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
+            totale += lotti.fieldByName(QStringLiteral("importo")).asFloat();
+            iva += lotti.fieldByName(QStringLiteral("impoiva")).asFloat();
+        }
+    scriviProgetto(DataLotti->Progetto, totale, iva);
+    scriviArticoli(DataLotti->Articoli, nullptr, sommePerArticolo(c));
+}
+
+void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
+{
+    db::Connection& c = DataLotti->ZProge;
+    db::Table& totarti = DataLotti->Totarti;
+    db::Table& articoli = DataLotti->Articoli;
+    db::Table& lotti = DataLotti->Lotti;
+    const RegolaIva regola = leggiRegolaIva(c);
+    auto avanza = [&](const QString& fase, int posizione) {
+        if (avanzamento)
+            avanzamento(fase, posizione);
+    };
+    double totale = 0.0, iva = 0.0;
+    for (const QString& num : classiOrdinate(c)) {
+        avanza(QString(), 0);
+        double classe = 0.0;
+        int n = 1;
+        std::vector<std::int64_t> righe;
+        perOgniRiga(c, "SELECT idx FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> '' ORDER BY ripcod, idx",
+                    {num}, [&](sqlite3_stmt* st) { righe.push_back(sqlite3_column_int64(st, 0)); });
+        for (std::int64_t chiave : righe) {
+            if (!totarti.gotoKey(chiave))
+                continue;
+            const QString codice = totarti.fieldByName(QStringLiteral("codice")).asString();
+            ++n;
+            avanza(QStringLiteral("Classi computo :") + num + QStringLiteral(" - Articolo: ") + codice, n);
+            if (!articoli.locate(QStringLiteral("codice"), db::Value(codice)))
+                continue; // not an item of the project: left as it is, and not counted
+            const double prezzo = articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat();
+            // The row's own quantity: an item in several classes is not counted once per class.
+            const double importo = totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat() * prezzo;
+            totarti.edit();
+            totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+            totarti.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(importo);
+            totarti.post();
+            classe += importo;
+        }
+        if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
+            const int aliquota = regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+            const double ivaClasse = ivaDi(aliquota, classe);
+            lotti.edit();
+            lotti.fieldByName(QStringLiteral("importo")).setAsFloat(classe);
+            lotti.fieldByName(QStringLiteral("impoiva")).setAsFloat(ivaClasse);
+            lotti.post();
+            totale += classe;
+            iva += ivaClasse;
+        }
+    }
+    avanza(QStringLiteral("Progetto"), -1);
+    scriviProgetto(DataLotti->Progetto, totale, iva);
+}
+
+} // namespace
+
+QHash<QString, double> sommeMisurePerRiga(db::Connection& c)
+{
+    QHash<QString, double> out;
+    perOgniRiga(c, "SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod", {},
+                [&](sqlite3_stmt* st) { out.insert(testo(st, 0), sqlite3_column_double(st, 1)); });
+    return out;
+}
+
+QHash<QString, Somme> sommePerArticolo(db::Connection& c)
+{
+    QHash<QString, Somme> out;
+    perOgniRiga(c, "SELECT codice, TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI GROUP BY codice", {},
+                [&](sqlite3_stmt* st) {
+                    out.insert(testo(st, 0), Somme{sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)});
+                });
+    return out;
+}
+
+bool RicalcolaQuantita(const QString& database)
+{
+    try {
+        esegui(database, quantitaIndivisa);
+        return true;
+    } catch (const db::DatabaseError& e) {
+        ShowMessage(QStringLiteral("Errore nel database :") + e.message());
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Raised Exception: ") + qx::errorClassName(e) + kCrLf +
+                    QStringLiteral("col messaggio:") + qx::errorMessage(e));
+    }
+    return false;
+}
+
+bool RicalcolaLotti(const QString& database)
+{
+    try {
+        esegui(database, quantitaPerClassi);
+        return true;
+    } catch (const db::DatabaseError& e) {
+        ShowMessage(QStringLiteral("Errore nel database :") + e.message());
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Raised Exception: ") + qx::errorClassName(e) + QStringLiteral("col messaggio:") +
+                    qx::errorMessage(e));
+    }
+    return false;
+}
+
+void RicalcolaTotaliProgetto(const QString& database, const AvanzamentoRicalcolo& avanzamento)
+{
+    esegui(database, [&](ProgettoSuDataLotti&) { prezziNelleClassi(avanzamento); });
+}
+
+TransazioneProgetto::TransazioneProgetto(db::Connection& connessione)
+    : connessione_(connessione), propria_(!connessione.inTransaction())
+{
+    if (propria_)
+        connessione_.startTransaction();
+}
+
+TransazioneProgetto::~TransazioneProgetto()
+{
+    try {
+        annulla();
+    } catch (...) {
+    }
+}
+
+void TransazioneProgetto::conferma()
+{
+    if (propria_ && connessione_.inTransaction())
+        connessione_.commit();
+    propria_ = false;
+}
+
+void TransazioneProgetto::annulla()
+{
+    if (propria_ && connessione_.inTransaction())
+        connessione_.rollback();
+    propria_ = false;
+}

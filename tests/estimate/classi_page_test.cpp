@@ -1,0 +1,196 @@
+// "Classificazione Articoli": its controls, deleting a class with its rows,
+// renaming a class into its rows, refusing a code already used.
+
+#include "progetto_fixture.h"
+
+#include "support/dialog_script.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "data/unit_state.h"
+#include "estimate/classi_page.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/panel.h"
+
+#include <QApplication>
+#include <QProgressBar>
+
+using namespace esttest;
+using ui::No;
+using ui::Yes;
+
+namespace {
+
+const QString kDomandaCancella = QStringLiteral("La Classe ha articoli e misure collegate\rche saranno cancellate\rProcedo?");
+const QString kDomandaRinomina = QStringLiteral(
+    "Codice Classe modificato\rLa Classe ha articoli e misure collegate\rsarà necessario modificare i collegamenti\rProcedo?");
+
+class PaginaClassi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        p.db = fx.makeProject("P1");
+        fx.caption("Label149")->setText(p.db);
+        p.intestazione(true, 0);
+        p.classe("1", "Uno", 22);
+        p.classe("2", "Due", 10);
+        p.classe("4", "Vuota", 4);
+        for (const char* c : {"1", "2"}) {
+            p.riga(c, "X", 2);
+            p.misura(c, "X", 1, "3", 3);
+            p.misura(c, "X", 2, "1", 1);
+        }
+        p.riga("1", "Y", 5);
+        p.misura("1", "Y", 1, "1", 1);
+        DaiDirProge(p.db);
+        pagina = new ClassiPage(&contenitore);
+        contenitore.show();
+    }
+    void vai(const char* num) { ASSERT_TRUE(DataProgetto->Lotti.locate("num", db::Value(QString::fromLatin1(num)))); }
+    QString classi() const { return DataFixture::scalar(p.db, "SELECT group_concat(num, ',') FROM (SELECT num FROM lotti ORDER BY num)"); }
+    QString righe(const char* tab) const
+    {
+        return DataFixture::scalar(p.db, QStringLiteral("SELECT group_concat(riparto || ':' || ripcod, ',') FROM (SELECT riparto, ripcod FROM %1 ORDER BY ripcod, idx)")
+                                             .arg(QLatin1String(tab)));
+    }
+
+    DataFixture fx;
+    Progetto p;
+    ScriptedDialogs dialogs;
+    QWidget contenitore;
+    ClassiPage* pagina = nullptr;
+};
+
+TEST_F(PaginaClassi, HasEveryControlByNameAndKind)
+{
+    ClassiPage& g = *pagina;
+    EXPECT_EQ(g.DBNavigator4, g.findChild<ui::DBNavigator*>("DBNavigator4"));
+    EXPECT_EQ(g.DBGrid7, g.findChild<ui::DBGrid*>("DBGrid7"));
+    EXPECT_TRUE(g.DBGrid7->isReadOnly());
+    EXPECT_EQ(g.DBNavigator4->visibleButtons().size(), ui::kNavButtonCount);
+    EXPECT_FALSE(g.DBNavigator4->confirmDelete());
+    for (const auto& [ptr, name, campo] : std::initializer_list<std::tuple<ui::DBEdit*, const char*, const char*>>{
+             {g.DBEdit36, "DBEdit36", "num"}, {g.DBEdit37, "DBEdit37", "descri"}, {g.DBEdit38, "DBEdit38", "iva"}}) {
+        EXPECT_EQ(ptr, g.findChild<ui::DBEdit*>(name)) << name;
+        EXPECT_EQ(ptr->dataField(), campo);
+    }
+    EXPECT_EQ(g.DBEdit36->editMask(), "!>A;1;_");
+    EXPECT_EQ(g.Panel429, g.findChild<ui::Panel*>("Panel429"));
+    EXPECT_EQ(g.ProgressBarClassi->parentWidget(), g.Panel429);
+    EXPECT_FALSE(g.Panel429->isVisible());
+}
+
+TEST_F(PaginaClassi, DeletingAClassWithRowsAsksThenTakesItsRowsWithIt)
+{
+    vai("1");
+    dialogs->expectConfirmation(kDomandaCancella, No);
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "1,2,4");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT COUNT(*) FROM misure"), "5");
+    // Its amount is 0 (never recomputed), and still it has rows.
+    EXPECT_DOUBLE_EQ(p.classeImporto("1"), 0);
+    vai("1");
+    dialogs->expectConfirmation(kDomandaCancella, Yes);
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "2,4");
+    EXPECT_EQ(righe("TOTARTICOLI"), "2:2X");
+    EXPECT_EQ(righe("misure"), "2:2X,2:2X");
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete");
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 2);
+}
+
+TEST_F(PaginaClassi, AClassWithoutRowsGoesWithoutAQuestion)
+{
+    vai("4");
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "1,2");
+}
+
+TEST_F(PaginaClassi, AFailedCascadeLeavesEverythingAsItWas)
+{
+    DataFixture::exec(p.db, "CREATE TRIGGER blocco BEFORE DELETE ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+    vai("1");
+    dialogs->expectConfirmation(kDomandaCancella, Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "bloccato", ui::Ok);
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "1,2,4");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT COUNT(*) FROM misure"), "5");
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PaginaClassi, RenamingFromOneToThreeCarriesTheCodeIntoItsRows)
+{
+    vai("1");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    EXPECT_EQ(quotrixp.VecchiaClasse, "1");
+    DataProgetto->Lotti.fieldByName("num").setAsString("3");
+    dialogs->expectConfirmation(kDomandaRinomina, Yes);
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(classi(), "2,3,4");
+    EXPECT_EQ(righe("TOTARTICOLI"), "2:2X,3:3X,3:3Y");
+    EXPECT_EQ(righe("misure"), "2:2X,2:2X,3:3X,3:3X,3:3Y");
+    EXPECT_FALSE(pagina->Panel429->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+}
+
+TEST_F(PaginaClassi, AnEditBegunByTypingRenamesTheRowsOfItsOwnOldCode)
+{
+    quotrixp.VecchiaClasse = QStringLiteral("2"); // left by an earlier edit of another class
+    vai("1");
+    DataProgetto->Lotti.edit(); // as typing into the box does
+    DataProgetto->Lotti.fieldByName("num").setAsString("3");
+    dialogs->expectConfirmation(kDomandaRinomina, Yes);
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(righe("TOTARTICOLI"), "2:2X,3:3X,3:3Y");
+}
+
+TEST_F(PaginaClassi, AnsweringNoUndoesTheRename)
+{
+    vai("1");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    DataProgetto->Lotti.fieldByName("num").setAsString("3");
+    dialogs->expectConfirmation(kDomandaRinomina, No);
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_FALSE(DataProgetto->Lotti.editing());
+    EXPECT_EQ(classi(), "1,2,4");
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+}
+
+TEST_F(PaginaClassi, ACodeAlreadyUsedIsRefusedAndTheRowStaysInEdit)
+{
+    // On insert, and on a rename before its question.
+    pagina->DBNavigator4->click(ui::nbInsert);
+    EXPECT_TRUE(quotrixp.InInserimento);
+    DataProgetto->Lotti.fieldByName("num").setAsString("2");
+    dialogs->expectWarning("Classe già presente");
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Insert);
+    DataProgetto->Lotti.fieldByName("num").setAsString("5");
+    pagina->DBNavigator4->click(ui::nbPost); // a new class: no rename question
+    EXPECT_EQ(classi(), "1,2,4,5");
+    vai("1");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    DataProgetto->Lotti.fieldByName("num").setAsString("4");
+    dialogs->expectWarning("Classe già presente");
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Edit);
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+}
+
+TEST_F(PaginaClassi, ChangingOnlyTheDescriptionAsksNothing)
+{
+    vai("2");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    DataProgetto->Lotti.fieldByName("descri").setAsString("Impianti");
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descri FROM lotti WHERE num = '2'"), "Impianti");
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+}
+
+} // namespace
