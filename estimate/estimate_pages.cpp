@@ -1,12 +1,13 @@
 #include "estimate/estimate_pages.h"
 
 #include "estimate/computo_page.h"
+#include "estimate/prendi_classi_page.h"
 #include "platform/ui/tab_page.h"
 
 #include <QVBoxLayout>
 
 void buildEstimatePages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet* TabSheet24, ui::TabSheet*, ui::TabSheet*,
-                        ui::TabSheet*, ui::TabSheet*)
+                        ui::TabSheet*, ui::TabSheet* TabSheet21)
 {
     if (ui::TabPage* page = ui::TabPage::of(TabSheet24)) {
         QWidget* body = page->body();
@@ -16,5 +17,14 @@ void buildEstimatePages(ui::TabSheet*, ui::TabSheet*, ui::TabSheet* TabSheet24, 
             l->setContentsMargins(0, 0, 0, 0);
         }
         l->addWidget(new ComputoPage(body));
+    }
+    if (ui::TabPage* page = ui::TabPage::of(TabSheet21)) {
+        QWidget* body = page->body();
+        auto* l = qobject_cast<QBoxLayout*>(body->layout());
+        if (!l) {
+            l = new QVBoxLayout(body);
+            l->setContentsMargins(0, 0, 0, 0);
+        }
+        l->addWidget(new PrendiClassiPage(body));
     }
 }
