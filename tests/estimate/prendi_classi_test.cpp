@@ -305,3 +305,19 @@ TEST_F(PaginaPrendiClassi, TakesAClassAsItselfThenUnderANewCodeThenRecomputes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaginaPrendiClassi, AClickOnTheRegisterRunsTheRegistersOwnCellHandler)
+{
+    // The File page's register grid stands in the same window.
+    auto* registro = new ui::DBGrid(QStringLiteral("DBGrid2"), &contenitore);
+    registro->setDataSource(&DataSistema->DProgetti);
+    int volte = 0;
+    registro->onCellClick = [&] { ++volte; };
+    ASSERT_TRUE(pagina->GrigliaProgetti->onCellClick);
+    pagina->GrigliaProgetti->onCellClick();
+    EXPECT_EQ(volte, 1);
+}
+
+} // namespace
