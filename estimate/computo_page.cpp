@@ -1,8 +1,11 @@
 #include "estimate/computo_page.h"
 
 #include "common/messages.h"
+#include "data/captions.h"
 #include "data/data_modules.h"
+#include "data/opening.h"
 #include "estimate/pr_misure_window.h"
+#include "estimate/riordino.h"
 #include "estimate/totali.h"
 #include "platform/db/errors.h"
 #include "platform/ui/builders.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
+#include "platform/ui/wait_cursor.h"
 #include "pricelists/scorri_list_window.h"
 
 #include <QGridLayout>
@@ -138,6 +142,7 @@ ComputoPage::ComputoPage(QWidget* parent) : QWidget(parent)
     DBNavigator5->beforeAction = [this](ui::NavButton b) { DBNavigator5BeforeAction(b); };
     Speed1->onClick = [this] { Speed1Click(); };
     SpeedButton11->onClick = [this] { SpeedButton11Click(); };
+    SpeedButton78->onClick = [this] { SpeedButton78Click(); };
 }
 
 void ComputoPage::Edit3Change()
@@ -191,4 +196,42 @@ void ComputoPage::SpeedButton11Click()
     }
     PrMisureF->Panel42->hide();
     ui::execModal(*PrMisureF);
+}
+
+void ComputoPage::SpeedButton78Click()
+{
+    ui::WaitCursor attesa;
+    if (!ChiediConferma(QStringLiteral("Conveniente fare backup progetto prima di procedere.") + QStringLiteral("\n\r") +
+                        QStringLiteral("Procedo col riordino degli Archivi?"))) {
+        MostraInfo(QStringLiteral("Riordino Archivi cancellato."));
+        return;
+    }
+    // The panel shows the bar only while the reorganisation runs.
+    Panel428->show();
+    struct Nascondi {
+        QWidget* w;
+        ~Nascondi() { w->hide(); }
+    } nascondi{Panel428};
+
+    ProgressBar4->setRange(0, kMassimoRiordino);
+    ProgressBar4->setValue(0);
+    ProgressBar4->setTextVisible(true);
+    ProgressBar4->setFormat(QStringLiteral("%v"));
+    QPalette blu = ProgressBar4->palette();
+    blu.setColor(QPalette::Highlight, Qt::blue);
+    ProgressBar4->setPalette(blu);
+
+    const QString percorso = captions::text(QStringLiteral("Label149"));
+    const EsitoRiordino esito = RiordinoArchivi(percorso, [this](int posizione) {
+        ProgressBar4->setValue(posizione);
+        ProgressBar4->repaint();
+    });
+    // Every grid shows the rows as the file now holds them.
+    DaiDirProge(percorso);
+    if (!esito.riuscito) {
+        MostraAvviso(QStringLiteral("Riordino Archivi non riuscito, il progetto è rimasto com'era:") +
+                     QStringLiteral("\r\n") + esito.errore);
+        return;
+    }
+    MostraInfo(QStringLiteral("Riordino terminato"));
 }

@@ -32,6 +32,7 @@ public:
     void DBNavigator5BeforeAction(ui::NavButton button);
     void Speed1Click();        // "Listino"
     void SpeedButton11Click(); // "Misure"
+    void SpeedButton78Click(); // "Riordino Archivi"
 
     // ---- controls
     ui::Panel* Panel30;

@@ -3,6 +3,7 @@
 #include "estimate/classi_page.h"
 #include "estimate/computo_page.h"
 #include "estimate/dati_generali_page.h"
+#include "estimate/prendi_classi_page.h"
 #include "estimate/quadro_economico_page.h"
 #include "estimate/stato_variazione.h"
 #include "platform/ui/page_control.h"
@@ -30,7 +31,7 @@ QBoxLayout* colonnaDi(ui::TabSheet* sheet)
 } // namespace
 
 void buildEstimatePages(ui::TabSheet* TabSheet22, ui::TabSheet* TabSheet23, ui::TabSheet* TabSheet24,
-                        ui::TabSheet* TabSheet13, ui::TabSheet*, ui::TabSheet* TabSheet16, ui::TabSheet*)
+                        ui::TabSheet* TabSheet13, ui::TabSheet*, ui::TabSheet* TabSheet16, ui::TabSheet* TabSheet21)
 {
     if (QBoxLayout* l = colonnaDi(TabSheet22)) {
         auto* pagina = new DatiGeneraliPage(l->parentWidget());
@@ -47,13 +48,8 @@ void buildEstimatePages(ui::TabSheet* TabSheet22, ui::TabSheet* TabSheet23, ui::
         l->addWidget(new StatoVariazione(l->parentWidget()));
     }
 
-    if (ui::TabPage* page = ui::TabPage::of(TabSheet24)) {
-        QWidget* body = page->body();
-        auto* l = qobject_cast<QBoxLayout*>(body->layout());
-        if (!l) {
-            l = new QVBoxLayout(body);
-            l->setContentsMargins(0, 0, 0, 0);
-        }
-        l->addWidget(new ComputoPage(body));
-    }
+    if (QBoxLayout* l = colonnaDi(TabSheet24))
+        l->addWidget(new ComputoPage(l->parentWidget()));
+    if (QBoxLayout* l = colonnaDi(TabSheet21))
+        l->addWidget(new PrendiClassiPage(l->parentWidget()));
 }

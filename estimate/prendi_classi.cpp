@@ -1,0 +1,210 @@
+#include "estimate/prendi_classi.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/ricalcolo.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/table.h"
+#include "platform/sys/files.h"
+
+#include <QSet>
+
+#include <array>
+
+namespace {
+
+std::array<db::Table*, 4> tabelleRiferimento()
+{
+    return {&DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli, &DataLotti->Misure};
+}
+
+// DataProgetto's item rows and measurements without link, filter or sort while
+// rows of any class are written; the rest state comes back on every path.
+class TabelleSciolte {
+public:
+    TabelleSciolte()
+    {
+        for (db::Table* t : {&DataProgetto->Totarti, &DataProgetto->Misure}) {
+            stati_.push_back({t, t->masterSource(), t->masterFields(), t->linkedFields(), t->filter(), t->filtered(),
+                              t->sort()});
+            t->disableControls();
+        }
+        for (const Stato& s : stati_) {
+            s.t->setMasterLink(nullptr, QString(), QString());
+            s.t->setFiltered(false);
+            s.t->setSort(QString());
+        }
+    }
+    ~TabelleSciolte()
+    {
+        for (Stato& s : stati_) {
+            try {
+                if (s.t->active() && s.t->editing())
+                    s.t->cancel();
+                s.t->setSort(s.sort);
+                s.t->setFilter(s.filtro);
+                s.t->setFiltered(s.filtrata);
+                s.t->setMasterLink(s.master, s.campiMaster, s.campiLegati);
+            } catch (...) {
+            }
+            s.t->enableControls();
+        }
+    }
+    TabelleSciolte(const TabelleSciolte&) = delete;
+    TabelleSciolte& operator=(const TabelleSciolte&) = delete;
+
+private:
+    struct Stato {
+        db::Table* t;
+        db::DataSource* master;
+        QString campiMaster, campiLegati, filtro;
+        bool filtrata;
+        QString sort;
+    };
+    std::vector<Stato> stati_;
+};
+
+QString testo(const db::Table& t, const char* campo)
+{
+    return t.fieldByName(QString::fromLatin1(campo)).asString();
+}
+
+// Every column of the source row but idx into the column of the same name.
+void copiaColonne(const db::Table& da, db::Table& a, const std::function<void(const QString&)>& dopoColonna)
+{
+    for (const auto& f : da.fields()) {
+        if (f->fieldName().compare(QLatin1String("idx"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (db::Field* g = a.findField(f->fieldName()))
+            g->setValue(f->value());
+        if (dopoColonna)
+            dopoColonna(f->fieldName());
+    }
+}
+
+void postaInSospeso()
+{
+    for (db::Table* t : {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure,
+                         &DataProgetto->Articoli, &DataProgetto->Progetto})
+        if (t->active() && t->editing())
+            t->post();
+}
+
+} // namespace
+
+void ApriProgettoRiferimento(const QString& percorso)
+{
+    // Connecting never creates a file; the check gives the user a message of our own.
+    if (percorso.trimmed().isEmpty() || !sys::fileExists(percorso))
+        throw db::DatabaseError(QStringLiteral("Progetto di riferimento inesistente sul disco: ") + percorso);
+    DataLotti->ZProge.disconnect();
+    ConnettiDatabase(DataLotti->ZProge, percorso);
+    for (db::Table* t : tabelleRiferimento())
+        t->open();
+}
+
+bool ProgettoRiferimentoAperto(const QString& percorso)
+{
+    db::Connection& c = DataLotti->ZProge;
+    if (percorso.isEmpty() || !c.connected() ||
+        db::Connection::canonicalFile(c.database()) != db::Connection::canonicalFile(percorso))
+        return false;
+    for (db::Table* t : tabelleRiferimento())
+        if (!t->active())
+            return false;
+    return true;
+}
+
+ClasseDestinazione cercaClasseDestinazione(const QString& riferimento, const QString& destinazione)
+{
+    ClasseDestinazione c;
+    db::Table& attivi = DataProgetto->Lotti;
+    if (attivi.active() && attivi.locate(QStringLiteral("num"), db::Value(destinazione))) {
+        c.presente = true;
+        c.descrizione = testo(attivi, "descri");
+    } else if (DataLotti->Lotti.active() && DataLotti->Lotti.locate(QStringLiteral("num"), db::Value(riferimento))) {
+        c.descrizione = testo(DataLotti->Lotti, "descri");
+    }
+    return c;
+}
+
+void PrendiClasse(const QString& riferimento, const QString& destinazione, const QString& descrizione,
+                  const RegistroPrendiClassi& registro)
+{
+    auto voce = [&](const QString& v, bool scorrevole) {
+        if (registro)
+            registro(v, scorrevole);
+    };
+    db::Table& refLotti = DataLotti->Lotti;
+    db::Table& refTotarti = DataLotti->Totarti;
+    db::Table& refArticoli = DataLotti->Articoli;
+    db::Table& refMisure = DataLotti->Misure;
+    db::Table& totarti = DataProgetto->Totarti;
+    db::Table& articoli = DataProgetto->Articoli;
+    db::Table& misure = DataProgetto->Misure;
+    db::Table& lotti = DataProgetto->Lotti;
+    for (db::Table* t : {&refLotti, &refTotarti, &refArticoli, &refMisure})
+        if (!t->active())
+            throw db::DatabaseError(QStringLiteral("Progetto di riferimento non aperto"));
+
+    postaInSospeso();
+    TransazioneProgetto transazione(DataProgetto->ZConproge);
+    const QString chiaveClasse = destinazione.trimmed();
+    {
+        TabelleSciolte sciolte;
+
+        voce(QStringLiteral("TOTARTICOLI"), true);
+        QStringList codici; // item codes of the class, in table order
+        for (refTotarti.first(); !refTotarti.eof(); refTotarti.next()) {
+            if (testo(refTotarti, "riparto") != riferimento)
+                continue;
+            const QString codice = testo(refTotarti, "codice");
+            codici << codice;
+            const QString ripcod = chiaveClasse + codice;
+            if (totarti.locate(QStringLiteral("ripcod"), db::Value(ripcod)))
+                totarti.edit();
+            else
+                totarti.append();
+            copiaColonne(refTotarti, totarti, [&](const QString& nome) { voce(nome, true); });
+            totarti.fieldByName(QStringLiteral("descri")).setAsString(descrizione);
+            totarti.fieldByName(QStringLiteral("riparto")).setAsString(destinazione);
+            totarti.fieldByName(QStringLiteral("ripcod")).setAsString(ripcod);
+            totarti.post();
+        }
+
+        voce(QStringLiteral("ARTICOLI"), true);
+        QSet<QString> aggiunti;
+        for (const QString& codice : codici) {
+            if (aggiunti.contains(codice) || articoli.locate(QStringLiteral("codice"), db::Value(codice)) ||
+                !refArticoli.locate(QStringLiteral("codice"), db::Value(codice)))
+                continue; // the active project's own item stays as it is
+            articoli.append();
+            copiaColonne(refArticoli, articoli, [&](const QString& nome) { voce(nome, true); });
+            articoli.post();
+            aggiunti.insert(codice);
+        }
+
+        voce(QStringLiteral("MISURE"), false);
+        const QString classeMisure = riferimento.trimmed();
+        for (refMisure.first(); !refMisure.eof(); refMisure.next()) {
+            if (testo(refMisure, "riparto") != classeMisure)
+                continue;
+            misure.append();
+            copiaColonne(refMisure, misure, [&](const QString& nome) { voce(nome, false); });
+            misure.fieldByName(QStringLiteral("riparto")).setAsString(destinazione);
+            misure.fieldByName(QStringLiteral("ripcod")).setAsString(chiaveClasse + testo(refMisure, "codice"));
+            misure.post();
+        }
+
+        voce(QStringLiteral("CLASSI"), false);
+        if (!lotti.locate(QStringLiteral("num"), db::Value(destinazione)) &&
+            refLotti.locate(QStringLiteral("num"), db::Value(riferimento))) {
+            lotti.append();
+            copiaColonne(refLotti, lotti, [&](const QString& nome) { voce(nome, false); });
+            lotti.fieldByName(QStringLiteral("num")).setAsString(destinazione);
+            lotti.post();
+        }
+    }
+    transazione.conferma();
+}

@@ -1,0 +1,209 @@
+#include "estimate/riordino.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/ricalcolo.h"
+#include "estimate/totali.h"
+#include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <QHash>
+
+#include <array>
+
+namespace {
+
+bool stessoFile(const db::Connection& c, const QString& database)
+{
+    return c.connected() &&
+           db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
+}
+
+std::array<db::Table*, 4> tabelleRiordino()
+{
+    return {&DataLotti->Lotti, &DataLotti->Articoli, &DataLotti->Totarti, &DataLotti->Misure};
+}
+
+// DataLotti on the project file for the length of the reorganisation; its
+// controls stay quiet (its class grid belongs to the "Prendi Classi" page).
+class ProgettoSuDataLotti {
+public:
+    ProgettoSuDataLotti()
+    {
+        for (db::Table* t : tabelleRiordino())
+            t->disableControls();
+    }
+    void connetti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
+    ~ProgettoSuDataLotti()
+    {
+        try {
+            DataLotti->ZProge.disconnect();
+        } catch (...) {
+        }
+        for (db::Table* t : tabelleRiordino())
+            t->enableControls();
+    }
+    ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
+    ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
+};
+
+// A pending edit of the shown tables is written before the purges, never over them afterwards.
+void postaInSospeso(const QString& database)
+{
+    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
+        return;
+    for (db::Table* t : {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure,
+                         &DataProgetto->Articoli, &DataProgetto->Progetto})
+        if (t->active() && t->editing())
+            t->post();
+}
+
+class Barra {
+public:
+    explicit Barra(const AvanzamentoRiordino& f) : f_(f) {}
+    void riempi()
+    {
+        mostra(0);
+        mostra(kMassimoRiordino);
+    }
+    void riparti() { mostra(posizione_ = 0); }
+    void avanza()
+    {
+        posizione_ += kPassoRiordino;
+        if (posizione_ > kMassimoRiordino)
+            posizione_ = kPassoRiordino; // full: starts again
+        mostra(posizione_);
+    }
+
+private:
+    void mostra(int p)
+    {
+        if (f_)
+            f_(p);
+    }
+    const AvanzamentoRiordino& f_;
+    int posizione_ = 0;
+};
+
+// The purges run on the project module's query when it is on the file, else on DataLotti's.
+db::Query& queryPurghe(const QString& database)
+{
+    return stessoFile(DataProgetto->ZConproge, database) ? DataProgetto->ZQuery1 : DataLotti->ZQuery1;
+}
+
+void purga(db::Query& q, const QString& sql, const std::vector<db::Value>& valori)
+{
+    q.close();
+    q.setSql(sql);
+    q.clearParams();
+    for (size_t i = 0; i < valori.size(); ++i)
+        q.setParam(int(i) + 1, valori[i]);
+    q.execSql();
+    q.close();
+}
+
+void purghe(const QString& database, Barra& barra)
+{
+    db::Query& q = queryPurghe(database);
+    purga(q, QStringLiteral("DELETE FROM MISURE WHERE (CODICE = ? OR CODICE IS NULL);"), {db::Value(QString())});
+    barra.riempi();
+    // The row of an additional act has no item code but a schedule phase: it stays,
+    // with its progress data.
+    purga(q,
+          QStringLiteral("DELETE FROM TOTARTICOLI WHERE (CODICE = ? OR CODICE IS NULL OR QUAN_TOT_I = ?) "
+                         "AND NOT (COALESCE(CODICE, ?) = ? AND COALESCE(NUMCRONO, 0) > ?);"),
+          {db::Value(QString()), db::Value(0.0), db::Value(QString()), db::Value(QString()), db::Value(std::int64_t(0))});
+    barra.riempi();
+}
+
+void passoArticoli(Barra& barra)
+{
+    db::Table& articoli = DataLotti->Articoli;
+    db::Table& totarti = DataLotti->Totarti;
+    db::Table& lotti = DataLotti->Lotti;
+
+    // First row (table order) of each item code and of each class code: positions in the views.
+    QHash<QString, int> primaRiga, primaClasse;
+    for (lotti.first(); !lotti.eof(); lotti.next())
+        if (!primaClasse.contains(lotti.fieldByName(QStringLiteral("num")).asString()))
+            primaClasse.insert(lotti.fieldByName(QStringLiteral("num")).asString(), lotti.recNo());
+    for (totarti.last(); !totarti.bof(); totarti.prior()) // the first row wins
+        primaRiga.insert(totarti.fieldByName(QStringLiteral("codice")).asString(), totarti.recNo());
+
+    // The item's totals over all its rows in every class.
+    const QHash<QString, Somme> somme = sommePerArticolo(DataLotti->ZProge);
+
+    barra.riparti();
+    for (articoli.first(); !articoli.eof(); articoli.next()) {
+        const QString codice = articoli.fieldByName(QStringLiteral("codice")).asString();
+        const Somme s = somme.value(codice);
+        articoli.edit();
+        articoli.fieldByName(QStringLiteral("quan_tot_i")).setAsFloat(s.quantita);
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(s.importo);
+        articoli.post();
+        const auto riga = primaRiga.constFind(codice);
+        if (riga != primaRiga.constEnd()) {
+            // Only the first row of the item takes its price and full description.
+            totarti.setRecNo(*riga);
+            totarti.edit();
+            totarti.fieldByName(QStringLiteral("prezzo_app"))
+                .setAsFloat(articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat());
+            totarti.fieldByName(QStringLiteral("annotazion"))
+                .setAsString(articoli.fieldByName(QStringLiteral("annotazion")).asString());
+            totarti.post();
+            const auto classe = primaClasse.constFind(totarti.fieldByName(QStringLiteral("riparto")).asString());
+            if (classe != primaClasse.constEnd()) {
+                lotti.setRecNo(*classe);
+                totarti.edit();
+                totarti.fieldByName(QStringLiteral("descri"))
+                    .setAsString(lotti.fieldByName(QStringLiteral("descri")).asString());
+                totarti.post();
+            }
+        }
+        barra.avanza();
+    }
+}
+
+// ripcod := class code without blanks around it + item code, row by row.
+void passoChiavi(db::Table& t, Barra& barra)
+{
+    barra.riparti();
+    for (t.first(); !t.eof(); t.next()) {
+        const QString chiave = t.fieldByName(QStringLiteral("riparto")).asString().trimmed() +
+                               t.fieldByName(QStringLiteral("codice")).asString();
+        db::Field& ripcod = t.fieldByName(QStringLiteral("ripcod"));
+        if (ripcod.isNull() || ripcod.asString() != chiave) {
+            t.edit();
+            ripcod.setAsString(chiave);
+            t.post();
+        }
+        barra.avanza();
+    }
+}
+
+} // namespace
+
+EsitoRiordino RiordinoArchivi(const QString& database, const AvanzamentoRiordino& avanzamento)
+{
+    EsitoRiordino esito;
+    Barra barra(avanzamento);
+    try {
+        ProgettoSuDataLotti progetto;
+        progetto.connetti(database);
+        TransazioneProgetto transazione(DataLotti->ZProge);
+        postaInSospeso(database);
+        purghe(database, barra);
+        for (db::Table* t : tabelleRiordino())
+            t->open();
+        passoArticoli(barra);
+        passoChiavi(DataLotti->Totarti, barra);
+        passoChiavi(DataLotti->Misure, barra);
+        transazione.conferma();
+    } catch (const std::exception& e) {
+        esito.riuscito = false;
+        esito.errore = qx::errorMessage(e);
+    }
+    return esito;
+}
