@@ -11,3 +11,10 @@ double ArrotondaCentesimo(double x)
     const double whole = x >= 0 ? std::ceil(cents) : std::trunc(cents);
     return whole / 100 + 0.0; // + 0.0: no negative zero
 }
+
+double ArrotondaPrezzoPercentuale(double x)
+{
+    const double cents = std::round(x * 1e6) / 1e4;
+    const double whole = x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5);
+    return whole / 100 + 0.0;
+}

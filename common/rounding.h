@@ -3,3 +3,8 @@
 // Rounds an amount up to the next cent (VAT amounts). A negative amount keeps its
 // whole cents: its remainder is dropped.
 double ArrotondaCentesimo(double x);
+
+// Rounds a price changed by a percentage to two decimals, a half going away from
+// zero. The value is snapped to millionths first, so a half cent that binary
+// cannot hold exactly (1.265 stored as 1.26499...) still counts as a half.
+double ArrotondaPrezzoPercentuale(double x);
