@@ -99,3 +99,58 @@ TEST(MessaggioRicerca, IsTheLongTextWithItsLineBreaks)
 }
 
 } // namespace
+
+namespace {
+
+class ListinoNuovo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        listino = fx.makePriceList("NL");
+        const QString lungo = QString(80, QLatin1Char('x'));
+        for (const QString& r : {QStringLiteral("('A.1', 'Scavo per esteso diverso', 30)"), "('Z.1', " + q(lungo + "1") + ", 40)",
+                                 "('Z.2', " + q(lungo + "2") + ", 50)", "('A.2', " + q(lungo.left(40) + "y") + ", 60)"})
+            DataFixture::exec(listino, "INSERT INTO elenco (CODICE, ANNOTAZION, PREZZO_APP) VALUES " + r);
+        ConnettiDatabase(Datagen->ZDatiDati, listino);
+        Datagen->ZTable2.open();
+    }
+    void TearDown() override { Datagen->ZDatiDati.disconnect(); }
+    QString corrente() const { return Datagen->ZTable2.fieldByName("CODICE").asString(); }
+    DataFixture fx;
+    QString listino;
+};
+
+TEST_F(ListinoNuovo, AlignsByCodeThenByTheFirstFortyCharacters)
+{
+    const QString lungo = QString(80, QLatin1Char('x'));
+    EXPECT_FALSE(allineaListino(Datagen->ZTable2, "Q.1", "niente"));
+    EXPECT_EQ(corrente(), "A.1");
+    // Code found, text differs: the first row starting with the same 40 characters.
+    Datagen->ZTable2.first();
+    EXPECT_TRUE(allineaListino(Datagen->ZTable2, "A.2", lungo + "3"));
+    EXPECT_EQ(corrente(), "Z.1");
+    // Code found, no row with those 40 characters: it stays on the code's row.
+    EXPECT_TRUE(allineaListino(Datagen->ZTable2, "A.1", "Altro testo"));
+    EXPECT_EQ(corrente(), "A.1");
+}
+
+TEST_F(ListinoNuovo, RefusesWithoutCurrentRows)
+{
+    const QString progetto = fx.makeProject("P1");
+    DaiDirProge(progetto);
+    EXPECT_EQ(verificaSostituzione(DataProgetto->ZConproge, DataProgetto->Articoli, Datagen->ZTable2),
+              RifiutoSostituzione::NessunArticolo);
+    DataFixture::exec(progetto, "INSERT INTO articoli (codice) VALUES ('A.1')");
+    DataProgetto->Articoli.refresh();
+    Datagen->ZTable2.close();
+    EXPECT_EQ(verificaSostituzione(DataProgetto->ZConproge, DataProgetto->Articoli, Datagen->ZTable2),
+              RifiutoSostituzione::NessunaRigaListino);
+    Datagen->ZTable2.open();
+    // Its own code is no clash.
+    EXPECT_EQ(verificaSostituzione(DataProgetto->ZConproge, DataProgetto->Articoli, Datagen->ZTable2),
+              RifiutoSostituzione::Nessuno);
+    EXPECT_FALSE(messaggioRifiuto(RifiutoSostituzione::NessunArticolo).isEmpty());
+    EXPECT_FALSE(messaggioRifiuto(RifiutoSostituzione::NessunaRigaListino).isEmpty());
+}
+
+} // namespace
