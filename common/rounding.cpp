@@ -18,4 +18,10 @@ double ArrotondaCentesimoPari(double x)
     const double cents = micro / 1e4;
     // nearbyint under the default rounding mode sends a half to the even neighbour.
     return std::nearbyint(cents) / 100 + 0.0; // + 0.0: no negative zero
+
+double ArrotondaPrezzoPercentuale(double x)
+{
+    const double cents = std::round(x * 1e6) / 1e4;
+    const double whole = x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5);
+    return whole / 100 + 0.0;
 }

@@ -8,3 +8,8 @@ double ArrotondaCentesimo(double x);
 // figures: round(v / 0.01) x 0.01). Snapped to millionths first, so a decimal half
 // such as 2.675, stored a hair below, still counts as a half.
 double ArrotondaCentesimoPari(double x);
+
+// Rounds a price changed by a percentage to two decimals, a half going away from
+// zero. The value is snapped to millionths first, so a half cent that binary
+// cannot hold exactly (1.265 stored as 1.26499...) still counts as a half.
+double ArrotondaPrezzoPercentuale(double x);

@@ -6,6 +6,7 @@
 #include "estimate/prendi_classi_page.h"
 #include "estimate/quadro_economico_page.h"
 #include "estimate/stato_variazione.h"
+#include "estimate/variazione_prezzi_page.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/tab_page.h"
 
@@ -40,14 +41,22 @@ void buildEstimatePages(ui::TabSheet* TabSheet22, ui::TabSheet* TabSheet23, ui::
     }
     if (QBoxLayout* l = colonnaDi(TabSheet23))
         l->addWidget(new ClassiPage(l->parentWidget()), 1);
-    if (QBoxLayout* l = colonnaDi(TabSheet13))
-        l->addWidget(new QuadroEconomicoPage(l->parentWidget()), 1);
-    // The status line of the price variations, at the foot of its tab.
-    if (QBoxLayout* l = colonnaDi(TabSheet16)) {
-        l->addStretch(1);
-        l->addWidget(new StatoVariazione(l->parentWidget()));
+    QuadroEconomicoPage* quadro = nullptr;
+    if (QBoxLayout* l = colonnaDi(TabSheet13)) {
+        quadro = new QuadroEconomicoPage(l->parentWidget());
+        l->addWidget(quadro, 1);
     }
-
+    // The price variations above their status line "Stato :", at the foot of the tab.
+    if (QBoxLayout* l = colonnaDi(TabSheet16)) {
+        auto* stato = new StatoVariazione(l->parentWidget());
+        auto* pagina = new VariazionePrezziPage(l->parentWidget(), stato->Label17, stato->ProgressBar1);
+        l->addWidget(pagina, 1);
+        l->addWidget(stato);
+        TabSheet16->onShow = [pagina] { pagina->TabSheet16Show(); };
+        // After a variation the totals and the cost summary are rebuilt as "Ricalcola Tutto" does.
+        if (quadro)
+            pagina->Speed2Click = [quadro] { quadro->Speed2Click(); };
+    }
     if (QBoxLayout* l = colonnaDi(TabSheet24))
         l->addWidget(new ComputoPage(l->parentWidget()));
     if (QBoxLayout* l = colonnaDi(TabSheet21))

@@ -78,6 +78,40 @@ TEST(RoundingHalfEven, EveryWholeCentAmountStaysItself)
     for (int n = -100000; n <= 1000000; ++n) {
         const double amount = n / 100.0;
         if (ArrotondaCentesimoPari(amount) != amount && ++moved <= 5)
+
+struct PercentCase {
+    double price;
+    int percent;
+    double expected;
+};
+
+void PrintTo(const PercentCase& c, std::ostream* os)
+{
+    *os << std::setprecision(17) << c.price << " " << c.percent << "%";
+}
+
+class PercentRounding : public ::testing::TestWithParam<PercentCase> {};
+
+TEST_P(PercentRounding, RoundsHalvesAwayFromZeroOnTheDecimalValue)
+{
+    const PercentCase& c = GetParam();
+    EXPECT_EQ(ArrotondaPrezzoPercentuale((c.percent / 100.0 + 1) * c.price), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PercentRounding,
+    ::testing::Values(PercentCase{19.99, 10, 21.99}, PercentCase{10.00, -5, 9.50}, PercentCase{1.15, 10, 1.27},
+                      PercentCase{-1.15, 10, -1.27}, PercentCase{-19.99, 10, -21.99}, PercentCase{0.0, 10, 0.0},
+                      PercentCase{12.30, 0, 12.30}, PercentCase{100.0, -100, 0.0}, PercentCase{0.05, 10, 0.06},
+                      PercentCase{0.04, 10, 0.04}, PercentCase{2.5, 1, 2.53}, PercentCase{-0.05, 10, -0.06},
+                      PercentCase{1234.56, 3, 1271.60}));
+
+TEST(PercentRounding, WholeCentsStayThemselves)
+{
+    int moved = 0;
+    for (int n = -100000; n <= 100000; ++n) {
+        const double v = n / 100.0;
+        if (ArrotondaPrezzoPercentuale(v) != v && ++moved <= 5)
             ADD_FAILURE() << "moved: " << n << " cents";
     }
     EXPECT_EQ(moved, 0);
@@ -87,6 +121,10 @@ TEST(RoundingHalfEven, GivesNoNegativeZero)
 {
     EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.004)));
     EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.005)));
+
+TEST(PercentRounding, NoNegativeZero)
+{
+    EXPECT_FALSE(std::signbit(ArrotondaPrezzoPercentuale(-0.001)));
 }
 
 } // namespace

@@ -1,0 +1,253 @@
+#include "estimate/variazione_prezzi.h"
+
+#include "common/rounding.h"
+#include "estimate/quadro_economico.h"
+#include "estimate/ricalcolo.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/db/field.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLfCr = QStringLiteral("\n\r");
+
+QString testoDi(const db::Dataset& d, const char* colonna)
+{
+    return d.fieldByName(QString::fromLatin1(colonna)).asString();
+}
+
+double realeDi(const db::Dataset& d, const char* colonna)
+{
+    return d.fieldByName(QString::fromLatin1(colonna)).asFloat();
+}
+
+// One pass over the rows in their order, each written by scrivi and posted.
+template <typename Scrivi>
+void perOgniArticolo(db::Dataset& articoli, const AvanzamentoVariazione& avanzamento, Scrivi scrivi)
+{
+    articoli.first();
+    const int totale = articoli.recordCount();
+    int fatti = 0;
+    while (!articoli.eof() && !articoli.isEmpty()) {
+        articoli.edit();
+        scrivi();
+        articoli.post();
+        ++fatti;
+        if (avanzamento)
+            avanzamento(posizioneAvanzamento(fatti, totale));
+        articoli.next();
+    }
+}
+
+bool codiceUsatoAltrove(db::Connection& c, const QString& codice, std::int64_t chiave)
+{
+    sqlite3_stmt* st = c.cachedStatement("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?");
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    sqlite3_clear_bindings(st);
+    db::bindValue(st, 1, db::Value(codice));
+    sqlite3_bind_int64(st, 2, chiave);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        db::checkSqlite(c.handle(), rc, QStringLiteral("articoli"));
+    return sqlite3_column_int64(st, 0) > 0;
+}
+
+} // namespace
+
+int posizioneAvanzamento(int fatti, int totale)
+{
+    if (totale <= 0)
+        return 0;
+    return std::clamp(int(std::int64_t(fatti) * 100 / totale), 0, 100);
+}
+
+double prezzoVariato(double prezzo, int percentuale)
+{
+    return ArrotondaPrezzoPercentuale((percentuale / 100.0 + 1) * prezzo);
+}
+
+void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanzamento)
+{
+    perOgniArticolo(articoli, avanzamento, [&] {
+        const double q = realeDi(articoli, "quan_tot_i");
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(q * realeDi(articoli, "prezzo_app"));
+    });
+}
+
+void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoVariazione& avanzamento)
+{
+    perOgniArticolo(articoli, avanzamento, [&] {
+        const double nuovo = prezzoVariato(realeDi(articoli, "prezzo_app"), percentuale);
+        articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(realeDi(articoli, "quan_tot_i") * nuovo);
+    });
+}
+
+int leggiPercentuale(const QString& testo)
+{
+    if (const std::optional<int> v = leggiIntero(testo))
+        return *v;
+    throw qx::Error(QStringLiteral("\"") + testo.trimmed() + QStringLiteral("\" non è una percentuale intera valida"));
+}
+
+bool allineaListino(db::Dataset& elenco, const QString& codice, const QString& descrizione)
+{
+    if (!elenco.active() || !elenco.locate(QStringLiteral("CODICE"), db::Value(codice)))
+        return false;
+    if (testoDi(elenco, "ANNOTAZION") != descrizione) {
+        db::LocateOptions o;
+        o.partialKey = true;
+        elenco.locate(QStringLiteral("ANNOTAZION"), db::Value(descrizione.left(40)), o);
+    }
+    return true;
+}
+
+QString EsitoRicerca::messaggio() const
+{
+    return QStringLiteral("l'Articolo ") + codice + QStringLiteral(" non corrisponde nel Listino") + kLfCr +
+           QStringLiteral("il più simile è ") + simile + kLfCr +
+           QStringLiteral("scegli manualmente il corrispondete nel Listino") + kLfCr +
+           QStringLiteral("poi premi su - Sostituisci selezione");
+}
+
+EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::Dataset& totarti)
+{
+    EsitoRicerca esito;
+    if (!articoli.active() || articoli.isEmpty() || !elenco.active())
+        return esito;
+    articoli.next(); // on the last row it stays there and examines it again
+    esito.codice = testoDi(articoli, "codice");
+    const QString descrizione = testoDi(articoli, "annotazion");
+    if (!elenco.locate(QStringLiteral("CODICE"), db::Value(esito.codice)))
+        return esito;
+    if (testoDi(elenco, "ANNOTAZION") == descrizione) {
+        const double nuovo = realeDi(elenco, "PREZZO_APP");
+        if (realeDi(articoli, "prezzo_app") == nuovo) {
+            esito.tipo = EsitoRicerca::PrezzoUguale;
+            return esito;
+        }
+        articoli.edit();
+        articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
+        articoli.post();
+        if (totarti.active() && !esito.codice.isEmpty() &&
+            totarti.locate(QStringLiteral("codice"), db::Value(esito.codice))) {
+            totarti.edit();
+            totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
+            totarti.post();
+        }
+        esito.tipo = EsitoRicerca::PrezzoAggiornato;
+        return esito;
+    }
+    db::LocateOptions o;
+    o.partialKey = true;
+    if (elenco.locate(QStringLiteral("ANNOTAZION"), db::Value(descrizione.left(80)), o)) {
+        esito.tipo = EsitoRicerca::Diverso;
+        esito.simile = testoDi(elenco, "CODICE");
+    } else {
+        esito.tipo = EsitoRicerca::DiversoSenzaSimile;
+    }
+    return esito;
+}
+
+QString messaggioRifiuto(RifiutoSostituzione r, const QString& codice)
+{
+    switch (r) {
+    case RifiutoSostituzione::NessunArticolo:
+        return QStringLiteral("Nessun articolo di progetto selezionato");
+    case RifiutoSostituzione::NessunaRigaListino:
+        return QStringLiteral("Nessun articolo selezionato nel Listino");
+    case RifiutoSostituzione::CodiceVuoto:
+        return QStringLiteral("L'articolo selezionato nel Listino non ha codice");
+    case RifiutoSostituzione::CodiceUsato:
+        return QStringLiteral("Il codice ") + codice + QStringLiteral(" è già di un altro articolo del progetto");
+    case RifiutoSostituzione::Nessuno:
+        break;
+    }
+    return {};
+}
+
+RifiutoSostituzione verificaSostituzione(db::Connection& connessione, const db::Dataset& articoli,
+                                         const db::Dataset& elenco)
+{
+    if (!articoli.active() || articoli.isEmpty())
+        return RifiutoSostituzione::NessunArticolo;
+    if (!elenco.active() || elenco.isEmpty())
+        return RifiutoSostituzione::NessunaRigaListino;
+    const QString nuovo = testoDi(elenco, "CODICE");
+    if (nuovo.trimmed().isEmpty())
+        return RifiutoSostituzione::CodiceVuoto;
+    if (codiceUsatoAltrove(connessione, nuovo, articoli.currentKey()))
+        return RifiutoSostituzione::CodiceUsato;
+    return RifiutoSostituzione::Nessuno;
+}
+
+RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset& articoli, const db::Dataset& elenco,
+                                        db::Dataset& totarti, db::Dataset& misure)
+{
+    if (articoli.editing())
+        articoli.post();
+    const RifiutoSostituzione rifiuto = verificaSostituzione(connessione, articoli, elenco);
+    if (rifiuto != RifiutoSostituzione::Nessuno)
+        return rifiuto;
+    const QString vecchio = testoDi(articoli, "codice");
+    const QString nuovo = testoDi(elenco, "CODICE");
+    const double prezzo = realeDi(elenco, "PREZZO_APP");
+    const QString completa = testoDi(elenco, "ANNOTAZION");
+    const QString ridotta = testoDi(elenco, "DESABB1");
+    auto scriviQuattro = [&](db::Dataset& d) {
+        d.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+        d.fieldByName(QStringLiteral("annotazion")).setAsString(completa);
+        d.fieldByName(QStringLiteral("desabb1")).setAsString(ridotta);
+        d.fieldByName(QStringLiteral("codice")).setAsString(nuovo);
+    };
+    auto nuovoRipcod = [&](db::Dataset& d) {
+        d.fieldByName(QStringLiteral("ripcod")).setAsString(testoDi(d, "riparto") + nuovo);
+    };
+
+    TransazioneProgetto transazione(connessione);
+    try {
+        articoli.edit();
+        scriviQuattro(articoli);
+        articoli.post();
+        // An item without a code would match the item rows of the additional acts.
+        if (!vecchio.isEmpty()) {
+            for (db::Dataset* d : {&totarti, &misure}) {
+                d->first();
+                while (!d->eof() && !d->isEmpty()) {
+                    if (testoDi(*d, "codice") == vecchio) {
+                        d->edit();
+                        if (d == &totarti)
+                            scriviQuattro(*d);
+                        else
+                            d->fieldByName(QStringLiteral("codice")).setAsString(nuovo);
+                        nuovoRipcod(*d);
+                        d->post();
+                    }
+                    d->next();
+                }
+            }
+        }
+        transazione.conferma();
+    } catch (...) {
+        transazione.annulla();
+        for (db::Dataset* d : {&articoli, &totarti, &misure})
+            try {
+                if (d->active()) {
+                    if (d->editing())
+                        d->cancel();
+                    d->refresh();
+                }
+            } catch (...) {
+            }
+        throw;
+    }
+    return RifiutoSostituzione::Nessuno;
+}

@@ -1,0 +1,271 @@
+// The tab "Variazione Prezzi " and the window of the new price list: controls,
+// the three modes with their questions, the refusals and a missing price list,
+// each run checked against the totals recomputed from the measurements.
+
+#include "progetto_fixture.h"
+
+#include "support/dialog_script.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/var_prezzi_l_window.h"
+#include "estimate/variazione_prezzi_page.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/speed_button.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace esttest;
+using ui::No;
+using ui::Yes;
+
+namespace {
+
+const QString kManuale = QStringLiteral("Confermi l'aggiornamento prezzi manuale ?");
+const QString kPercentuale = QStringLiteral("Confermi l'aggiornamento prezzi percentuale ?");
+const QString kListino = QStringLiteral("Confermi l'aggiornamento prezzi di progetto da nuovo Listino ?");
+const QString kSostituisci =
+    QStringLiteral("Vuoi sostituire l'Articolo di progetto selezionato con quello selezionato nel Listino?");
+
+class PaginaVariazione : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fx.makeSystem();
+        p.db = fx.makeProject("P1");
+        fx.caption("Label149")->setText(p.db);
+        p.intestazione(true, 10);
+        p.classe("01", "Uno", 22);
+        p.classe("02", "Due", 10);
+        p.articolo("A.1", 19.99, "Scavo");
+        p.articolo("B.1", 10.00, "Rinterro");
+        p.articolo("C.1", 1.15, "Trasporto");
+        p.riga("01", "A.1", 19.99);
+        p.riga("02", "A.1", 19.99);
+        p.riga("01", "B.1", 10.00);
+        p.riga("02", "C.1", 1.15);
+        p.misura("01", "A.1", 1, "3", 3);
+        p.misura("02", "A.1", 1, "2", 2);
+        p.misura("01", "B.1", 1, "5", 5);
+        p.misura("01", "B.1", 2, "-1,5", -1.5); // a deduction
+        p.misura("02", "C.1", 1, "1", 1);
+        // An additional act's row without an item code.
+        DataFixture::exec(p.db, "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, prezzo_app) VALUES ('01', '', '01', 7)");
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                                "WHERE m.ripcod = TOTARTICOLI.ripcod), tot_arti_i = 0");
+        DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = (SELECT TOTAL(quan_tot_i) FROM TOTARTICOLI t "
+                                "WHERE t.codice = articoli.codice)");
+        listino = fx.makePriceList("NUOVO");
+        for (const char* r : {"('A.9', 'Scavo nuovo', 'Scavo nuovo per esteso', 25.5, 'mc', 20)",
+                              "('B.1', 'Rinterro', 'Rinterro per esteso', 12.25, 'mc', 9)",
+                              "('   ', 'Vuoto', 'Vuoto', 1, 'mc', 1)"})
+            DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, DESABB1, ANNOTAZION, PREZZO_APP, "
+                                                      "UNITA_MIS, COSTO) VALUES ") + r);
+        DataFixture::exec(fx.folder.path() + "/Bin/sistema.sdb",
+                          "INSERT INTO listini (cod, nome, percolis) VALUES ('NUOVO', 'Nuovo', " + q(listino) + ")");
+        DirSistema();
+        DaiDirProge(p.db);
+        VarPrezziLF = new TVarPrezziLF;
+        fase = new QLabel(&contenitore);
+        barra = new QProgressBar(&contenitore);
+        pagina = new VariazionePrezziPage(&contenitore, fase, barra);
+        pagina->Speed2Click = [this] { ++ricalcoli; };
+    }
+    void TearDown() override
+    {
+        delete pagina;
+        delete VarPrezziLF;
+        VarPrezziLF = nullptr;
+    }
+    double prezzo(const char* codice) const
+    {
+        return reale(p.db, QStringLiteral("SELECT prezzo_app FROM articoli WHERE codice = '%1'").arg(codice));
+    }
+    void aRiposo() const
+    {
+        EXPECT_EQ(fase->text(), "Pausa");
+        EXPECT_EQ(barra->value(), 0);
+        EXPECT_FALSE(Datagen->ZDatiDati.connected());
+        EXPECT_FALSE(DataLotti->ZProge.connected());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    void scegli(int i)
+    {
+        pagina->RadioGroup8->setItemIndex(i);
+        pagina->RadioGroup8Click();
+    }
+
+    DataFixture fx;
+    Progetto p;
+    QString listino;
+    ScriptedDialogs dialogs;
+    QWidget contenitore;
+    QLabel* fase = nullptr;
+    QProgressBar* barra = nullptr;
+    VariazionePrezziPage* pagina = nullptr;
+    int ricalcoli = 0;
+};
+
+TEST_F(PaginaVariazione, HasEveryControlByNameAndKind)
+{
+    VariazionePrezziPage& g = *pagina;
+    EXPECT_EQ(g.RadioGroup8, g.findChild<ui::RadioGroup*>("RadioGroup8"));
+    EXPECT_EQ(g.BitBtn1, g.findChild<QPushButton*>("BitBtn1"));
+    EXPECT_EQ(g.DBGrid14, g.findChild<ui::DBGrid*>("DBGrid14"));
+    EXPECT_EQ(g.DBMemo7, g.findChild<ui::DBMemo*>("DBMemo7"));
+    EXPECT_EQ(g.DBEdit105, g.findChild<ui::DBEdit*>("DBEdit105"));
+    EXPECT_EQ(g.Panel104, g.findChild<ui::Panel*>("Panel104"));
+    EXPECT_EQ(g.Edit2, g.findChild<QLineEdit*>("Edit2"));
+    EXPECT_EQ(g.Panel430, g.findChild<ui::Panel*>("Panel430"));
+    EXPECT_EQ(g.DBNavigatorVarPrezzi, g.findChild<ui::DBNavigator*>("DBNavigatorVarPrezzi"));
+    EXPECT_EQ(g.BitBtn1->text(), "Conferma e Procedi");
+    EXPECT_EQ(g.LabelRegola->text(),
+              "Modificabile solo Descrizione e Prezzo Applicazione di tutti gli articoli - Modifiche non Annullabili");
+    EXPECT_EQ(g.RadioGroup8->items(), (QStringList{"Manuale", "Percentuale", "Da Listino Aggiornato"}));
+    EXPECT_EQ(g.RadioGroup8->columns(), 3);
+    ASSERT_EQ(g.DBGrid14->columns().size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(g.DBGrid14->columns()[size_t(i)].readOnly) << i;
+    EXPECT_FALSE(g.DBGrid14->columns()[3].readOnly);
+    EXPECT_TRUE(g.DBGridListini->isReadOnly());
+    EXPECT_EQ(fase->text(), "Pausa");
+    EXPECT_EQ(barra->maximum(), 100);
+
+    TVarPrezziLF& w = *VarPrezziLF;
+    EXPECT_EQ(w.windowTitle(), "Variazione prezzi da nuovo Listino");
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (auto [b, n] : {std::pair{w.SpeedButton1, "SpeedButton1"}, {w.SpeedButton2, "SpeedButton2"}, {w.SpeedButton3, "SpeedButton3"}})
+        EXPECT_EQ(b, w.findChild<ui::SpeedButton*>(n));
+    EXPECT_EQ(w.DBGrid1->columns().size(), 5u);
+    EXPECT_EQ(w.DBGrid2->columns()[0].fieldName, "CODICE");
+    EXPECT_GE(w.width(), w.Panel1->minimumWidth());
+}
+
+TEST_F(PaginaVariazione, ModeChoiceShowsPanelsAndLocksTheGrid)
+{
+    scegli(1);
+    EXPECT_FALSE(pagina->Panel104->isHidden());
+    EXPECT_TRUE(pagina->Panel430->isHidden());
+    EXPECT_TRUE(pagina->DBGrid14->isReadOnly());
+    EXPECT_TRUE(pagina->DBEdit105->isReadOnly());
+    scegli(2);
+    EXPECT_TRUE(pagina->Panel104->isHidden());
+    EXPECT_FALSE(pagina->Panel430->isHidden());
+    EXPECT_FALSE(pagina->DBGrid14->isReadOnly());
+    scegli(1);
+    pagina->TabSheet16Show();
+    EXPECT_EQ(pagina->RadioGroup8->itemIndex(), 0);
+    EXPECT_FALSE(pagina->DBMemo7->isReadOnly());
+    EXPECT_TRUE(pagina->Panel104->isHidden());
+}
+
+TEST_F(PaginaVariazione, ManualPricesReachEveryTotal)
+{
+    db::Table& a = DataProgetto->Articoli;
+    ASSERT_TRUE(a.locate("codice", db::Value(QStringLiteral("A.1"))));
+    a.edit();
+    a.fieldByName("prezzo_app").setAsFloat(-3.5); // a negative price too
+    dialogs->expectConfirmation(kManuale, No);
+    pagina->BitBtn1Click();
+    EXPECT_EQ(ricalcoli, 0);
+    dialogs->expectConfirmation(kManuale, Yes);
+    pagina->BitBtn1Click();
+    EXPECT_EQ(ricalcoli, 1);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("01A.1"), 3 * -3.5);
+    EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 5 * -3.5);
+    p.verificaTotali();
+    aRiposo();
+}
+
+TEST_F(PaginaVariazione, PercentageRoundsPricesAndReachesEveryTotal)
+{
+    scegli(1);
+    dialogs->expectConfirmation(kPercentuale, Yes).expectPlain("immetti la percentuale..");
+    pagina->BitBtn1Click();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 19.99);
+    aRiposo();
+    pagina->Edit2->setText("10");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1Click();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 21.99);
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 11.00);
+    EXPECT_DOUBLE_EQ(prezzo("C.1"), 1.27);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT prezzo_app FROM TOTARTICOLI WHERE ripcod = '02A.1'"), 21.99);
+    p.verificaTotali();
+    aRiposo();
+    pagina->Edit2->setText("-5");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1Click();
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 10.45);
+    p.verificaTotali();
+}
+
+TEST_F(PaginaVariazione, MissingPriceListIsToldAndChangesNothing)
+{
+    DataFixture::exec(fx.folder.path() + "/Bin/sistema.sdb", "UPDATE listini SET percolis = ''");
+    DataSistema->Listini.refresh();
+    scegli(2);
+    dialogs->expectConfirmation(kListino, Yes).expectMessageContaining(ui::MessageKind::Plain, "non ha percorso", ui::Ok);
+    pagina->BitBtn1Click();
+    const QString altrove = fx.folder.path() + "/Listini/MANCA/datigenerali.sdb";
+    DataFixture::exec(fx.folder.path() + "/Bin/sistema.sdb", "UPDATE listini SET percolis = " + q(altrove));
+    DataSistema->Listini.refresh();
+    dialogs->expectConfirmation(kListino, Yes).expectPlain("Listino inesistente sul disco : " + altrove);
+    pagina->BitBtn1Click();
+    EXPECT_FALSE(QFileInfo::exists(altrove));
+    EXPECT_EQ(ricalcoli, 0);
+    EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 0.0);
+    aRiposo();
+}
+
+TEST_F(PaginaVariazione, ReplacementRewritesBothClassRowsAndTheirMeasurements)
+{
+    scegli(2);
+    dialogs->expectConfirmation(kListino, Yes);
+    dialogs->expectModal("VarPrezziLF", [&](QDialog&) {
+        TVarPrezziLF& w = *VarPrezziLF;
+        db::Table& nuovo = Datagen->ZTable2;
+        // "Cerca per sostituire" from A.1 moves to B.1: same text, new price taken.
+        w.SpeedButton3Click();
+        EXPECT_DOUBLE_EQ(prezzo("B.1"), 12.25);
+        DataProgetto->Articoli.locate("codice", db::Value(QStringLiteral("A.1")));
+        // Refusals: a code another item has, an empty code.
+        nuovo.locate("CODICE", db::Value(QStringLiteral("B.1")));
+        dialogs->expectPlain("Il codice B.1 è già di un altro articolo del progetto");
+        w.SpeedButton1Click();
+        nuovo.locate("CODICE", db::Value(QStringLiteral("   ")));
+        dialogs->expectPlain("L'articolo selezionato nel Listino non ha codice");
+        w.SpeedButton1Click();
+        nuovo.locate("CODICE", db::Value(QStringLiteral("A.9")));
+        dialogs->expectConfirmation(kSostituisci, No);
+        w.SpeedButton1Click();
+        EXPECT_DOUBLE_EQ(prezzo("A.1"), 19.99);
+        dialogs->expectConfirmation(kSostituisci, Yes);
+        w.SpeedButton1Click();
+        w.SpeedButton2Click();
+        return 0;
+    });
+    pagina->BitBtn1Click();
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM articoli WHERE codice = 'A.1'"), 0);
+    EXPECT_DOUBLE_EQ(prezzo("A.9"), 25.5);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT desabb2 FROM articoli WHERE codice = 'A.9'"), "d2");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT group_concat(ripcod) FROM (SELECT ripcod FROM TOTARTICOLI "
+                                        "WHERE codice = 'A.9' ORDER BY ripcod)"), "01A.9,02A.9");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT group_concat(ripcod) FROM (SELECT ripcod FROM misure "
+                                        "WHERE codice = 'A.9' ORDER BY ripcod)"), "01A.9,02A.9");
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM TOTARTICOLI WHERE codice = ''"), 1);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT ripcod FROM TOTARTICOLI WHERE codice = ''"), "01");
+    EXPECT_EQ(ricalcoli, 1);
+    p.verificaTotali();
+    aRiposo();
+}
+
+} // namespace
