@@ -18,6 +18,7 @@ double ArrotondaCentesimoPari(double x)
     const double cents = micro / 1e4;
     // nearbyint under the default rounding mode sends a half to the even neighbour.
     return std::nearbyint(cents) / 100 + 0.0; // + 0.0: no negative zero
+}
 
 double ArrotondaPrezzoPercentuale(double x)
 {

@@ -78,6 +78,20 @@ TEST(RoundingHalfEven, EveryWholeCentAmountStaysItself)
     for (int n = -100000; n <= 1000000; ++n) {
         const double amount = n / 100.0;
         if (ArrotondaCentesimoPari(amount) != amount && ++moved <= 5)
+            ADD_FAILURE() << "moved: " << n << " cents";
+    }
+    EXPECT_EQ(moved, 0);
+}
+
+TEST(RoundingHalfEven, GivesNoNegativeZero)
+{
+    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.004)));
+    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.005)));
+}
+
+} // namespace
+
+namespace {
 
 struct PercentCase {
     double price;
@@ -116,11 +130,6 @@ TEST(PercentRounding, WholeCentsStayThemselves)
     }
     EXPECT_EQ(moved, 0);
 }
-
-TEST(RoundingHalfEven, GivesNoNegativeZero)
-{
-    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.004)));
-    EXPECT_FALSE(std::signbit(ArrotondaCentesimoPari(-0.005)));
 
 TEST(PercentRounding, NoNegativeZero)
 {
