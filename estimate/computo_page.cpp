@@ -15,6 +15,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
 #include "platform/ui/wait_cursor.h"
@@ -180,6 +181,8 @@ void ComputoPage::Speed1Click()
 {
     if (QWidget* aiuto = ScorriListF->findChild<QWidget*>(QStringLiteral("Panel42")))
         aiuto->hide();
+    // The activation after the window hides every page control: this page comes back.
+    ui::keepVisibleAfterActivation(ui::enclosingPageControl(this));
     ui::execModal(*ScorriListF);
 }
 
@@ -195,6 +198,8 @@ void ComputoPage::SpeedButton11Click()
         return;
     }
     PrMisureF->Panel42->hide();
+    // The activation after the window hides every page control: this page comes back.
+    ui::keepVisibleAfterActivation(ui::enclosingPageControl(this));
     ui::execModal(*PrMisureF);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/wait_cursor.h"
@@ -244,11 +245,10 @@ void VariazionePrezziPage::BitBtn1Click()
         articoli.first();
         ui::execModal(*VarPrezziLF);
         // The activation after the window hides every page control.
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (w->objectName() == QLatin1String("PageControl4")) {
-                w->show();
-                ui::keepVisibleAfterActivation(w);
-            }
+        if (ui::PageControl* pc = ui::enclosingPageControl(this)) {
+            pc->show();
+            ui::keepVisibleAfterActivation(pc);
+        }
         connessioni.chiudi();
         if (articoli.editing())
             articoli.post();

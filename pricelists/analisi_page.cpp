@@ -641,8 +641,11 @@ void AnalisiPage::DBEdit193Change()
 
 void AnalisiPage::SpeedButton13Click()
 {
-    if (DuplicaAnaF)
-        ui::execModal(*DuplicaAnaF);
+    if (!DuplicaAnaF)
+        return;
+    // The activation after the window hides every page control: this page comes back.
+    ui::keepVisibleAfterActivation(ui::enclosingPageControl(this));
+    ui::execModal(*DuplicaAnaF);
 }
 
 // ---- building and activation

@@ -11,6 +11,7 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 #include "common/messages.h"
@@ -309,13 +310,18 @@ void ElencoPrezziPage::TabSheet10Enter()
 
 void ElencoPrezziPage::SpeedButton20Click()
 {
+    // The activation after the window hides every page control: this page comes back.
+    ui::keepVisibleAfterActivation(ui::enclosingPageControl(this));
     CercaAnalisi();
 }
 
 void ElencoPrezziPage::SpeedButton26Click()
 {
-    if (DuplicaArtF)
-        ui::execModal(*DuplicaArtF);
+    if (!DuplicaArtF)
+        return;
+    // The activation after the window hides every page control: this page comes back.
+    ui::keepVisibleAfterActivation(ui::enclosingPageControl(this));
+    ui::execModal(*DuplicaArtF);
 }
 
 void ElencoPrezziPage::SpeedButton27Click()

@@ -272,4 +272,12 @@ void PageControl::focusMoved(QWidget* old, QWidget* now)
             runHandler(s->onEnter);
 }
 
+PageControl* enclosingPageControl(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* pc = qobject_cast<PageControl*>(w))
+            return pc;
+    return nullptr;
+}
+
 } // namespace ui

@@ -137,4 +137,7 @@ private:
     bool fromCode_ = false;
 };
 
+// The page control a widget lies in, nullptr when none.
+PageControl* enclosingPageControl(const QWidget* widget);
+
 } // namespace ui
