@@ -252,6 +252,12 @@ void AppaltoPage::SpeedButton53Click()
         contabilita.fieldByName(QStringLiteral("TEMPO_UTIL")).setAsInteger(*giorni);
     }
     contabilita.checkBrowseMode();
+    // The schedule may have changed through the first connection since these were read.
+    for (db::Table* t : {&DataProgePlus->CronoAA, &DataProgePlus->TotACr})
+        if (t->active()) {
+            t->checkBrowseMode();
+            t->refresh();
+        }
     if (CalcolaSalDaCrono() == EsitoCalcoloSal::ImportoAppaltoNullo)
         MostraAvviso(QStringLiteral("L'Importo Appalto è zero: gli importi eseguiti non sono stati ricalcolati"));
 }

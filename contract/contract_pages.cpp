@@ -1,29 +1,37 @@
 #include "contract/contract_pages.h"
 
 #include "contract/appalto_page.h"
+#include "contract/cronoprogramma_page.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/handler.h"
 #include "platform/ui/tab_page.h"
 
 #include <QVBoxLayout>
 
 namespace {
 
-void riempi(ui::TabSheet* sheet, QWidget* (*crea)(QWidget*))
+template <class Pagina>
+Pagina* riempi(ui::TabSheet* sheet)
 {
     ui::TabPage* page = ui::TabPage::of(sheet);
     if (!page)
-        return;
+        return nullptr;
     QWidget* body = page->body();
     auto* l = qobject_cast<QBoxLayout*>(body->layout());
     if (!l) {
         l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
     }
-    l->addWidget(crea(body));
+    auto* p = new Pagina(body);
+    l->addWidget(p);
+    return p;
 }
 
 } // namespace
 
-void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
 {
-    riempi(TabSheet20, [](QWidget* body) -> QWidget* { return new AppaltoPage(body); });
+    riempi<AppaltoPage>(TabSheet20);
+    if (auto* crono = riempi<CronoprogrammaPage>(TabSheet26))
+        TabSheet26->onShow = [crono] { ui::runHandler([crono] { crono->TabSheet26Enter(); }); };
 }
