@@ -1,7 +1,9 @@
 #include "contract/contract_pages.h"
 
 #include "contract/appalto_page.h"
+#include "contract/conto_finale_page.h"
 #include "contract/cronoprogramma_page.h"
+#include "contract/sal_page.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/tab_page.h"
@@ -29,9 +31,13 @@ Pagina* riempi(ui::TabSheet* sheet)
 
 } // namespace
 
-void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet*, ui::TabSheet*, ui::TabSheet*)
+void buildContractPages(ui::TabSheet* TabSheet20, ui::TabSheet* TabSheet26, ui::TabSheet*, ui::TabSheet* TabSheet25,
+                        ui::TabSheet* TabSheet27)
 {
     riempi<AppaltoPage>(TabSheet20);
     if (auto* crono = riempi<CronoprogrammaPage>(TabSheet26))
         TabSheet26->onShow = [crono] { ui::runHandler([crono] { crono->TabSheet26Enter(); }); };
+    if (auto* sal = riempi<SalPage>(TabSheet25))
+        TabSheet25->onShow = [sal] { ui::runHandler([sal] { sal->TabSheet25Enter(); }); };
+    riempi<ContoFinalePage>(TabSheet27);
 }

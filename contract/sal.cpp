@@ -276,12 +276,15 @@ RisultatoSal salvaSal()
     return r;
 }
 
-void applicaPercentuale(db::Table& items, db::Table& phases)
+void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave)
 {
     items.checkBrowseMode();
     if (items.isEmpty())
         return;
-    const std::int64_t chiave = items.currentKey();
+    if (chiave == 0)
+        chiave = items.currentKey();
+    else if (!items.gotoKey(chiave))
+        return; // the row left the phase meanwhile
     const double p = reale(items, "quan_per_f");
     items.edit();
     // A lump-sum row (an act's, without an item code) counts as one.

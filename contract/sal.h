@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 namespace db {
@@ -49,7 +50,7 @@ void CancellaSal();
 // lines that could not be written (the others are written all the same).
 QStringList GeneraSal();
 
-// The executed quantity and amount of the current item row from its percentage,
-// then the executed amount of its phase (the items' master); the item row is
-// current again at the end.
-void applicaPercentuale(db::Table& items, db::Table& phases);
+// The executed quantity and amount of an item row from its percentage, then the
+// executed amount of its phase (the items' master); the row is that of key chiave
+// (0: the current one), and it is current again at the end.
+void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave = 0);
