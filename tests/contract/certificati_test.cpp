@@ -4,6 +4,7 @@
 
 #include "appalto_fixture.h"
 
+#include "contract/calcola_sal.h"
 #include "contract/certificati.h"
 #include "contract/colonne_numerate.h"
 #include "contract/sal.h"
@@ -295,6 +296,22 @@ TEST_F(Certificati, AFailureInsideTheComputationLeavesTheArchiveAsItWas)
     EXPECT_EQ(DataProgetto->Contabilita.fieldByName("RIBASSO").isNull(), true);
     ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
     EXPECT_NEAR(pagamento(1), 79050, 0.005);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Certificati, PhasePercentagesSendAHalfCentToTheEvenCent)
+{
+    a.contratto("VAR_ASTA, NETTO_IMPO, IMP_AGGIU1", "0, 1000, 0");
+    a.fase(1, 160);
+    a.fase(2, 160);
+    a.riga("A", "X1", 160, 1, 1); // 0.625 %
+    a.riga("A", "X2", 160, 2, 7); // 4.375 %
+    apri();
+    ASSERT_EQ(CalcolaSalDaCrono(), EsitoCalcoloSal::Fatto);
+    EXPECT_EQ(colonna(a.db, "SELECT peres FROM cronoprg ORDER BY numcrono"), (QStringList{"0.62", "4.38"}));
 }
 
 } // namespace
