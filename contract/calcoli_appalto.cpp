@@ -145,3 +145,21 @@ int prossimoNumeroAtto(db::Connection& conn)
 {
     return massimo(conn, "SELECT MAX(attoagnum) FROM cronoprg") + 1;
 }
+
+TotaleAtti totaleAtti(db::Connection& conn)
+{
+    sqlite3* h = conn.handle();
+    sqlite3_stmt* st = nullptr;
+    db::checkSqlite(h, sqlite3_prepare_v2(h, "SELECT COALESCE(SUM(importoaa), 0), COUNT(*) FROM cronoprg "
+                                             "WHERE attoagnum IS NOT NULL", -1, &st, nullptr));
+    TotaleAtti t;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        t.importo = sqlite3_column_double(st, 0);
+        t.numero = sqlite3_column_int(st, 1);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        db::checkSqlite(h, rc);
+    return t;
+}

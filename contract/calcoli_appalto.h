@@ -55,3 +55,11 @@ QString aggiungiCodici(const QString& descrizioneIniziale, const QString& attual
 int prossimoNumeroFase(db::Connection& conn);
 // The highest attoagnum of cronoprg plus one (1 when there is no act).
 int prossimoNumeroAtto(db::Connection& conn);
+
+// The additional acts as stored: the sum of their amounts (NETTO_PER1) and how many
+// rows they are (NUMPERI).
+struct TotaleAtti {
+    double importo = 0;
+    int numero = 0;
+};
+TotaleAtti totaleAtti(db::Connection& conn);
