@@ -197,6 +197,20 @@ TEST_F(PagineSal, AZeroContractAmountIsRefusedWithItsWarning)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(PagineSal, AFailedComputationShowsItsErrorAndRestoresCursorAndBar)
+{
+    contratto();
+    apri();
+    sal->SpeedButton12->click();
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON certipag BEGIN SELECT RAISE(ABORT, 'guasto'); END");
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "guasto", ui::Ok);
+    sal->SpeedButton14->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(sal->ProgressBar3->maximum(), 100);
+    EXPECT_EQ(a.testo("SELECT RIBASSO FROM contabilita"), "<null>");
+    EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "<null>");
+}
+
 TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)
 {
     ContoFinalePage& p = *conto;
