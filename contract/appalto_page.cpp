@@ -259,7 +259,7 @@ void AppaltoPage::SpeedButton53Click()
             t->refresh();
         }
     if (CalcolaSalDaCrono() == EsitoCalcoloSal::ImportoAppaltoNullo)
-        MostraAvviso(QStringLiteral("L'Importo Appalto è zero: gli importi eseguiti non sono stati ricalcolati"));
+        MostraAvviso(QStringLiteral("Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo"));
 }
 
 void AppaltoPage::DBEdit12Exit()

@@ -297,7 +297,7 @@ TEST_F(PaginaAppalto, RecomputingWithANullContractAmountSaysSoAndWritesNoTotals)
     a.fase(1, 100);
     a.riga("A", "X1", 100, 1, 50);
     apri();
-    dialogs->expectWarning("L'Importo Appalto è zero: gli importi eseguiti non sono stati ricalcolati");
+    dialogs->expectWarning("Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo");
     page->SpeedButton53Click();
     EXPECT_EQ(a.contabilita("TEMPO_UTIL"), 29);
     EXPECT_EQ(a.contabilita("TOT_SAL"), 5);

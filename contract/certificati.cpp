@@ -1,0 +1,242 @@
+#include "contract/certificati.h"
+
+#include "common/ordinal.h"
+#include "common/rounding.h"
+#include "contract/colonne_numerate.h"
+#include "data/data_modules.h"
+#include "platform/db/table.h"
+
+#include <vector>
+
+const char* const kAvvisoFasiTagliate = "Il certificato riporta solo le prime 22 fasi";
+const char* const kAvvisoPagamentiTagliati = "Il certificato riporta solo gli ultimi 42 pagamenti";
+const char* const kRiferimentoCronoprogramma = "Vedi CronoProgramma all. al Contratto,Prog. ";
+
+namespace {
+
+db::Field& campo(db::Table& t, const char* c)
+{
+    return t.fieldByName(QString::fromLatin1(c));
+}
+
+double reale(db::Table& t, const char* c)
+{
+    return campo(t, c).asFloat();
+}
+
+void scrivi(db::Table& t, const char* c, double v)
+{
+    campo(t, c).setAsFloat(v);
+}
+
+db::Field& membro(db::Table& t, const char* famiglia, int k)
+{
+    return t.fieldByName(colonnaNumerata(QString::fromLatin1(famiglia), k));
+}
+
+// The certificate table shows every row while a certificate is computed; its
+// filter comes back afterwards.
+class SenzaFiltro {
+public:
+    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
+    {
+        if (era_)
+            t_.setFiltered(false);
+    }
+    ~SenzaFiltro()
+    {
+        if (era_ && t_.active()) {
+            try {
+                t_.setFiltered(true);
+            } catch (...) {
+            }
+        }
+    }
+    SenzaFiltro(const SenzaFiltro&) = delete;
+    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
+
+private:
+    db::Table& t_;
+    bool era_;
+};
+
+void calcolaNetto(db::Table& cert)
+{
+    const double totdeduz = reale(cert, "totdeduz");
+    const double imponetto = (reale(cert, "primarit") + reale(cert, "secorit")) - totdeduz;
+    scrivi(cert, "imponetto", imponetto);
+    const double ivasal = ArrotondaCentesimo(campo(cert, "ivap").asFloat() / 100 * imponetto);
+    scrivi(cert, "ivasal", ivasal);
+    scrivi(cert, "totpaga", imponetto + ivasal);
+}
+
+} // namespace
+
+void pagamentoDelCertificato(db::Table& pagamenti, int n)
+{
+    if (pagamenti.locate(QStringLiteral("ncertifpag"), db::Value(std::int64_t(n))))
+        return;
+    pagamenti.append();
+    campo(pagamenti, "ncertifpag").setAsInteger(n);
+    pagamenti.post();
+}
+
+void registraPagamento(db::Table& contratto, db::Table& certipag, db::Table& pagamenti)
+{
+    const int n = campo(contratto, "NUM_U_SAL").asInteger();
+    const double imponetto = certipag.isEmpty() ? 0.0 : reale(certipag, "imponetto");
+    pagamentoDelCertificato(pagamenti, n);
+    pagamenti.edit();
+    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    scrivi(pagamenti, "pagato", imponetto);
+    pagamenti.post();
+}
+
+double elencaPagamentiPrecedenti(db::Table& certipag, db::Table& pagamenti, int n, AvvisiCertificato& avvisi)
+{
+    struct Pagamento {
+        std::int64_t numero;
+        db::Value data;
+        double importo;
+    };
+    std::vector<Pagamento> precedenti;
+    double somma = 0;
+    pagamenti.first();
+    while (!pagamenti.eof()) {
+        const std::int64_t numero = campo(pagamenti, "ncertifpag").asLargeInt();
+        if (numero < n) {
+            const double importo = reale(pagamenti, "pagato");
+            precedenti.push_back({numero, campo(pagamenti, "datacertif").value(), importo});
+            somma += importo;
+        }
+        pagamenti.next();
+    }
+    const int posti = membriFamiglia(QStringLiteral("cpn"));
+    size_t da = 0;
+    if (precedenti.size() > size_t(posti)) {
+        da = precedenti.size() - size_t(posti);
+        avvisi.pagamentiTagliati = true;
+    }
+    for (size_t i = da; i < precedenti.size(); ++i) {
+        const int k = int(i - da) + 1;
+        membro(certipag, "cpn", k).setAsInteger(precedenti[i].numero);
+        membro(certipag, "cpd", k).setValue(precedenti[i].data);
+        membro(certipag, "cpi", k).setAsFloat(precedenti[i].importo);
+    }
+    return somma;
+}
+
+void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certipag, AvvisiCertificato& avvisi)
+{
+    SenzaFiltro tutti(certipag);
+    crono.refresh();
+    certipag.last();
+    certipag.edit();
+    scrivi(certipag, "imposal", reale(contratto, "TOT_SAL"));
+    scrivi(certipag, "perpririt", reale(contratto, "VAR_ASTA"));
+    scrivi(certipag, "primarit", reale(contratto, "RIBASSO"));
+    scrivi(certipag, "secorit", reale(contratto, "IMP_AGGIU3"));
+    scrivi(certipag, "RIT_CAUZIO", reale(contratto, "CAUZIONE"));
+    scrivi(certipag, "IMP_CAUZIO", reale(contratto, "IMP_CAUZIO"));
+    scrivi(certipag, "RIT_ANTICIPO", reale(contratto, "NUM_AGGIO"));
+    scrivi(certipag, "ANTICIPO_RECU", reale(contratto, "IMP_AGGIO"));
+    scrivi(certipag, "RIT_INFORTUNI", reale(contratto, "LIB_IMP"));
+    scrivi(certipag, "IMP_INFORTUNI", reale(contratto, "IMP_AGGIU2"));
+    scrivi(certipag, "pagato", reale(contratto, "TOT_PAGATO"));
+    const double totdeduz =
+        reale(contratto, "TOT_PAGATO") + reale(contratto, "IMP_CAUZIO") + reale(contratto, "IMP_AGGIO") + reale(contratto, "IMP_AGGIU2");
+    scrivi(certipag, "totdeduz", totdeduz);
+    campo(certipag, "ivap").setAsInteger(campo(contratto, "IVA1").asInteger());
+    calcolaNetto(certipag);
+    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+
+    // The phases, ordinary ones and acts alike, as far as the certificate has room.
+    const int posti = membriFamiglia(QStringLiteral("cron"));
+    int k = 1;
+    crono.first();
+    while (!crono.eof()) {
+        if (k > posti) {
+            avvisi.fasiTagliate = true;
+            break;
+        }
+        const double importo = reale(crono, "importo");
+        const QString descrizio = campo(crono, "descrizio").asString();
+        membro(certipag, "cron", k).setAsInteger(campo(crono, "numcrono").asInteger());
+        if (importo != 0) {
+            membro(certipag, "crod", k).setValue(campo(crono, "dataultim").value());
+            membro(certipag, "crop", k).setAsFloat(reale(crono, "peres"));
+            membro(certipag, "croe", k).setAsFloat(reale(crono, "impoese"));
+            membro(certipag, "cror", k)
+                .setAsString(reale(crono, "importoaa") == 0
+                                 ? QString::fromLatin1(kRiferimentoCronoprogramma) + QString::number(campo(crono, "numcrono").asInteger())
+                                 : descrizio);
+            membro(certipag, "croi", k).setAsFloat(importo);
+        } else {
+            membro(certipag, "cror", k).setAsString(descrizio);
+            membro(certipag, "croe", k).setAsFloat(descrizio.isEmpty() ? 0.0 : reale(crono, "impoese"));
+            // A phase whose amount fell to 0 keeps nothing of an earlier computation.
+            membro(certipag, "croi", k).clear();
+            membro(certipag, "crod", k).clear();
+            membro(certipag, "crop", k).clear();
+        }
+        ++k;
+        crono.next();
+    }
+    campo(certipag, "naggiuntiv").setAsString(Ordinale(campo(contratto, "NUM_U_SAL").asInteger()));
+    certipag.post();
+
+    double somma = 0;
+    for (int i = 0; i < certipag.recordCount(); ++i) {
+        certipag.setRecNo(i + 1);
+        somma += reale(certipag, "imponetto");
+    }
+    certipag.last();
+
+    contratto.edit();
+    campo(contratto, "DATA_U_SAL").setValue(campo(contratto, "DATA_AGG").value());
+    scrivi(contratto, "IMP_CAUZIO", reale(contratto, "CAUZIONE") / 100 * somma);
+    contratto.post();
+    crono.first();
+}
+
+void storicoPagamenti(db::Table& contratto, db::Table& certipag, db::Table& pagamenti, AvvisiCertificato& avvisi)
+{
+    SenzaFiltro tutti(certipag);
+    certipag.last();
+    const int n = campo(certipag, "ncertifpag").asInteger();
+    certipag.edit();
+    const double pagato = elencaPagamentiPrecedenti(certipag, pagamenti, n, avvisi);
+    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    scrivi(certipag, "pagato", pagato);
+    scrivi(certipag, "totdeduz",
+           reale(certipag, "IMP_CAUZIO") + pagato + reale(certipag, "ANTICIPO_RECU") + reale(certipag, "IMP_INFORTUNI"));
+    calcolaNetto(certipag);
+    certipag.post();
+    const double imponetto = reale(certipag, "imponetto");
+
+    contratto.edit();
+    campo(contratto, "DATA_U_SAL").setValue(campo(contratto, "DATA_AGG").value());
+    contratto.post();
+
+    // The certificate's own payment, never merely the latest row.
+    pagamentoDelCertificato(pagamenti, n);
+    pagamenti.edit();
+    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    scrivi(pagamenti, "pagato", imponetto);
+    pagamenti.post();
+}
+
+void RegistraPagamento()
+{
+    registraPagamento(DataProgetto->Contabilita, DataProgetto->Certipag, DataProgetto->Pagamenti);
+}
+
+void GeneraCertificato(AvvisiCertificato& avvisi)
+{
+    generaCertificato(DataProgetto->Contabilita, DataProgetto->Cronoprg, DataProgetto->Certipag, avvisi);
+}
+
+void StoricoPagamenti(AvvisiCertificato& avvisi)
+{
+    storicoPagamenti(DataProgetto->Contabilita, DataProgetto->Certipag, DataProgetto->Pagamenti, avvisi);
+}

@@ -1,0 +1,306 @@
+#include "contract/sal.h"
+
+#include "common/ordinal.h"
+#include "common/rounding.h"
+#include "contract/calcola_sal.h"
+#include "data/data_modules.h"
+#include "platform/db/errors.h"
+#include "platform/db/table.h"
+
+const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo";
+
+namespace {
+
+db::Field& campo(db::Table& t, const char* c)
+{
+    return t.fieldByName(QString::fromLatin1(c));
+}
+
+double reale(db::Table& t, const char* c)
+{
+    return campo(t, c).asFloat();
+}
+
+// Runs a statement operation in one transaction: on a failure the file is left as
+// it was and the datasets show again what is stored.
+template <typename F>
+void inTransazione(F&& lavoro)
+{
+    db::Connection& conn = DataProgetto->ZConproge;
+    conn.startTransaction();
+    try {
+        lavoro();
+        conn.commit();
+    } catch (...) {
+        if (conn.inTransaction())
+            conn.rollback();
+        for (db::Table* t : {&DataProgetto->Contabilita, &DataProgetto->Cronoprg, &DataProgetto->Sal, &DataProgetto->Pagamenti,
+                             &DataProgetto->Certipag, &DataProgetto->Totarti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
+                             &DataProgePlus->CronoBB}) {
+            try {
+                if (!t->active())
+                    continue;
+                if (t->editing())
+                    t->cancel();
+                t->refresh();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+// The certificate table shows every row while a statement is opened.
+class SenzaFiltro {
+public:
+    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
+    {
+        if (era_)
+            t_.setFiltered(false);
+    }
+    ~SenzaFiltro()
+    {
+        if (era_ && t_.active()) {
+            try {
+                t_.setFiltered(true);
+            } catch (...) {
+            }
+        }
+    }
+    SenzaFiltro(const SenzaFiltro&) = delete;
+    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
+
+private:
+    db::Table& t_;
+    bool era_;
+};
+
+bool contrattoPresente()
+{
+    db::Table& c = DataProgetto->Contabilita;
+    return c.active() && !c.isEmpty();
+}
+
+} // namespace
+
+RisultatoSal nuovoSal(const QDate& oggi)
+{
+    RisultatoSal r;
+    if (!contrattoPresente()) {
+        r.esito = EsitoSal::NessunContratto;
+        return r;
+    }
+    db::Table& contratto = DataProgetto->Contabilita;
+    db::Table& certipag = DataProgetto->Certipag;
+    db::Table& pagamenti = DataProgetto->Pagamenti;
+    SenzaFiltro tutti(certipag);
+    certipag.last();
+    if (!certipag.isEmpty() && !campo(certipag, "stampato").asBoolean()) {
+        r.esito = EsitoSal::NonSalvato;
+        return r;
+    }
+    inTransazione([&] {
+        contratto.edit();
+        const int n = campo(contratto, "NUM_U_SAL").asInteger() + 1;
+        campo(contratto, "NUM_U_SAL").setAsInteger(n);
+        campo(contratto, "TOT_SAL").setAsFloat(reale(contratto, "IMP_SOMMA5"));
+        campo(contratto, "DATA_AGG").setAsDate(oggi);
+        contratto.post();
+
+        certipag.append();
+        campo(certipag, "ncertifpag").setAsInteger(n);
+        campo(certipag, "naggiuntiv").setAsString(Ordinale(n));
+        certipag.post();
+
+        certipag.last();
+        certipag.edit();
+        const double pagato = elencaPagamentiPrecedenti(certipag, pagamenti, n, r.avvisi);
+        campo(certipag, "stampato").setAsBoolean(false);
+        certipag.post();
+
+        contratto.edit();
+        campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
+        contratto.post();
+
+        registraPagamento(contratto, certipag, pagamenti);
+    });
+    return r;
+}
+
+void CancellaSal()
+{
+    db::Table& sal = DataProgetto->Sal;
+    const int n = campo(DataProgetto->Contabilita, "NUM_U_SAL").asInteger();
+    sal.first();
+    while (!sal.eof()) {
+        if (campo(sal, "numsal").asInteger() == n)
+            sal.deleteRecord(); // the cursor is on the next row
+        else
+            sal.next();
+    }
+}
+
+QStringList GeneraSal()
+{
+    QStringList errori;
+    db::Table& sal = DataProgetto->Sal;
+    db::Table& fasi = DataProgePlus->CronoAA;
+    db::Table& righe = DataProgePlus->TotACr;
+    const int n = campo(DataProgetto->Contabilita, "NUM_U_SAL").asInteger();
+    static const char* const copiate[] = {"codice", "numcrono", "ripcod", "riparto", "tot_arti_i", "quan_tot_i",
+                                          "quan_tot_f", "tot_arti_f", "quan_per_f", "quan_per_i", "descri", "unita_mis",
+                                          "desabb1", "desabb2", "desabb3", "annotazion", "prezzo_app", "dataultim"};
+    fasi.first();
+    while (!fasi.eof()) {
+        righe.first();
+        while (!righe.eof()) {
+            if (reale(righe, "tot_arti_f") != 0) {
+                try {
+                    sal.append();
+                    campo(sal, "numsal").setAsInteger(n);
+                    for (const char* c : copiate)
+                        campo(sal, c).setValue(campo(righe, c).value());
+                    sal.post();
+                } catch (const std::exception& e) {
+                    if (sal.editing())
+                        sal.cancel();
+                    errori << qx::errorMessage(e);
+                }
+            }
+            righe.next();
+        }
+        fasi.next();
+    }
+
+    db::Table& crono = DataProgetto->Cronoprg;
+    crono.refresh();
+    crono.first();
+    while (!crono.eof()) {
+        if (reale(crono, "importo") == 0 && reale(crono, "impoese") != 0) {
+            const QString descrizio = campo(crono, "descrizio").asString();
+            sal.append();
+            campo(sal, "numsal").setAsInteger(n);
+            campo(sal, "desabb1").setAsString(descrizio.trimmed());
+            campo(sal, "annotazion").setAsString(descrizio);
+            campo(sal, "tot_arti_f").setAsFloat(reale(crono, "impoese"));
+            sal.post();
+        }
+        crono.next();
+    }
+    if (DataProgetto->Totarti.active())
+        DataProgetto->Totarti.first();
+    crono.first();
+    return errori;
+}
+
+RisultatoSal calcolaSal()
+{
+    RisultatoSal r;
+    if (!contrattoPresente()) {
+        r.esito = EsitoSal::NessunContratto;
+        return r;
+    }
+    db::Table& contratto = DataProgetto->Contabilita;
+    db::Table& certipag = DataProgetto->Certipag;
+    {
+        SenzaFiltro tutti(certipag);
+        certipag.last();
+        if (certipag.isEmpty()) {
+            r.esito = EsitoSal::NessunCertificato;
+            return r;
+        }
+        if (campo(certipag, "stampato").asBoolean()) {
+            r.esito = EsitoSal::Salvato;
+            return r;
+        }
+    }
+    if (reale(contratto, "NETTO_IMPO") == 0) {
+        r.esito = EsitoSal::ImportoAppaltoNullo;
+        return r;
+    }
+    inTransazione([&] {
+        if (CalcolaSalDaCrono() != EsitoCalcoloSal::Fatto)
+            throw qx::Error(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
+        GeneraCertificato(r.avvisi);
+        StoricoPagamenti(r.avvisi);
+        CancellaSal();
+        r.erroriRighe = GeneraSal();
+        SenzaFiltro tutti(certipag);
+        certipag.last();
+        const double varAsta = reale(contratto, "VAR_ASTA");
+        const double atti = reale(contratto, "NETTO_PER1");
+        certipag.edit();
+        campo(certipag, "persecrit").setAsFloat(varAsta / 100 * atti + atti);
+        campo(certipag, "sumnondeci").setAsFloat(varAsta / 100 * atti + (atti + reale(contratto, "NETTO_IMPO")));
+        certipag.post();
+    });
+    DataProgePlus->CronoAA.first();
+    return r;
+}
+
+RisultatoSal salvaSal()
+{
+    RisultatoSal r;
+    if (!contrattoPresente()) {
+        r.esito = EsitoSal::NessunContratto;
+        return r;
+    }
+    db::Table& contratto = DataProgetto->Contabilita;
+    db::Table& certipag = DataProgetto->Certipag;
+    db::Table& pagamenti = DataProgetto->Pagamenti;
+    SenzaFiltro tutti(certipag);
+    certipag.last();
+    if (certipag.isEmpty()) {
+        r.esito = EsitoSal::NessunCertificato;
+        return r;
+    }
+    if (campo(certipag, "stampato").asBoolean()) {
+        r.esito = EsitoSal::Salvato;
+        return r;
+    }
+    inTransazione([&] {
+        double pagato = 0;
+        pagamenti.first();
+        while (!pagamenti.eof()) {
+            pagato += reale(pagamenti, "pagato");
+            pagamenti.next();
+        }
+        contratto.edit();
+        campo(contratto, "NUM_U_SAL").setAsInteger(campo(certipag, "ncertifpag").asInteger());
+        campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
+        contratto.post();
+        certipag.edit();
+        campo(certipag, "stampato").setAsBoolean(true);
+        certipag.post();
+    });
+    return r;
+}
+
+void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave)
+{
+    items.checkBrowseMode();
+    if (items.isEmpty())
+        return;
+    if (chiave == 0)
+        chiave = items.currentKey();
+    else if (!items.gotoKey(chiave))
+        return; // the row left the phase meanwhile
+    const double p = reale(items, "quan_per_f");
+    items.edit();
+    // A lump-sum row (an act's, without an item code) counts as one.
+    if (reale(items, "quan_tot_i") == 0 && campo(items, "codice").asString().isEmpty())
+        campo(items, "quan_tot_i").setAsFloat(1);
+    campo(items, "quan_tot_f").setAsFloat(ArrotondaCentesimoPari(p / 100 * reale(items, "quan_tot_i")));
+    campo(items, "tot_arti_f").setAsFloat(p / 100 * reale(items, "tot_arti_i"));
+    items.post();
+
+    double s = 0;
+    for (int i = 0; i < items.recordCount(); ++i) {
+        items.setRecNo(i + 1);
+        s += reale(items, "tot_arti_f");
+    }
+    phases.edit();
+    campo(phases, "impoese").setAsFloat(s);
+    phases.post();
+    items.gotoKey(chiave);
+}

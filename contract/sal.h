@@ -1,0 +1,56 @@
+#pragma once
+// The progress statements: a new statement with its certificate and payment, the
+// computation of the latest one (executed amounts, certificate, payments, lines),
+// its freezing, and the executed figures of an item from its percentage. Each
+// operation runs in one transaction on the project file: all or nothing, with the
+// contract datasets re-read after a failure.
+
+#include "contract/certificati.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace db {
+class Table;
+}
+
+enum class EsitoSal {
+    Fatto,
+    NessunContratto,     // no contract row
+    ImportoAppaltoNullo, // NETTO_IMPO is 0: nothing written
+    NessunCertificato,   // no statement to compute or save
+    NonSalvato,          // "Nuovo" while the latest statement is still open
+    Salvato,             // computing or saving a statement already saved
+};
+
+struct RisultatoSal {
+    EsitoSal esito = EsitoSal::Fatto;
+    AvvisiCertificato avvisi;
+    QStringList erroriRighe; // the errors of the lines that could not be written
+};
+
+extern const char* const kAvvisoImportoAppaltoNullo;
+
+// "Nuovo": statement NUM_U_SAL + 1 dated oggi, its certificate listing the earlier
+// payments, TOT_PAGATO their sum, and its payment row.
+RisultatoSal nuovoSal(const QDate& oggi);
+// "Calcola SAL": CalcolaSalDaCrono, GeneraCertificato, StoricoPagamenti, CancellaSal,
+// GeneraSal, then persecrit and sumnondeci of the certificate.
+RisultatoSal calcolaSal();
+// "Salva" (once confirmed): NUM_U_SAL and TOT_PAGATO of the contract, the latest
+// certificate frozen.
+RisultatoSal salvaSal();
+
+// Deletes the lines of the statement NUM_U_SAL.
+void CancellaSal();
+// Rebuilds the lines of the statement NUM_U_SAL; returns the errors of the item
+// lines that could not be written (the others are written all the same).
+QStringList GeneraSal();
+
+// The executed quantity and amount of an item row from its percentage, then the
+// executed amount of its phase (the items' master); the row is that of key chiave
+// (0: the current one), and it is current again at the end.
+void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave = 0);

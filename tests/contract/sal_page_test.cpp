@@ -1,0 +1,258 @@
+// The pages "Gestione S.A.L." and "Conto Finale" on real pages with scripted
+// dialogs: their controls, the lock of a saved statement, the messages, the
+// percentage typed in the grid and the final account recomputed.
+
+#include "appalto_fixture.h"
+
+#include "support/dialog_script.h"
+
+#include "contract/conto_finale_page.h"
+#include "contract/sal_page.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_text.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/speed_button.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace contest;
+
+namespace {
+
+class PagineSal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a.db = fx.makeProject("P1");
+        fx.caption("Label149")->setText(a.db);
+        finestra = std::make_unique<QWidget>();
+        auto* l = new QVBoxLayout(finestra.get());
+        sal = new SalPage(finestra.get());
+        conto = new ContoFinalePage(finestra.get());
+        l->addWidget(sal);
+        l->addWidget(conto);
+        finestra->resize(1400, 1000);
+    }
+    void TearDown() override { finestra.reset(); }
+
+    void contratto()
+    {
+        a.contratto("TOT_COMP, VAR_ASTA, NETTO_IMPO, IMP_AGGIU1, CAUZIONE, LIB_IMP, NUM_AGGIO, IVA1, NETTO_PER1",
+                    "500000, -10, 450000, 15000, 5, 0.5, 10, 10, 20000");
+        a.fase(1, 200000, "A01");
+        a.riga("A", "A01", 200000, 1);
+        DataFixture::exec(a.db, "UPDATE TOTARTICOLI SET quan_tot_i = 5");
+    }
+    void apri()
+    {
+        DaiDirProge(a.db);
+        finestra->show();
+        QApplication::processEvents();
+        sal->TabSheet25Enter();
+    }
+    bool bloccata() const
+    {
+        return sal->DBGrid20->isReadOnly() && !sal->SpeedButton14->isEnabled() && !sal->SpeedButton19->isEnabled();
+    }
+    bool aperta() const
+    {
+        return !sal->DBGrid20->isReadOnly() && sal->SpeedButton14->isEnabled() && sal->SpeedButton19->isEnabled();
+    }
+
+    DataFixture fx;
+    Appalto a;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QWidget> finestra;
+    SalPage* sal = nullptr;
+    ContoFinalePage* conto = nullptr;
+};
+
+TEST_F(PagineSal, TheStatementPageHasEveryControl)
+{
+    SalPage& p = *sal;
+    EXPECT_EQ(p.SpeedButton12, p.findChild<ui::SpeedButton*>("SpeedButton12"));
+    EXPECT_EQ(p.SpeedButton14, p.findChild<ui::SpeedButton*>("SpeedButton14"));
+    EXPECT_EQ(p.SpeedButton19, p.findChild<ui::SpeedButton*>("SpeedButton19"));
+    EXPECT_EQ(p.SpeedButton12->caption(), "Nuovo");
+    EXPECT_EQ(p.SpeedButton14->caption(), "Calcola SAL");
+    EXPECT_EQ(p.SpeedButton19->caption(), "Salva");
+    EXPECT_EQ(p.ProgressBar3, p.findChild<QProgressBar*>("ProgressBar3"));
+    struct Casella {
+        ui::DBEdit* box;
+        const char* nome;
+        const char* colonna;
+        bool solaLettura;
+    };
+    for (const Casella& c : {Casella{p.DBEditNETTO_IMPO, "DBEditNETTO_IMPO", "NETTO_IMPO", true},
+                             Casella{p.DBEditNETTO_PER1, "DBEditNETTO_PER1", "NETTO_PER1", true},
+                             Casella{p.DBEditDATA_U_SAL, "DBEditDATA_U_SAL", "DATA_U_SAL", true},
+                             Casella{p.DBEditTOT_SAL, "DBEditTOT_SAL", "TOT_SAL", true},
+                             Casella{p.DBEditNUM_U_SAL, "DBEditNUM_U_SAL", "NUM_U_SAL", true},
+                             Casella{p.DBEditDATA_AGG, "DBEditDATA_AGG", "DATA_AGG", false},
+                             Casella{p.DBEditDES_SOMMA5, "DBEditDES_SOMMA5", "DES_SOMMA5", false}}) {
+        EXPECT_EQ(c.box, p.findChild<ui::DBEdit*>(c.nome)) << c.nome;
+        EXPECT_EQ(c.box->dataField(), c.colonna) << c.nome;
+        EXPECT_EQ(c.box->isReadOnly(), c.solaLettura) << c.nome;
+    }
+    struct Griglia {
+        ui::DBGrid* grid;
+        const char* nome;
+        ui::Panel* pannello;
+        const char* titolo;
+        QStringList colonne;
+    };
+    for (const Griglia& g :
+         {Griglia{p.DBGrid19, "DBGrid19", p.PanelFasi, "CronoPRG-Totali-%Eseguita-Quantità-Importi ",
+                  {"numcrono", "attoagnum", "importo", "dataultim", "peres", "impoese"}},
+          Griglia{p.DBGrid20, "DBGrid20", p.PanelArticoliSal,
+                  "Modifica % Eseguita - per lavoro eseguito Singoli Articoli per Calcolo SAL",
+                  {"numcrono", "ripcod", "quan_tot_i", "tot_arti_i", "quan_per_f", "quan_tot_f", "tot_arti_f"}},
+          Griglia{p.DBGrid17, "DBGrid17", p.PanelAtti, "Lavori Aggiuntivi e Minori Forniture",
+                  {"attoagnum", "dataatto", "dataultim", "importoaa"}},
+          Griglia{p.DBGrid18, "DBGrid18", p.PanelPagamenti, "Certificati di pagamento emessi",
+                  {"ncertifpag", "datacertif", "pagato"}}}) {
+        EXPECT_EQ(g.grid, p.findChild<ui::DBGrid*>(g.nome)) << g.nome;
+        EXPECT_EQ(g.pannello->caption(), QString::fromUtf8(g.titolo)) << g.nome;
+        QStringList campi;
+        for (const ui::DBGridColumn& c : g.grid->columns())
+            campi << c.fieldName;
+        EXPECT_EQ(campi, g.colonne) << g.nome;
+    }
+    // only the percentage is typed
+    for (const ui::DBGridColumn& c : p.DBGrid20->columns())
+        EXPECT_EQ(c.readOnly, c.fieldName != "quan_per_f") << c.fieldName.toStdString();
+    EXPECT_EQ(p.DBMemoArticoloSal->dataField(), "annotazion");
+    EXPECT_EQ(p.DBMemoAttoSal->dataField(), "descrizio");
+}
+
+TEST_F(PagineSal, NewComputeSaveAndTheLock)
+{
+    contratto();
+    apri();
+    EXPECT_TRUE(bloccata()); // no statement yet
+    sal->SpeedButton12->click();
+    EXPECT_TRUE(aperta());
+    EXPECT_EQ(a.contabilita("NUM_U_SAL"), 1);
+    dialogs->expectWarning("Prima devi salvare il S.A.L. estistente");
+    sal->SpeedButton12->click();
+
+    // 50 % typed on the item: figures once the cell is committed
+    DataProgePlus->TotACr.edit();
+    DataProgePlus->TotACr.fieldByName("quan_per_f").setAsFloat(50);
+    DataProgePlus->TotACr.post();
+    QApplication::processEvents();
+    EXPECT_EQ(a.testo("SELECT quan_tot_f FROM TOTARTICOLI"), "2.5");
+    EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "100000.0");
+
+    dialogs->expectInfo("Elaborazione finita");
+    sal->SpeedButton14->click();
+    EXPECT_NEAR(reale(a.db, "SELECT imponetto FROM certipag"), 79050, 0.005);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(sal->ProgressBar3->maximum(), 100);
+
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::No);
+    sal->SpeedButton19->click();
+    EXPECT_EQ(a.testo("SELECT stampato FROM certipag"), "0");
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+    sal->SpeedButton19->click();
+    EXPECT_TRUE(bloccata());
+    EXPECT_EQ(a.testo("SELECT stampato FROM certipag"), "1");
+
+    // the lock is read again on entering the page and on the wheel over the payments
+    apri();
+    EXPECT_TRUE(bloccata());
+    sal->DBGrid20->setReadOnly(false);
+    sal->SpeedButton14->setEnabled(true);
+    sal->DBGrid18MouseWheel();
+    EXPECT_TRUE(sal->DBGrid20->isReadOnly());
+    EXPECT_FALSE(sal->SpeedButton14->isEnabled());
+    dialogs->expectWarning("Non si può ricalcolare un S.A.L. salvato");
+    sal->SpeedButton14Click();
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+    dialogs->expectWarning("SAL già memorizzato creane uno nuovo");
+    sal->SpeedButton19Click();
+
+    sal->SpeedButton12->click();
+    EXPECT_TRUE(aperta());
+    EXPECT_EQ(a.testo("SELECT cpn1 FROM certipag WHERE ncertifpag = 2"), "1");
+}
+
+TEST_F(PagineSal, AZeroContractAmountIsRefusedWithItsWarning)
+{
+    contratto();
+    DataFixture::exec(a.db, "UPDATE contabilita SET NETTO_IMPO = 0");
+    apri();
+    sal->SpeedButton12->click();
+    dialogs->expectWarning("Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo");
+    sal->SpeedButton14->click();
+    EXPECT_EQ(a.testo("SELECT RIBASSO FROM contabilita"), "<null>");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PagineSal, AFailedComputationShowsItsErrorAndRestoresCursorAndBar)
+{
+    contratto();
+    apri();
+    sal->SpeedButton12->click();
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON certipag BEGIN SELECT RAISE(ABORT, 'guasto'); END");
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "guasto", ui::Ok);
+    sal->SpeedButton14->click();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(sal->ProgressBar3->maximum(), 100);
+    EXPECT_EQ(a.testo("SELECT RIBASSO FROM contabilita"), "<null>");
+    EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "<null>");
+}
+
+TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)
+{
+    ContoFinalePage& p = *conto;
+    EXPECT_EQ(p.BitBtn4, p.findChild<QPushButton*>("BitBtn4"));
+    EXPECT_EQ(p.BitBtn4->text(), "Ricalcola");
+    EXPECT_EQ(p.DBNavigatorContoFinale->visibleButtons(), (QList<ui::NavButton>{ui::nbEdit, ui::nbPost}));
+    EXPECT_EQ(p.DBEdit102, p.findChild<ui::DBEdit*>("DBEdit102"));
+    EXPECT_EQ(p.DBEdit102->dataField(), "FINITO_LAV");
+    EXPECT_FALSE(p.DBEdit102->isReadOnly());
+    EXPECT_EQ(p.DBTextSCADENZA, p.findChild<ui::DBText*>("DBTextSCADENZA"));
+    EXPECT_EQ(p.DBTextSCADENZA->dataField(), "SCADENZA"); // shown as text
+    for (ui::DBEdit* e : {p.DBEditSOSPENSION, p.DBEditPROROGA, p.DBEditAGGIU2, p.DBEditIMP_AGGIU4})
+        EXPECT_FALSE(e->isReadOnly()) << e->objectName().toStdString();
+    for (ui::DBEdit* e : {p.DBEditTOT_COMP, p.DBEditVAR_ASTA, p.DBEditIMP_VARIA, p.DBEditNETTO_IMPO, p.DBEditRTOT_SAL,
+                          p.DBEditRRIBASSO, p.DBEditRTOT_PAGATO, p.DBEditTOTALE, p.DBEditCRED_IMPRE})
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    for (ui::DBEdit* e : {p.DBEditSOMMEA_DIS, p.DBEditIVA_N_IMPO, p.DBEditIMP_SOMMA5})
+        EXPECT_TRUE(e->isHidden()) << e->objectName().toStdString();
+    QStringList campi;
+    for (const ui::DBGridColumn& c : p.DBGridContoFinale->columns())
+        campi << c.fieldName;
+    EXPECT_EQ(campi, (QStringList{"numcrono", "attoagnum", "importo", "dataultim", "peres", "impoese"}));
+    EXPECT_EQ(p.PanelLavori->caption(), "Lavori da Cronoprogramma e da Atti Aggiuntivi");
+}
+
+TEST_F(PagineSal, RicalcolaComputesTheAccountOrNamesTheMissingDate)
+{
+    a.contratto("SCADENZA, SOSPENSION, PROROGA, IVA_IMPOL1, VAR_ASTA, NETTO_PER1, NETTO_IMPO, IMP_AGGIU1, "
+                "TOT_PAGATO, IMP_AGGIU4, IVA1, TOTAIVA",
+                "'2021-06-30', 10, 20, 100, -10, 20000, 450000, 15000, 400000, 1000, 10, 9300");
+    apri();
+    dialogs->expectWarning("Manca la data \"Fine Lavori\": il conto finale non è stato calcolato");
+    conto->BitBtn4->click();
+    EXPECT_EQ(a.testo("SELECT TOTALE FROM contabilita"), "<null>");
+    DataFixture::exec(a.db, "UPDATE contabilita SET FINITO_LAV = '2021-08-04'");
+    apri();
+    conto->BitBtn4->click();
+    EXPECT_EQ(a.testo("SELECT NUOVA_SCA FROM contabilita").left(10), "2021-07-30");
+    EXPECT_EQ(a.testo("SELECT GG_IN_PIU FROM contabilita"), "5");
+    EXPECT_EQ(a.contabilita("CRED_IMPRE"), 89650);
+    EXPECT_EQ(a.contabilita("IVA_N_IMPO"), 17450);
+    EXPECT_EQ(a.contabilita("IMP_SOMMA5"), 33000);
+}
+
+} // namespace
