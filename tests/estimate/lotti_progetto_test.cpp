@@ -163,6 +163,18 @@ TEST_F(ProgettoDaLotto, ASecondBuildReplacesTheFirst)
     attivoConnesso();
 }
 
+TEST_F(ProgettoDaLotto, AFailedCopyKeepsTheEarlierProject)
+{
+    ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -7");
+    // The temporary copy cannot be written: a folder stands in its place.
+    ASSERT_TRUE(sys::createDir(nuovo + ".tmp"));
+    EXPECT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::CopiaFallita);
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -7);
+    attivoConnesso();
+}
+
 TEST_F(ProgettoDaLotto, ALotWithoutComponentsKeepsNoClass)
 {
     lotto.componenti.clear();
