@@ -117,20 +117,12 @@ LottiPage::LottiPage(QWidget* parent) : QWidget(parent)
                                DBGrid11ColExit(vecchia.column());
                        });
     DataProgetto->RipClassipercentualeChange = [this](db::Field& f) { RipClassipercentualeChange(f); };
-    // The "Prendi Classi" tab shows the class chosen in the reference project.
-    DataLotti->DLottiDataChange = [](db::DataSource&, db::Field*) {
-        db::Table& t = DataLotti->Lotti;
-        captions::setText(QStringLiteral("Label301"),
-                          t.active() && !t.isEmpty() ? t.fieldByName(QStringLiteral("num")).asString() : QString());
-    };
 }
 
 LottiPage::~LottiPage()
 {
     if (DataProgetto)
         DataProgetto->RipClassipercentualeChange = nullptr;
-    if (DataLotti)
-        DataLotti->DLottiDataChange = nullptr;
 }
 
 void LottiPage::colonneLotti(bool bloccate)

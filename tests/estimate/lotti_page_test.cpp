@@ -6,7 +6,6 @@
 
 #include "support/dialog_script.h"
 
-#include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/unit_state.h"
@@ -112,21 +111,6 @@ TEST_F(PaginaLotti, HasEveryControlByNameAndKind)
     EXPECT_TRUE(g.DBNavigator8->isButtonVisible(ui::nbInsert));
     EXPECT_FALSE(g.DBNavigator8->isButtonVisible(ui::nbRefresh));
     EXPECT_FALSE(g.DBNavigator25->isButtonVisible(ui::nbRefresh));
-}
-
-TEST_F(PaginaLotti, TheReferenceProjectsClassIsShownOnTheTakeClassesTab)
-{
-    QLabel etichetta;
-    etichetta.setObjectName("Label301");
-    captions::registerLabel(&etichetta);
-    QLabel* l301 = &etichetta;
-    ConnettiDatabase(DataLotti->ZProge, p.db);
-    DataLotti->Lotti.open();
-    EXPECT_EQ(l301->text(), "01");
-    DataLotti->Lotti.next();
-    EXPECT_EQ(l301->text(), "02");
-    DataLotti->ZProge.disconnect();
-    captions::unregisterLabel(&etichetta);
 }
 
 TEST_F(PaginaLotti, ANewComponentTakesTheClassAndAQuarterRoundsItsVatUp)
