@@ -3,6 +3,7 @@
 #include "estimate/classi_page.h"
 #include "estimate/computo_page.h"
 #include "estimate/dati_generali_page.h"
+#include "estimate/lotti_page.h"
 #include "estimate/prendi_classi_page.h"
 #include "estimate/quadro_economico_page.h"
 #include "estimate/stato_variazione.h"
@@ -32,7 +33,7 @@ QBoxLayout* colonnaDi(ui::TabSheet* sheet)
 } // namespace
 
 void buildEstimatePages(ui::TabSheet* TabSheet22, ui::TabSheet* TabSheet23, ui::TabSheet* TabSheet24,
-                        ui::TabSheet* TabSheet13, ui::TabSheet*, ui::TabSheet* TabSheet16, ui::TabSheet* TabSheet21)
+                        ui::TabSheet* TabSheet13, ui::TabSheet* TabSheet9, ui::TabSheet* TabSheet16, ui::TabSheet* TabSheet21)
 {
     if (QBoxLayout* l = colonnaDi(TabSheet22)) {
         auto* pagina = new DatiGeneraliPage(l->parentWidget());
@@ -59,6 +60,8 @@ void buildEstimatePages(ui::TabSheet* TabSheet22, ui::TabSheet* TabSheet23, ui::
     }
     if (QBoxLayout* l = colonnaDi(TabSheet24))
         l->addWidget(new ComputoPage(l->parentWidget()));
+    if (QBoxLayout* l = colonnaDi(TabSheet9))
+        l->addWidget(new LottiPage(l->parentWidget()));
     if (QBoxLayout* l = colonnaDi(TabSheet21))
         l->addWidget(new PrendiClassiPage(l->parentWidget()));
 }

@@ -1,0 +1,274 @@
+// The lots page: its controls, lots and their components with their defaults,
+// guards and messages, the share of a component, the lot's project code, and
+// the project built from a lot through its button.
+
+#include "progetto_fixture.h"
+
+#include "support/dialog_script.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "data/unit_state.h"
+#include "estimate/lotti.h"
+#include "estimate/lotti_page.h"
+#include "estimate/progetto_da_lotto.h"
+#include "platform/db/value.h"
+#include "platform/sys/files.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/db_text.h"
+#include "platform/ui/speed_button.h"
+
+#include <QLabel>
+
+using namespace esttest;
+using ui::No;
+using ui::Yes;
+
+namespace {
+
+TEST(QuotaComponente, AQuarterAndItsVatRoundedUpToTheCent)
+{
+    const QuotaComponente q = quotaComponente(100.10, 22, 4);
+    EXPECT_DOUBLE_EQ(q.importo, 25.025);
+    EXPECT_DOUBLE_EQ(q.impoIVA, 5.51); // 5.5055 goes up
+    EXPECT_EQ(codiceLotto("P23", "B"), "P23-Lotto-B");
+}
+
+TEST(QuotaComponente, OnlyAPositiveNumberDivides)
+{
+    EXPECT_FALSE(quotaValida(db::Value()));
+    EXPECT_FALSE(quotaValida(db::Value(0.0)));
+    EXPECT_FALSE(quotaValida(db::Value(-2.0)));
+    EXPECT_FALSE(quotaValida(db::Value("abc")));
+    EXPECT_DOUBLE_EQ(*quotaValida(db::Value(2.5)), 2.5);
+}
+
+class PaginaLotti : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fx.makeSystem();
+        DirSistema();
+        p.db = fx.makeProject("P23");
+        fx.caption("Label148")->setText("P23");
+        fx.caption("Label149")->setText(p.db);
+        p.intestazione(true, 10);
+        p.classe("01", "Scavi", 22);
+        p.classe("02", "Murature", 10);
+        DataFixture::exec(p.db, "UPDATE lotti SET importo = 100.10, impoiva = 22.03 WHERE num = '01'");
+        DataFixture::exec(p.db, "UPDATE lotti SET importo = 50, impoiva = 5 WHERE num = '02'");
+        p.articolo("A.1", 10);
+        p.riga("01", "A.1", 10);
+        p.misura("01", "A.1", 1, "3 x 4", 12);
+        p.riga("02", "A.1", 10);
+        p.misura("02", "A.1", 1, "5", 5);
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                                "WHERE m.ripcod = TOTARTICOLI.ripcod)");
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET tot_arti_i = quan_tot_i * prezzo_app");
+        DataFixture::exec(p.db, "INSERT INTO riparti (riparto, codice, descrizione) VALUES ('A', 'P23-Lotto-A', 'Lotto A')");
+        DaiDirProge(p.db);
+        pagina = new LottiPage(&contenitore);
+    }
+    void TearDown() override
+    {
+        delete pagina;
+        quotrixp.InInserimento = false;
+    }
+    db::Table& comp() const { return DataProgetto->RipClassi; }
+    double valore(const char* campo) const { return comp().fieldByName(campo).asFloat(); }
+    void classeCorrente(const char* num) const { ASSERT_TRUE(DataProgetto->Lotti.locate("num", db::Value(num))); }
+
+    DataFixture fx;
+    Progetto p;
+    ScriptedDialogs dialogs;
+    QWidget contenitore;
+    LottiPage* pagina = nullptr;
+};
+
+TEST_F(PaginaLotti, HasEveryControlByNameAndKind)
+{
+    LottiPage& g = *pagina;
+    for (const auto& [ptr, name] : std::initializer_list<std::pair<QObject*, const char*>>{
+             {g.DBGrid12, "DBGrid12"}, {g.DBNavigator19, "DBNavigator19"}, {g.DBText13, "DBText13"},
+             {g.DBGrid11, "DBGrid11"}, {g.DBNavigator8, "DBNavigator8"}, {g.SpeedButton46, "SpeedButton46"},
+             {g.DBGrid35, "DBGrid35"}, {g.DBNavigator25, "DBNavigator25"}}) {
+        ASSERT_NE(ptr, nullptr) << name;
+        EXPECT_EQ(ptr->objectName(), name);
+    }
+    EXPECT_EQ(g.DBGrid12->dataSource(), &DataProgetto->DLotti);
+    EXPECT_TRUE(g.DBGrid12->isReadOnly());
+    EXPECT_EQ(g.DBGrid11->dataSource(), &DataProgetto->DRiparti);
+    EXPECT_TRUE(g.DBGrid11->isReadOnly());
+    EXPECT_EQ(g.DBGrid35->dataSource(), &DataProgetto->DRipClassi);
+    EXPECT_EQ(g.DBText13->dataSource(), &DataProgetto->DLotti);
+    EXPECT_EQ(g.SpeedButton46->text(), "Crea Progetti da Lotto");
+    QStringList titoli;
+    for (const auto& c : g.DBGrid35->columns())
+        titoli << c.title;
+    EXPECT_EQ(titoli, QStringList({"Lotto", "classe", "codice", "Q.P.", "importo", "IVA"}));
+    EXPECT_FALSE(g.DBNavigator19->isButtonVisible(ui::nbInsert));
+    EXPECT_TRUE(g.DBNavigator8->isButtonVisible(ui::nbInsert));
+    EXPECT_FALSE(g.DBNavigator8->isButtonVisible(ui::nbRefresh));
+    EXPECT_FALSE(g.DBNavigator25->isButtonVisible(ui::nbRefresh));
+}
+
+TEST_F(PaginaLotti, ANewComponentTakesTheClassAndAQuarterRoundsItsVatUp)
+{
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    ASSERT_TRUE(comp().editing());
+    EXPECT_EQ(comp().fieldByName("classe").asString(), "01");
+    EXPECT_EQ(comp().fieldByName("codice").asString(), "P23-Lotto-A");
+    EXPECT_EQ(comp().fieldByName("riparto").asString(), "A");
+    EXPECT_DOUBLE_EQ(valore("percentuale"), 1);
+    EXPECT_DOUBLE_EQ(valore("importo"), 100.10);
+    EXPECT_DOUBLE_EQ(valore("impoIVA"), 22.03);
+    comp().fieldByName("percentuale").setAsFloat(4);
+    EXPECT_DOUBLE_EQ(valore("importo"), 25.025);
+    EXPECT_DOUBLE_EQ(valore("impoIVA"), 5.51);
+    pagina->DBNavigator25->click(ui::nbPost);
+    EXPECT_FALSE(quotrixp.InInserimento);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT impoIVA FROM ripclassi WHERE classe = '01'"), 5.51);
+
+    // Another class current in the grid: the share is still that of the component's own class.
+    classeCorrente("02");
+    comp().edit();
+    comp().fieldByName("percentuale").setAsFloat(2);
+    EXPECT_DOUBLE_EQ(valore("importo"), 50.05);
+    EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "02");
+
+    // A share that cannot divide is refused and the previous one stays.
+    for (double cattiva : {0.0, -3.0}) {
+        dialogs->expectInfo("Quota parte non valida: inserisci un numero maggiore di zero");
+        comp().fieldByName("percentuale").setAsFloat(cattiva);
+        EXPECT_DOUBLE_EQ(valore("percentuale"), 4);
+        EXPECT_DOUBLE_EQ(valore("importo"), 25.025);
+    }
+}
+
+TEST_F(PaginaLotti, TheSameClassTwiceInALotIsRefused)
+{
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    pagina->DBNavigator25->click(ui::nbPost);
+    dialogs->expectInfo("Non è possibile inserire due Classi uguali");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    EXPECT_FALSE(comp().editing());
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM ripclassi"), 1);
+}
+
+TEST_F(PaginaLotti, ALotWithComponentsIsNotDeleted)
+{
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    pagina->DBNavigator25->click(ui::nbPost);
+    dialogs->expectInfo("Non è possibile cancellare il Lotto! cancella prima i Componenti");
+    pagina->DBNavigator8->click(ui::nbDelete);
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
+    // The component goes without a question, then the lot after its own.
+    pagina->DBNavigator25->click(ui::nbDelete);
+    dialogs->expectConfirmation("Eliminare il record?", Yes);
+    pagina->DBNavigator8->click(ui::nbDelete);
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti") + intero(p.db, "SELECT COUNT(*) FROM ripclassi"), 0);
+}
+
+TEST_F(PaginaLotti, ALotNeedsAnIdentifierOfItsOwn)
+{
+    db::Table& riparti = DataProgetto->Riparti;
+    pagina->DBNavigator8->click(ui::nbInsert);
+    EXPECT_TRUE(quotrixp.InInserimento);
+    EXPECT_FALSE(pagina->DBGrid11->isReadOnly());
+    // Leaving the identifier empty blocks the code and the description.
+    dialogs->expectPlain("Devi inserire il Lotto");
+    pagina->DBGrid11ColExit(0);
+    EXPECT_TRUE(pagina->DBGrid11->columns()[1].readOnly);
+    EXPECT_TRUE(pagina->DBGrid11->columns()[2].readOnly);
+    dialogs->expectPlain("Manca il Codice Lotto");
+    pagina->DBNavigator8->click(ui::nbPost);
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
+    EXPECT_TRUE(pagina->DBGrid11->isReadOnly());
+    EXPECT_FALSE(quotrixp.InInserimento);
+
+    // An identifier already used.
+    pagina->DBNavigator8->click(ui::nbInsert);
+    riparti.fieldByName("riparto").setAsString("A");
+    dialogs->expectInfo("Lotto già presente");
+    pagina->DBNavigator8->click(ui::nbPost);
+    EXPECT_TRUE(riparti.editing());
+    pagina->DBNavigator8->click(ui::nbCancel);
+
+    // A new one: its project code follows the identifier.
+    pagina->DBNavigator8->click(ui::nbInsert);
+    riparti.fieldByName("riparto").setAsString("B");
+    pagina->DBGrid11ColExit(0);
+    EXPECT_EQ(riparti.fieldByName("codice").asString(), "P23-Lotto-B");
+    EXPECT_FALSE(pagina->DBGrid11->columns()[1].readOnly);
+    pagina->DBNavigator8->click(ui::nbPost);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT codice FROM riparti WHERE riparto = 'B'"), "P23-Lotto-B");
+    // An existing lot keeps its identifier.
+    pagina->DBNavigator8->click(ui::nbEdit);
+    EXPECT_TRUE(riparti.fieldByName("riparto").readOnly);
+    pagina->DBNavigator8->click(ui::nbCancel);
+}
+
+TEST_F(PaginaLotti, TheButtonBuildsTheLotsProjectAndAsksBeforeReplacingIt)
+{
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    pagina->DBNavigator25->click(ui::nbPost);
+    classeCorrente("02");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    comp().fieldByName("percentuale").setAsFloat(2);
+    pagina->DBNavigator25->click(ui::nbPost);
+
+    const QString domanda = QString("Confermi la creazione del Progetto\r\n P23-Lotto-A");
+    dialogs->expectConfirmation(domanda, No);
+    pagina->SpeedButton46->click();
+    const QString nuovo = fileProgettoDaLotto("P23-Lotto-A");
+    EXPECT_FALSE(sys::fileExists(nuovo));
+
+    dialogs->expectConfirmation(domanda, Yes);
+    dialogs->expectInfo("Progetto da Lotto costruito");
+    pagina->SpeedButton46->click();
+    ASSERT_TRUE(sys::fileExists(nuovo));
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02'"), 2.5);
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT quan_tot_i FROM articoli WHERE codice = 'A.1'"), 12 + 2.5);
+    Progetto{nuovo}.verificaTotali();
+    EXPECT_EQ(db::Connection::canonicalFile(DataProgetto->ZConproge.database()), db::Connection::canonicalFile(p.db));
+    EXPECT_EQ(fx.caption("Label149")->text(), p.db);
+
+    // Again: the question before the earlier project is replaced; No keeps it.
+    DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -1");
+    dialogs->expectConfirmation(domanda, Yes);
+    dialogs->expectConfirmation("Il progetto P23-Lotto-A esiste già.\r\nLo sostituisco?", No);
+    pagina->SpeedButton46->click();
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -1);
+    dialogs->expectConfirmation(domanda, Yes);
+    dialogs->expectConfirmation("Il progetto P23-Lotto-A esiste già.\r\nLo sostituisco?", Yes);
+    dialogs->expectInfo("Progetto da Lotto costruito");
+    pagina->SpeedButton46->click();
+    EXPECT_GT(reale(nuovo, "SELECT TOT_COMP FROM progetto"), 0);
+}
+
+TEST_F(PaginaLotti, TheButtonRefusesACodeThatIsNoFolderAndReportsAnError)
+{
+    DataFixture::exec(p.db, "UPDATE riparti SET codice = '../fuori'");
+    DaiDirProge(p.db);
+    dialogs->expectInfo("Codice non valido");
+    pagina->SpeedButton46->click();
+
+    DataFixture::exec(p.db, "UPDATE riparti SET codice = 'P23-Lotto-A'");
+    DataFixture::exec(p.db, "CREATE TRIGGER blocca BEFORE DELETE ON riparti BEGIN SELECT RAISE(ABORT, 'bloccati'); END;");
+    DaiDirProge(p.db);
+    dialogs->expectConfirmation("Confermi la creazione del Progetto\r\n P23-Lotto-A", Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Information,
+                                     " Si è verificato un errore nella creazione del progetto da Lotto", ui::Ok);
+    pagina->SpeedButton46->click();
+    EXPECT_TRUE(DataProgetto->ZConproge.connected());
+    EXPECT_EQ(db::Connection::canonicalFile(DataProgetto->ZConproge.database()), db::Connection::canonicalFile(p.db));
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
+}
+
+} // namespace

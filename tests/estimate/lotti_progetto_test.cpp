@@ -1,0 +1,200 @@
+// A project built from a lot: pruned classes, scaled measurements that still
+// evaluate to their quantity, totals equal to a plain aggregation of the
+// measurements, the register row, a second build, and an error that leaves the
+// active project connected and unchanged.
+
+#include "progetto_fixture.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/espressioni.h"
+#include "estimate/lotti.h"
+#include "estimate/progetto_da_lotto.h"
+#include "platform/db/value.h"
+#include "platform/sys/files.h"
+
+#include <QLabel>
+
+using namespace esttest;
+
+namespace {
+
+class ProgettoDaLotto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sistema = fx.makeSystem();
+        DirSistema();
+        p.db = fx.makeProject("P23");
+        fx.caption("Label148")->setText("P23");
+        fx.caption("Label149")->setText(p.db);
+        p.intestazione(true, 10);
+        p.classe("01", "Intera", 22);
+        p.classe("02", "Metà", 10);
+        p.classe("03", "Quota 2,5", 10);
+        p.classe("04", "Fuori", 10);
+        p.articolo("A.1", 10);
+        p.articolo("B.2", 4);
+        p.articolo("C.3", 7);
+        p.riga("01", "A.1", 10);
+        p.riga("02", "A.1", 10);
+        p.riga("03", "B.2", 4);
+        p.riga("04", "C.3", 7);
+        misura("01", "A.1", 1, "2 x 5", 10);
+        misura("02", "A.1", 1, "3 x 4", 12);
+        misura("02", "A.1", 2, "1,5 x ( 2 + 1 )", 4.5);
+        misura("03", "B.2", 1, "10", 10);
+        misura("04", "C.3", 1, "7", 7);
+        // The rows hold their quantities, as a project measured through the program does.
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                                "WHERE m.ripcod = TOTARTICOLI.ripcod), tot_arti_i = prezzo_app * (SELECT TOTAL(prodotto) "
+                                "FROM misure m WHERE m.ripcod = TOTARTICOLI.ripcod)");
+        DataFixture::exec(p.db, "INSERT INTO riparti (riparto, codice, descrizione) VALUES ('B', 'P23-Lotto-B', 'Lotto B')");
+        DataFixture::exec(p.db, "INSERT INTO ripclassi (riparto, codice, classe, percentuale) VALUES "
+                                "('B', 'P23-Lotto-B', '01', 1), ('B', 'P23-Lotto-B', '02', 2), "
+                                "('B', 'P23-Lotto-B', '03', 2.5)");
+        DaiDirProge(p.db);
+        lotto.codice = "P23-Lotto-B";
+        lotto.descrizione = "Lotto B";
+        lotto.componenti = {{"01", 1}, {"02", 2}, {"03", 2.5}};
+    }
+
+    void misura(const QString& classe, const QString& codice, int n, const QString& espre1, double prodotto)
+    {
+        DataFixture::exec(p.db, QStringLiteral("INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, "
+                                               "prodotto, descrizio) VALUES (%1, %2, %3, %4, %5, %6, %7, 'Misura')")
+                                    .arg(q(classe + codice), q(codice), q(classe))
+                                    .arg(n)
+                                    .arg(q(formaDigitata(espre1)), q(formaCalcolabile(espre1)), num(prodotto)));
+    }
+
+    void attivoConnesso() const
+    {
+        EXPECT_TRUE(DataProgetto->ZConproge.connected());
+        EXPECT_EQ(db::Connection::canonicalFile(DataProgetto->ZConproge.database()), db::Connection::canonicalFile(p.db));
+        EXPECT_EQ(db::Connection::canonicalFile(DataProgePlus->ZConnProgePlus.database()),
+                  db::Connection::canonicalFile(p.db));
+        EXPECT_FALSE(DataLotti->ZProge.connected());
+    }
+
+    DataFixture fx;
+    Progetto p;
+    LottoDaCostruire lotto;
+    QString sistema;
+};
+
+TEST(TestoDivisore, ShortestFormWithTheSeparatorAsked)
+{
+    EXPECT_EQ(testoDivisore(2, QLatin1Char(',')), "2");
+    EXPECT_EQ(testoDivisore(2.5, QLatin1Char(',')), "2,5");
+    EXPECT_EQ(testoDivisore(2.5, QLatin1Char('.')), "2.5");
+    EXPECT_EQ(testoDivisore(3.25, QLatin1Char(',')), "3,25");
+}
+
+TEST_F(ProgettoDaLotto, KeepsTheLotsClassesAndScalesTheSharedOnes)
+{
+    const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(lotto, p.db);
+    ASSERT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Costruito) << esito.errore.toStdString();
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    ASSERT_TRUE(sys::fileExists(nuovo));
+    Progetto n{nuovo};
+
+    EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT group_concat(num, ',') FROM (SELECT num FROM lotti ORDER BY num)"),
+              "01,02,03");
+    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure WHERE riparto = '04'"), 0);
+    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM riparti") + intero(nuovo, "SELECT COUNT(*) FROM ripclassi"), 0);
+    EXPECT_DOUBLE_EQ(n.rigaQuantita("04C.3"), 0);
+    EXPECT_DOUBLE_EQ(n.rigaImporto("04C.3"), 0);
+
+    // The whole class keeps its measurement as it was.
+    EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT espre1 FROM misure WHERE riparto = '01'").trimmed(), "2 x 5");
+    // 3 x 4 with quantity 12 at divisor 2.
+    EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT espre1 FROM misure WHERE riparto = '02' AND n_mis = 1"),
+              QString::fromUtf8("3 x 4 x (1,00 ÷ 2)"));
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 1"), 6);
+    EXPECT_TRUE(DataFixture::scalar(nuovo, "SELECT descrizio FROM misure WHERE riparto = '02' AND n_mis = 1")
+                    .endsWith(" quota parte per 1/2"));
+    EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT misura FROM misure WHERE riparto = '03'").trimmed(), "(10)/2.5");
+    EXPECT_TRUE(DataFixture::scalar(nuovo, "SELECT descrizio FROM misure WHERE riparto = '03'")
+                    .endsWith(" quota parte per 1/2,5"));
+
+    // Every measurement: both forms evaluate to its quantity.
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(nuovo.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT espre1, misura, prodotto FROM misure", -1, &st, nullptr);
+    int viste = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString espre1 = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString misura = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        SCOPED_TRACE(espre1.toStdString());
+        EXPECT_NEAR(valutaEspressione(misura), sqlite3_column_double(st, 2), 1e-9);
+        EXPECT_NEAR(valutaEspressione(formaCalcolabile(espre1)), sqlite3_column_double(st, 2), 1e-9);
+        ++viste;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    EXPECT_EQ(viste, 4);
+
+    // An item in a whole class and a shared one: q1 + q2 / n.
+    EXPECT_NEAR(n.articoloQuantita("A.1"), 10 + (12 + 4.5) / 2, 1e-9);
+    EXPECT_NEAR(n.articoloQuantita("B.2"), 10 / 2.5, 1e-9);
+    n.verificaTotali();
+    EXPECT_NEAR(reale(nuovo, "SELECT TOT_COMP FROM progetto"),
+                reale(nuovo, "SELECT TOTAL(importo) FROM lotti"), 1e-9);
+
+    // The register row, and the active project untouched and still active.
+    EXPECT_EQ(DataFixture::scalar(sistema, "SELECT perco || '|' || nome FROM progetti WHERE cod = 'P23-Lotto-B'"),
+              nuovo + "|Lotto B");
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM lotti"), 4);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 1"), 12);
+    attivoConnesso();
+}
+
+TEST_F(ProgettoDaLotto, ASecondBuildReplacesTheFirst)
+{
+    ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    DataFixture::exec(nuovo, "DELETE FROM misure");
+    ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure"), 4);
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 1"), 6);
+    EXPECT_EQ(intero(sistema, "SELECT COUNT(*) FROM progetti WHERE cod = 'P23-Lotto-B'"), 1);
+    attivoConnesso();
+}
+
+TEST_F(ProgettoDaLotto, AFailedCopyKeepsTheEarlierProject)
+{
+    ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -7");
+    // The temporary copy cannot be written: a folder stands in its place.
+    ASSERT_TRUE(sys::createDir(nuovo + ".tmp"));
+    EXPECT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::CopiaFallita);
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -7);
+    attivoConnesso();
+}
+
+TEST_F(ProgettoDaLotto, ALotWithoutComponentsKeepsNoClass)
+{
+    lotto.componenti.clear();
+    ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM lotti") + intero(nuovo, "SELECT COUNT(*) FROM misure"), 0);
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOTAL(quan_tot_i) + TOTAL(tot_arti_i) FROM TOTARTICOLI"), 0);
+}
+
+TEST_F(ProgettoDaLotto, AnErrorIsReportedAndTheActiveProjectStaysConnected)
+{
+    // The copy refuses to lose its lots: the prune of the new project fails.
+    DataFixture::exec(p.db, "CREATE TRIGGER blocca BEFORE DELETE ON riparti BEGIN SELECT RAISE(ABORT, 'lotti bloccati'); END;");
+    const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(lotto, p.db);
+    EXPECT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Errore);
+    EXPECT_TRUE(esito.errore.contains("lotti bloccati")) << esito.errore.toStdString();
+    // Nothing of the prune stays half done in the new file.
+    EXPECT_EQ(intero(fileProgettoDaLotto(lotto.codice), "SELECT COUNT(*) FROM lotti"), 4);
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
+    attivoConnesso();
+}
+
+} // namespace
