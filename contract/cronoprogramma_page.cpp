@@ -96,7 +96,9 @@ CronoprogrammaPage::CronoprogrammaPage(QWidget* parent) : QWidget(parent)
     // ---- items of the current class
     PanelArticoli = ui::panel(this, QStringLiteral("PanelArticoli"), QStringLiteral("Articoli"));
     DBGrid15 = ui::dbGrid(this, QStringLiteral("DBGrid15"), art);
-    DBGrid15->setColumns({{QStringLiteral("S"), QStringLiteral("ceck"), 30},
+    // "S" is the selection check box; the grid toggles ceck itself, so the class library's
+    // flip of the column's checked-value text on a cell click has nothing to do here.
+    DBGrid15->setColumns({{QStringLiteral("S"), QStringLiteral("ceck"), 30, {}, false, true},
                           {QStringLiteral("CPRG"), QStringLiteral("numcrono"), 50, {}, true},
                           {QStringLiteral("Codice"), QStringLiteral("codice"), 110, {}, true},
                           {QStringLiteral("Rip."), QStringLiteral("riparto"), 40, {}, true},

@@ -125,6 +125,7 @@ TEST_F(PaginaCronoprogramma, HasEveryControlByNameAndKind)
     EXPECT_EQ(titoli, (QStringList{"S=ceck", "CPRG=numcrono", "Codice=codice", "Rip.=riparto", "Quatità=quan_tot_i",
                                    "Importo Opera=tot_arti_i", "DataUltimaz.=dataultim", "Descrizione=descri"}));
     EXPECT_EQ(sola, QStringList{"S"});
+    EXPECT_TRUE(p.DBGrid15->columns()[0].checkBox); // the selection shows as a check box
     titoli.clear();
     for (const auto& c : p.DBGrid16->columns())
         titoli << c.title + "=" + c.fieldName;
