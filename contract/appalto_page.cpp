@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "contract/calcola_sal.h"
 #include "contract/calcoli_appalto.h"
+#include "contract/caselle_contratto.h"
 #include "contract/variazione_asta.h"
 #include "data/data_modules.h"
 #include "platform/ui/builders.h"
@@ -17,29 +18,22 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const char* const kMascheraDataAppalto = "!99/99/\\2\\000;1;_";
-
 namespace {
 
+// Boxes of this page are editable unless told otherwise.
 ui::DBEdit* casella(QWidget* parent, const char* name, const char* field, bool readOnly = false)
 {
-    auto* e = ui::dbEdit(parent, QString::fromLatin1(name), &DataProgetto->DContabilita, QString::fromLatin1(field));
-    e->setReadOnly(readOnly);
-    return e;
+    return casellaContratto(parent, name, field, readOnly);
 }
 
 ui::DBEdit* casellaData(QWidget* parent, const char* name, const char* field, bool readOnly = false)
 {
-    ui::DBEdit* e = casella(parent, name, field, readOnly);
-    e->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
-    return e;
+    return casellaDataContratto(parent, name, field, readOnly);
 }
 
-// Caption and box side by side, at column pair c of row r.
 void coppia(QGridLayout* g, int r, int c, const QString& caption, QWidget* w, int span = 1)
 {
-    g->addWidget(ui::label(w->parentWidget(), {}, caption), r, 2 * c);
-    g->addWidget(w, r, 2 * c + 1, 1, span);
+    coppiaEtichettata(g, r, c, caption, w, span);
 }
 
 QDateTime dataDi(db::Table& t, const char* colonna)

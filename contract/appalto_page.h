@@ -81,7 +81,3 @@ public:
     ui::DBEdit* DBEditIMP_AGGIO;
     ui::DBEdit* DBEditTOT_PAGATO;
 };
-
-// The date mask of every date box of the contract pages: day and month of two
-// digits, then a year whose first two digits "20" are fixed.
-extern const char* const kMascheraDataAppalto;

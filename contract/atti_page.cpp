@@ -1,7 +1,7 @@
 #include "contract/atti_page.h"
 
-#include "contract/appalto_page.h"
 #include "contract/calcoli_appalto.h"
+#include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
 #include "platform/ui/builders.h"

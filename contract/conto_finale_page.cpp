@@ -1,7 +1,7 @@
 #include "contract/conto_finale_page.h"
 
 #include "common/messages.h"
-#include "contract/appalto_page.h"
+#include "contract/caselle_contratto.h"
 #include "contract/conto_finale.h"
 #include "contract/variazione_asta.h"
 #include "data/data_modules.h"
@@ -23,24 +23,20 @@
 
 namespace {
 
+// Boxes of this page are read-only unless told otherwise.
 ui::DBEdit* casella(QWidget* parent, const char* name, const char* field, bool readOnly = true)
 {
-    auto* e = ui::dbEdit(parent, QString::fromLatin1(name), &DataProgetto->DContabilita, QString::fromLatin1(field));
-    e->setReadOnly(readOnly);
-    return e;
+    return casellaContratto(parent, name, field, readOnly);
 }
 
 ui::DBEdit* casellaData(QWidget* parent, const char* name, const char* field, bool readOnly = true)
 {
-    ui::DBEdit* e = casella(parent, name, field, readOnly);
-    e->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
-    return e;
+    return casellaDataContratto(parent, name, field, readOnly);
 }
 
 void coppia(QGridLayout* g, int r, int c, const QString& caption, QWidget* w, int span = 1)
 {
-    g->addWidget(ui::label(w->parentWidget(), {}, caption), r, 2 * c);
-    g->addWidget(w, r, 2 * c + 1, 1, span);
+    coppiaEtichettata(g, r, c, caption, w, span);
 }
 
 } // namespace

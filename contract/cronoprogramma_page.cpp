@@ -1,8 +1,8 @@
 #include "contract/cronoprogramma_page.h"
 
 #include "common/messages.h"
-#include "contract/appalto_page.h"
 #include "contract/calcoli_appalto.h"
+#include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
 #include "data/dbf_modules.h"
 #include "data/opening.h"

@@ -7,6 +7,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
 
+#include <optional>
+
 const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo";
 
 namespace {
@@ -79,6 +81,18 @@ bool contrattoPresente()
 {
     db::Table& c = DataProgetto->Contabilita;
     return c.active() && !c.isEmpty();
+}
+
+// Leaves certipag (unfiltered by the caller) on the latest certificate and tells
+// why it cannot be computed or saved: no certificate yet, or already saved.
+std::optional<EsitoSal> ultimoCertificatoChiuso(db::Table& certipag)
+{
+    certipag.last();
+    if (certipag.isEmpty())
+        return EsitoSal::NessunCertificato;
+    if (campo(certipag, "stampato").asBoolean())
+        return EsitoSal::Salvato;
+    return std::nullopt;
 }
 
 } // namespace
@@ -204,13 +218,8 @@ RisultatoSal calcolaSal()
     db::Table& certipag = DataProgetto->Certipag;
     {
         SenzaFiltro tutti(certipag);
-        certipag.last();
-        if (certipag.isEmpty()) {
-            r.esito = EsitoSal::NessunCertificato;
-            return r;
-        }
-        if (campo(certipag, "stampato").asBoolean()) {
-            r.esito = EsitoSal::Salvato;
+        if (const auto chiuso = ultimoCertificatoChiuso(certipag)) {
+            r.esito = *chiuso;
             return r;
         }
     }
@@ -249,13 +258,8 @@ RisultatoSal salvaSal()
     db::Table& certipag = DataProgetto->Certipag;
     db::Table& pagamenti = DataProgetto->Pagamenti;
     SenzaFiltro tutti(certipag);
-    certipag.last();
-    if (certipag.isEmpty()) {
-        r.esito = EsitoSal::NessunCertificato;
-        return r;
-    }
-    if (campo(certipag, "stampato").asBoolean()) {
-        r.esito = EsitoSal::Salvato;
+    if (const auto chiuso = ultimoCertificatoChiuso(certipag)) {
+        r.esito = *chiuso;
         return r;
     }
     inTransazione([&] {

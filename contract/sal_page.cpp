@@ -1,7 +1,7 @@
 #include "contract/sal_page.h"
 
 #include "common/messages.h"
-#include "contract/appalto_page.h"
+#include "contract/caselle_contratto.h"
 #include "contract/sal.h"
 #include "data/data_modules.h"
 #include "platform/ui/builders.h"
