@@ -27,26 +27,6 @@ using ui::Yes;
 
 namespace {
 
-QStringList righe(const QString& db, const QString& sql)
-{
-    QStringList out;
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        QStringList campi;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            campi << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
-        }
-        out << campi.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
-}
-
 class PrendiClassi : public ::testing::Test {
 protected:
     void SetUp() override
