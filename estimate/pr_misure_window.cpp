@@ -105,7 +105,7 @@ TPrMisureF::TPrMisureF(QWidget* parent)
 
     // ---- item row and measurements
     DBGrid2 = ui::dbGrid(Panel1, QStringLiteral("DBGrid2"), &DataProgetto->DTotarti);
-    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 100},
+    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 150},
                          {QStringLiteral("Classe"), QStringLiteral("riparto"), 50},
                          {QStringLiteral("U.Mis"), QStringLiteral("unita_mis"), 50},
                          {QStringLiteral("Quantità Totale"), QStringLiteral("quan_tot_i"), 110},
@@ -562,6 +562,7 @@ void TPrMisureF::BitBtn24Click()
     tornaAllaMisura();
     m.edit();
     campo(m, "espre1").setAsString(formaDaCalcolabile(testo(m, "misura")));
+    DBMmis->moveCursor(QTextCursor::End);
     Speed4->setEnabled(true);
 }
 
