@@ -4,8 +4,10 @@
 #include "contract/calcola_sal.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
+#include "contract/sal.h"
 #include "contract/variazione_asta.h"
 #include "data/data_modules.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_memo.h"
@@ -204,6 +206,7 @@ AppaltoPage::AppaltoPage(QWidget* parent) : QWidget(parent)
     collegaUscita(DBEdit12, [this] { DBEdit12Exit(); });
     collegaUscita(DBEdit13, [this] { DBEdit13Exit(); });
     collegaUscita(DBEdit127, [this] { DBEdit127Exit(); });
+    DataProgetto->Contabilita.beforePost = [](db::Dataset& d) { controllaImportiContratto(d); };
 }
 
 void AppaltoPage::SpeedButton51Click()
@@ -240,20 +243,25 @@ void AppaltoPage::SpeedButton53Click()
         MostraAvviso(QStringLiteral("Acquisisci prima i dati da preventivo"));
         return;
     }
-    // An empty hand-over or completion date leaves the working days as they are.
-    if (const std::optional<int> giorni = giorniUtili(dataDi(contabilita, "CONSEGNA"), dataDi(contabilita, "SCADENZA"))) {
-        contabilita.edit();
-        contabilita.fieldByName(QStringLiteral("TEMPO_UTIL")).setAsInteger(*giorni);
-    }
-    contabilita.checkBrowseMode();
     // The schedule may have changed through the first connection since these were read.
     for (db::Table* t : {&DataProgePlus->CronoAA, &DataProgePlus->TotACr})
         if (t->active()) {
             t->checkBrowseMode();
             t->refresh();
         }
-    if (CalcolaSalDaCrono() == EsitoCalcoloSal::ImportoAppaltoNullo)
-        MostraAvviso(QStringLiteral("Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo"));
+    // The working days and the executed figures are written together or not at all.
+    db::Transaction transazione(DataProgetto->ZConproge,
+                                {&contabilita, &DataProgePlus->CronoAA, &DataProgePlus->TotACr});
+    // An empty hand-over or completion date leaves the working days as they are.
+    if (const std::optional<int> giorni = giorniUtili(dataDi(contabilita, "CONSEGNA"), dataDi(contabilita, "SCADENZA"))) {
+        contabilita.edit();
+        contabilita.fieldByName(QStringLiteral("TEMPO_UTIL")).setAsInteger(*giorni);
+    }
+    contabilita.checkBrowseMode();
+    const EsitoCalcoloSal esito = CalcolaSalDaCrono();
+    transazione.commit();
+    if (esito == EsitoCalcoloSal::ImportoAppaltoNullo)
+        MostraAvviso(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
 }
 
 void AppaltoPage::DBEdit12Exit()

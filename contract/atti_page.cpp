@@ -4,6 +4,7 @@
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -141,6 +142,10 @@ void AttiPage::TabSheet28Enter()
 
 void AttiPage::DBNavigator17BeforeAction(ui::NavButton button)
 {
+    if (button == ui::nbPost) {
+        postaAtto();
+        return;
+    }
     if (button != ui::nbDelete)
         return;
     db::Table& atti = DataProgePlus->CronoBB;
@@ -168,20 +173,29 @@ void AttiPage::DBNavigator17Click(ui::NavButton button)
         break;
     }
     case ui::nbPost:
-        if (atti.isEmpty())
-            break;
-        atti.edit();
-        campo(atti, "importo").setAsFloat(campo(atti, "importoaa").asFloat());
-        atti.post();
-        aggiornaRigaAtto();
-        aggiornaContratto();
-        break;
+        break; // written with its item row and the contract totals before the navigator's post (postaAtto)
     case ui::nbDelete:
         aggiornaContratto();
         break;
     default:
         break;
     }
+}
+
+// The act with its phase amount, its item row and the contract's totals of acts,
+// all in one transaction: the navigator's own post then finds nothing left to write.
+void AttiPage::postaAtto()
+{
+    db::Table& atti = DataProgePlus->CronoBB;
+    if (!atti.editing())
+        return;
+    db::Transaction transazione(DataProgePlus->ZConnProgePlus, {&atti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
+                                                                &DataProgetto->Contabilita});
+    campo(atti, "importo").setAsFloat(campo(atti, "importoaa").asFloat());
+    atti.post();
+    aggiornaRigaAtto();
+    aggiornaContratto();
+    transazione.commit();
 }
 
 // The act's own item row: the row of its phase without an item code.

@@ -43,6 +43,7 @@ public:
     QPushButton* BitBtn20;
 
 private:
+    void postaAtto();
     void aggiornaRigaAtto();
     void aggiornaContratto();
 };

@@ -4,8 +4,6 @@
 #include "platform/db/errors.h"
 #include "platform/db/value.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 #include <sqlite3.h>
@@ -42,12 +40,7 @@ int massimo(db::Connection& conn, const char* sql)
     return n;
 }
 
-// The separators: a "+" standing alone between blanks, or at either end.
-const QRegularExpression& separatore()
-{
-    static const QRegularExpression re(QStringLiteral("(?:^|\\s)\\+(?=\\s|$)"));
-    return re;
-}
+const QString kSeparatoreCodici = QStringLiteral(" + ");
 
 } // namespace
 
@@ -103,37 +96,26 @@ QString togliCodice(const QString& descrizione, const QString& codice)
     const QString cercato = codice.trimmed();
     if (cercato.isEmpty())
         return descrizione;
-    const QStringList pezzi = descrizione.split(separatore());
-    QStringList resto;
-    bool tolto = false;
-    for (const QString& p : pezzi) {
-        const QString t = p.trimmed();
-        if (t == cercato) {
-            tolto = true;
-            continue;
-        }
-        if (!t.isEmpty())
-            resto << t;
-    }
-    if (!tolto)
+    QStringList resto = descrizione.split(kSeparatoreCodici);
+    const qsizetype prima = resto.size();
+    resto.removeIf([&](const QString& p) { return p.trimmed() == cercato; });
+    if (resto.size() == prima)
         return descrizione;
-    return resto.join(QStringLiteral(" + "));
+    return resto.join(kSeparatoreCodici);
 }
 
-QString aggiungiCodici(const QString& descrizioneIniziale, const QString& attuale, const QStringList& codici)
+QString aggiungiCodici(const QString& descrizione, const QStringList& codici)
 {
     if (codici.isEmpty())
-        return attuale;
-    QString base = attuale;
-    QString l = codici.join(QStringLiteral(" + "));
-    if (descrizioneIniziale.trimmed().size() > 4 && !attuale.trimmed().isEmpty()) {
-        // A list written with a "+" after every code already has its separator.
-        if (!attuale.trimmed().endsWith(QLatin1Char('+')))
-            l.prepend(QStringLiteral(" + "));
-        else if (!base.endsWith(QLatin1Char(' ')))
-            base += QLatin1Char(' ');
-    }
-    return base + l;
+        return descrizione;
+    const QString nuovi = codici.join(kSeparatoreCodici);
+    const QString scritta = descrizione.trimmed();
+    if (scritta.isEmpty())
+        return nuovi;
+    // A list written with a "+" after every code already has its separator.
+    if (scritta.endsWith(QLatin1Char('+')))
+        return descrizione + (descrizione.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) + nuovi;
+    return descrizione + kSeparatoreCodici + nuovi;
 }
 
 int prossimoNumeroFase(db::Connection& conn)

@@ -40,15 +40,14 @@ std::optional<int> giorniUtili(const QDateTime& consegna, const QDateTime& scade
 std::optional<int> giorniInPiu(const QDateTime& nuovaScadenza, const QDateTime& fineLavori);
 
 // ---- phase descriptions: item codes joined by " + ", free text allowed
-// Takes a code out of a description: the whole " + "-separated piece equal to it,
-// never a part of another code; the rest keeps its order and joins with " + ",
-// with no dangling "+". A description without the code comes back unchanged.
+// Takes a code out of a description: the description is split on " + ", the
+// pieces equal to the code once trimmed are dropped (A1 never takes A10 away),
+// and the rest is joined again, free text and a trailing " + " kept. A
+// description without the code comes back unchanged.
 QString togliCodice(const QString& descrizione, const QString& codice);
-// The codes appended to a phase: the first after " + " when the description the
-// assignment started from, trimmed, is longer than 4 characters, else straight on;
-// the others after " + ". attuale is the description as it stands once the codes
-// were taken out of their former phases: when nothing is left of it, no "+" leads.
-QString aggiungiCodici(const QString& descrizioneIniziale, const QString& attuale, const QStringList& codici);
+// The codes appended to a phase's description: joined by " + ", and after " + "
+// unless the description is empty or already ends with its "+".
+QString aggiungiCodici(const QString& descrizione, const QStringList& codici);
 
 // ---- numbering, always from the stored schedule
 // The highest numcrono of cronoprg plus one (1 for an empty schedule).

@@ -7,6 +7,7 @@
 #include "data/dbf_modules.h"
 #include "data/opening.h"
 #include "data/unit_state.h"
+#include "platform/db/transaction.h"
 #include "platform/db/value.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/builders.h"
@@ -212,6 +213,33 @@ void CronoprogrammaPage::DBNavigator11BeforeAction(ui::NavButton button)
 {
     if (button == ui::nbInsert)
         quotrixp.UltimaAzione = QStringLiteral("nbInsert");
+    else if (button == ui::nbPost)
+        postaFase();
+}
+
+// The phase and the completion date of its items of the current class, in one
+// transaction: the navigator's own post then finds nothing left to write.
+void CronoprogrammaPage::postaFase()
+{
+    db::Table& crono = DataProgetto->Cronoprg;
+    if (!crono.editing())
+        return;
+    db::Table& art = DataProgetto->Totarti;
+    db::Transaction transazione(DataProgetto->ZConproge, {&crono, &art});
+    crono.post();
+    const int n = intero(crono, "numcrono");
+    const db::Value fine = campo(crono, "dataultim").value();
+    rileggi(art);
+    {
+        SospendiVista sospesa{&art};
+        for (art.first(); !art.eof(); art.next())
+            if (intero(art, "numcrono") == n) {
+                art.edit();
+                campo(art, "dataultim").setValue(fine);
+                art.post();
+            }
+    }
+    transazione.commit();
 }
 
 void CronoprogrammaPage::DBNavigator11Click(ui::NavButton button)
@@ -233,25 +261,12 @@ void CronoprogrammaPage::DBNavigator11Click(ui::NavButton button)
         dateModificabili(true);
         DBEdit51->setFocus();
         break;
-    case ui::nbPost: {
+    case ui::nbPost:
+        // Written with its items before the navigator's post (postaFase).
         dateModificabili(false);
         crono.refresh();
-        if (crono.isEmpty())
-            break;
-        const int n = intero(crono, "numcrono");
-        const db::Value fine = campo(crono, "dataultim").value();
-        db::Table& art = DataProgetto->Totarti;
-        rileggi(art);
-        SospendiVista sospesa{&art};
-        for (art.first(); !art.eof(); art.next())
-            if (intero(art, "numcrono") == n) {
-                art.edit();
-                campo(art, "dataultim").setValue(fine);
-                art.post();
-            }
-        art.first();
+        DataProgetto->Totarti.first();
         break;
-    }
     case ui::nbCancel:
     case ui::nbRefresh:
         dateModificabili(false);
@@ -273,10 +288,11 @@ void CronoprogrammaPage::BitBtn17Click()
         return;
     rileggi(art);
     rileggi(crono);
+    // The items leave their phases and join phase t all together or not at all.
+    db::Transaction transazione(DataProgetto->ZConproge, {&art, &crono});
     SospendiVista sospesa{&art, &crono};
     if (!crono.locate(QStringLiteral("numcrono"), db::Value(t)))
         return;
-    const QString iniziale = testo(crono, "descrizio");
     const db::Value fine = campo(crono, "dataultim").value();
     QStringList codici;
     double somma = 0;
@@ -302,10 +318,11 @@ void CronoprogrammaPage::BitBtn17Click()
     }
     if (crono.locate(QStringLiteral("numcrono"), db::Value(t))) {
         crono.edit();
-        campo(crono, "descrizio").setAsString(aggiungiCodici(iniziale, testo(crono, "descrizio"), codici));
+        campo(crono, "descrizio").setAsString(aggiungiCodici(testo(crono, "descrizio"), codici));
         campo(crono, "importo").setAsFloat(reale(crono, "importo") + somma);
         crono.post();
     }
+    transazione.commit();
     art.first();
 }
 
@@ -320,6 +337,7 @@ void CronoprogrammaPage::BitBtn3Click()
         return;
     rileggi(art);
     rileggi(crono);
+    db::Transaction transazione(DataProgetto->ZConproge, {&art, &crono});
     SospendiVista sospesa{&art, &crono};
     if (crono.locate(QStringLiteral("numcrono"), db::Value(n))) {
         crono.edit();
@@ -334,6 +352,7 @@ void CronoprogrammaPage::BitBtn3Click()
             campo(art, "dataultim").setAsDateTime(db::zeroDateTime());
             art.post();
         }
+    transazione.commit();
     art.refresh();
 }
 
@@ -344,8 +363,11 @@ void CronoprogrammaPage::BitBtn26Click()
     // The items may have changed phase through the other connection.
     rileggi(fasi);
     rileggi(voci);
+    db::Transaction transazione(DataProgePlus->ZConnProgePlus, {&fasi, &voci});
     {
-        SospendiVista sospesa{&fasi, &voci};
+        // The items follow each phase through their link, so only their own
+        // controls wait; the phases' controls stay on for the link to follow.
+        SospendiVista sospesa{&voci};
         // By key: a phase whose amount becomes 0 leaves the view.
         std::vector<std::int64_t> chiavi;
         for (int i = 0; i < fasi.recordCount(); ++i)
@@ -362,6 +384,7 @@ void CronoprogrammaPage::BitBtn26Click()
         }
         fasi.first();
     }
+    transazione.commit();
     rileggi(DataProgetto->Cronoprg);
     ShowMessage(QStringLiteral("Ricalcolo Finito"));
 }
@@ -370,6 +393,7 @@ void CronoprogrammaPage::SpeedButton55Click()
 {
     db::Table& crono = DataProgetto->Cronoprg;
     db::Table& art = DataProgetto->Totarti;
+    db::Transaction transazione(DataProgetto->ZConproge, {&crono});
     SvuotaTabella(crono);
     crono.refresh();
     struct Ordine {
@@ -396,6 +420,7 @@ void CronoprogrammaPage::SpeedButton55Click()
         campo(crono, "dataultim").setValue(fine);
         crono.post();
     }
+    transazione.commit();
     crono.setSort(QStringLiteral("numcrono"));
     crono.first();
 }
@@ -446,9 +471,10 @@ void CronoprogrammaPage::Button5Click()
         ~Chiudi() { t.close(); }
     } chiudi{vecchio};
     crono.checkBrowseMode();
+    db::Transaction transazione(DataProgetto->ZConproge, {&crono});
+    SospendiVista sospesa{&crono};
     SvuotaTabella(crono);
     crono.refresh();
-    SospendiVista sospesa{&crono};
     for (vecchio.first(); !vecchio.eof(); vecchio.next()) {
         crono.append();
         campo(crono, "numcrono").setAsInteger(intero(vecchio, "NUMCRONO"));
@@ -460,6 +486,7 @@ void CronoprogrammaPage::Button5Click()
         campo(crono, "impoese").setAsFloat(reale(vecchio, "IMPOESE"));
         crono.post();
     }
+    transazione.commit();
     crono.refresh();
     crono.first();
 }

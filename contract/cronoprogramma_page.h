@@ -59,4 +59,5 @@ public:
 
 private:
     void dateModificabili(bool on);
+    void postaFase();
 };

@@ -3,9 +3,11 @@
 #include "common/ordinal.h"
 #include "common/rounding.h"
 #include "contract/calcola_sal.h"
+#include "contract/calcoli_appalto.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <optional>
 
@@ -23,34 +25,18 @@ double reale(db::Table& t, const char* c)
     return campo(t, c).asFloat();
 }
 
-// Runs a statement operation in one transaction: on a failure the file is left as
-// it was and the datasets show again what is stored.
-template <typename F>
-void inTransazione(F&& lavoro)
-{
-    db::Connection& conn = DataProgetto->ZConproge;
-    conn.startTransaction();
-    try {
-        lavoro();
-        conn.commit();
-    } catch (...) {
-        if (conn.inTransaction())
-            conn.rollback();
-        for (db::Table* t : {&DataProgetto->Contabilita, &DataProgetto->Cronoprg, &DataProgetto->Sal, &DataProgetto->Pagamenti,
-                             &DataProgetto->Certipag, &DataProgetto->Totarti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
-                             &DataProgePlus->CronoBB}) {
-            try {
-                if (!t->active())
-                    continue;
-                if (t->editing())
-                    t->cancel();
-                t->refresh();
-            } catch (...) {
-            }
-        }
-        throw;
+// One statement operation writes all of it or nothing: after a failure the
+// contract datasets show again what is stored.
+class TransazioneSal : public db::Transaction {
+public:
+    TransazioneSal()
+        : db::Transaction(DataProgetto->ZConproge,
+                          {&DataProgetto->Contabilita, &DataProgetto->Cronoprg, &DataProgetto->Sal, &DataProgetto->Pagamenti,
+                           &DataProgetto->Certipag, &DataProgetto->Totarti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
+                           &DataProgePlus->CronoBB})
+    {
     }
-}
+};
 
 // The certificate table shows every row while a statement is opened.
 class SenzaFiltro {
@@ -113,31 +99,31 @@ RisultatoSal nuovoSal(const QDate& oggi)
         r.esito = EsitoSal::NonSalvato;
         return r;
     }
-    inTransazione([&] {
-        contratto.edit();
-        const int n = campo(contratto, "NUM_U_SAL").asInteger() + 1;
-        campo(contratto, "NUM_U_SAL").setAsInteger(n);
-        campo(contratto, "TOT_SAL").setAsFloat(reale(contratto, "IMP_SOMMA5"));
-        campo(contratto, "DATA_AGG").setAsDate(oggi);
-        contratto.post();
+    TransazioneSal transazione;
+    contratto.edit();
+    const int n = campo(contratto, "NUM_U_SAL").asInteger() + 1;
+    campo(contratto, "NUM_U_SAL").setAsInteger(n);
+    campo(contratto, "TOT_SAL").setAsFloat(reale(contratto, "IMP_SOMMA5"));
+    campo(contratto, "DATA_AGG").setAsDate(oggi);
+    contratto.post();
 
-        certipag.append();
-        campo(certipag, "ncertifpag").setAsInteger(n);
-        campo(certipag, "naggiuntiv").setAsString(Ordinale(n));
-        certipag.post();
+    certipag.append();
+    campo(certipag, "ncertifpag").setAsInteger(n);
+    campo(certipag, "naggiuntiv").setAsString(Ordinale(n));
+    certipag.post();
 
-        certipag.last();
-        certipag.edit();
-        const double pagato = elencaPagamentiPrecedenti(certipag, pagamenti, n, r.avvisi);
-        campo(certipag, "stampato").setAsBoolean(false);
-        certipag.post();
+    certipag.last();
+    certipag.edit();
+    const double pagato = elencaPagamentiPrecedenti(certipag, pagamenti, n, r.avvisi);
+    campo(certipag, "stampato").setAsBoolean(false);
+    certipag.post();
 
-        contratto.edit();
-        campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
-        contratto.post();
+    contratto.edit();
+    campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
+    contratto.post();
 
-        registraPagamento(contratto, certipag, pagamenti);
-    });
+    registraPagamento(contratto, certipag, pagamenti);
+    transazione.commit();
     return r;
 }
 
@@ -227,22 +213,29 @@ RisultatoSal calcolaSal()
         r.esito = EsitoSal::ImportoAppaltoNullo;
         return r;
     }
-    inTransazione([&] {
-        if (CalcolaSalDaCrono() != EsitoCalcoloSal::Fatto)
-            throw qx::Error(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
-        GeneraCertificato(r.avvisi);
-        StoricoPagamenti(r.avvisi);
-        CancellaSal();
-        r.erroriRighe = GeneraSal();
-        SenzaFiltro tutti(certipag);
-        certipag.last();
-        const double varAsta = reale(contratto, "VAR_ASTA");
-        const double atti = reale(contratto, "NETTO_PER1");
-        certipag.edit();
-        campo(certipag, "persecrit").setAsFloat(varAsta / 100 * atti + atti);
-        campo(certipag, "sumnondeci").setAsFloat(varAsta / 100 * atti + (atti + reale(contratto, "NETTO_IMPO")));
-        certipag.post();
-    });
+    // The date as the box shows it, also when it was just cleared.
+    contratto.updateRecord();
+    const db::Field& data = campo(contratto, "DATA_AGG");
+    if (data.isNull() || dataVuota(data.asDateTime())) {
+        r.esito = EsitoSal::DataMancante;
+        return r;
+    }
+    TransazioneSal transazione;
+    if (CalcolaSalDaCrono() != EsitoCalcoloSal::Fatto)
+        throw qx::Error(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
+    GeneraCertificato(r.avvisi);
+    StoricoPagamenti(r.avvisi);
+    CancellaSal();
+    r.erroriRighe = GeneraSal();
+    SenzaFiltro tutti(certipag);
+    certipag.last();
+    const double varAsta = reale(contratto, "VAR_ASTA");
+    const double atti = reale(contratto, "NETTO_PER1");
+    certipag.edit();
+    campo(certipag, "persecrit").setAsFloat(varAsta / 100 * atti + atti);
+    campo(certipag, "sumnondeci").setAsFloat(varAsta / 100 * atti + (atti + reale(contratto, "NETTO_IMPO")));
+    certipag.post();
+    transazione.commit();
     DataProgePlus->CronoAA.first();
     return r;
 }
@@ -262,35 +255,34 @@ RisultatoSal salvaSal()
         r.esito = *chiuso;
         return r;
     }
-    inTransazione([&] {
-        double pagato = 0;
-        pagamenti.first();
-        while (!pagamenti.eof()) {
-            pagato += reale(pagamenti, "pagato");
-            pagamenti.next();
-        }
-        contratto.edit();
-        campo(contratto, "NUM_U_SAL").setAsInteger(campo(certipag, "ncertifpag").asInteger());
-        campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
-        contratto.post();
-        certipag.edit();
-        campo(certipag, "stampato").setAsBoolean(true);
-        certipag.post();
-    });
+    TransazioneSal transazione;
+    double pagato = 0;
+    pagamenti.first();
+    while (!pagamenti.eof()) {
+        pagato += reale(pagamenti, "pagato");
+        pagamenti.next();
+    }
+    contratto.edit();
+    campo(contratto, "NUM_U_SAL").setAsInteger(campo(certipag, "ncertifpag").asInteger());
+    campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
+    contratto.post();
+    certipag.edit();
+    campo(certipag, "stampato").setAsBoolean(true);
+    certipag.post();
+    transazione.commit();
     return r;
 }
 
-void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave)
+void applicaPercentuale(db::Table& items, db::Table& phases)
 {
-    items.checkBrowseMode();
     if (items.isEmpty())
         return;
-    if (chiave == 0)
-        chiave = items.currentKey();
-    else if (!items.gotoKey(chiave))
-        return; // the row left the phase meanwhile
+    db::Transaction transazione(*items.connection(), {&items, &phases});
+    // The row as typed: the percentage may still be in its edit buffer.
+    if (!items.editing())
+        items.edit();
+    const std::int64_t chiave = items.currentKey();
     const double p = reale(items, "quan_per_f");
-    items.edit();
     // A lump-sum row (an act's, without an item code) counts as one.
     if (reale(items, "quan_tot_i") == 0 && campo(items, "codice").asString().isEmpty())
         campo(items, "quan_tot_i").setAsFloat(1);
@@ -298,13 +290,14 @@ void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave
     campo(items, "tot_arti_f").setAsFloat(p / 100 * reale(items, "tot_arti_i"));
     items.post();
 
+    // Summed from the rows of the phase as they stand, without moving the cursor.
+    const int colonna = campo(items, "tot_arti_f").index();
     double s = 0;
-    for (int i = 0; i < items.recordCount(); ++i) {
-        items.setRecNo(i + 1);
-        s += reale(items, "tot_arti_f");
-    }
+    for (int i = 0; i < items.recordCount(); ++i)
+        s += items.viewRow(i)->values[size_t(colonna)].toDouble();
     phases.edit();
     campo(phases, "impoese").setAsFloat(s);
-    phases.post();
+    phases.post(); // the items go back to the first row of the phase
     items.gotoKey(chiave);
+    transazione.commit();
 }

@@ -21,6 +21,7 @@ enum class EsitoSal {
     Fatto,
     NessunContratto,     // no contract row
     ImportoAppaltoNullo, // NETTO_IMPO is 0: nothing written
+    DataMancante,        // no date for the statement (DATA_AGG): nothing written
     NessunCertificato,   // no statement to compute or save
     NonSalvato,          // "Nuovo" while the latest statement is still open
     Salvato,             // computing or saving a statement already saved
@@ -38,7 +39,8 @@ extern const char* const kAvvisoImportoAppaltoNullo;
 // payments, TOT_PAGATO their sum, and its payment row.
 RisultatoSal nuovoSal(const QDate& oggi);
 // "Calcola SAL": CalcolaSalDaCrono, GeneraCertificato, StoricoPagamenti, CancellaSal,
-// GeneraSal, then persecrit and sumnondeci of the certificate.
+// GeneraSal, then persecrit and sumnondeci of the certificate. A statement without
+// its date is not computed.
 RisultatoSal calcolaSal();
 // "Salva" (once confirmed): NUM_U_SAL and TOT_PAGATO of the contract, the latest
 // certificate frozen.
@@ -50,7 +52,7 @@ void CancellaSal();
 // lines that could not be written (the others are written all the same).
 QStringList GeneraSal();
 
-// The executed quantity and amount of an item row from its percentage, then the
-// executed amount of its phase (the items' master); the row is that of key chiave
-// (0: the current one), and it is current again at the end.
-void applicaPercentuale(db::Table& items, db::Table& phases, std::int64_t chiave = 0);
+// The executed quantity and amount of the current item row from its percentage
+// (posted or still in its edit buffer), then the executed amount of its phase (the
+// items' master), all in one transaction; the row is current again at the end.
+void applicaPercentuale(db::Table& items, db::Table& phases);

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -244,8 +243,14 @@ void SalPage::TabSheet25Enter()
     blocca(certipag.isEmpty() || certipag.fieldByName(QStringLiteral("stampato")).asBoolean());
 }
 
+void SalPage::consegnaPercentuale()
+{
+    DBGrid20->commitEdit();
+}
+
 void SalPage::SpeedButton12Click()
 {
+    consegnaPercentuale();
     const RisultatoSal r = nuovoSal(QDate::currentDate());
     if (contrattoMancante(r.esito))
         return;
@@ -259,6 +264,7 @@ void SalPage::SpeedButton12Click()
 
 void SalPage::SpeedButton14Click()
 {
+    consegnaPercentuale();
     RisultatoSal r;
     {
         ElaborazioneInCorso attesa(ProgressBar3);
@@ -276,6 +282,9 @@ void SalPage::SpeedButton14Click()
     case EsitoSal::NessunCertificato:
         MostraAvviso(QStringLiteral("Nessun S.A.L. da calcolare: premi Nuovo"));
         return;
+    case EsitoSal::DataMancante:
+        MostraAvviso(QStringLiteral("Manca la data \"Nuovo SAL-Data\": il S.A.L. non è stato calcolato"));
+        return;
     default:
         break;
     }
@@ -287,6 +296,7 @@ void SalPage::SpeedButton14Click()
 
 void SalPage::SpeedButton19Click()
 {
+    consegnaPercentuale();
     if (!ChiediConferma(QStringLiteral("Il SAL non sarà più modificabile, Confermi?")))
         return;
     const RisultatoSal r = salvaSal();
@@ -313,18 +323,9 @@ void SalPage::DBGrid18MouseWheel()
 
 void SalPage::TotACrquan_per_fChange()
 {
-    // The figures follow once the grid has committed the cell: posting from inside
-    // the field's own change would cut the edit short.
-    const std::int64_t chiave = DataProgePlus->TotACr.currentKey();
-    if (percentualeInSospeso_ || chiave == 0)
-        return;
-    percentualeInSospeso_ = true;
-    QTimer::singleShot(0, this, [this, chiave] {
-        percentualeInSospeso_ = false;
-        ui::runHandler([chiave] {
-            db::Table& righe = DataProgePlus->TotACr;
-            if (righe.active())
-                applicaPercentuale(righe, DataProgePlus->CronoAA, chiave);
-        });
-    });
+    // At once, on the row typed in: whatever the user does next (another row, another
+    // phase, a button) finds the figures already written.
+    db::Table& righe = DataProgePlus->TotACr;
+    if (righe.active())
+        applicaPercentuale(righe, DataProgePlus->CronoAA);
 }

@@ -59,5 +59,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool percentualeInSospeso_ = false;
+    // A percentage still in the grid's editor is applied before any command.
+    void consegnaPercentuale();
 };

@@ -1,12 +1,17 @@
 #include "contract/variazione_asta.h"
 
+#include "common/messages.h"
 #include "contract/calcoli_appalto.h"
 #include "data/data_modules.h"
+#include "platform/db/errors.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/handler.h"
 
 #include <QEvent>
 #include <QFocusEvent>
+
+const char* const kAvvisoImportoBaseNullo =
+    "Manca l'Importo Base: esegui Acquisisci Dati da Preventivo, poi indica la variazione d'asta";
 
 namespace {
 
@@ -19,6 +24,21 @@ db::Table* contrattoDaRicalcolare(const ui::DBEdit& box)
     if (!box.acceptsInput())
         return nullptr;
     return &c;
+}
+
+// With no base amount a variation has nothing to be a part of: the value typed in
+// the box goes back to what is stored, and the user is told why.
+bool senzaImportoBase(db::Table& c, const char* colonna)
+{
+    if (c.fieldByName(QStringLiteral("TOT_COMP")).asFloat() != 0)
+        return false;
+    db::Field& f = c.fieldByName(QString::fromLatin1(colonna));
+    if (!c.editing() || f.value() == f.oldValue())
+        return true; // nothing typed: nothing to recompute either
+    f.setValue(f.oldValue());
+    c.post();
+    MostraAvviso(QString::fromLatin1(kAvvisoImportoBaseNullo));
+    return true;
 }
 
 void scrivi(db::Table& c, const VariazioneAsta& v)
@@ -77,20 +97,37 @@ private:
 
 void uscitaVariazionePercentuale(const ui::DBEdit& box)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box))
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "VAR_ASTA"))
         scrivi(*c, variazioneDaPercentuale(valore(*c, "TOT_COMP"), valore(*c, "VAR_ASTA")));
 }
 
 void uscitaVariazioneImporto(const ui::DBEdit& box)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box))
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "IMP_VARIA"))
         scrivi(*c, variazioneDaImporto(valore(*c, "TOT_COMP"), valore(*c, "IMP_VARIA")));
 }
 
 void uscitaImportoAppalto(const ui::DBEdit& box)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box))
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "NETTO_IMPO"))
         scrivi(*c, variazioneDaImportoAppalto(valore(*c, "TOT_COMP"), valore(*c, "NETTO_IMPO")));
+}
+
+void controllaImportiContratto(db::Dataset& contratto)
+{
+    struct Importo {
+        const char* colonna;
+        const char* avviso;
+    };
+    for (const Importo& i : {Importo{"TOT_COMP", "L'Importo Base non può essere negativo"},
+                             Importo{"IMP_AGGIU1", "L'Importo per la Sicurezza non può essere negativo"}}) {
+        const db::Field& f = contratto.fieldByName(QString::fromLatin1(i.colonna));
+        // Only what is being written now: an amount stored earlier stays readable.
+        if (f.asFloat() < 0 && f.value() != f.oldValue()) {
+            MostraAvviso(QString::fromUtf8(i.avviso));
+            throw qx::Abort(); // the row stays in edit with what was typed
+        }
+    }
 }
 
 void uscitaFineLavori(const ui::DBEdit& box)

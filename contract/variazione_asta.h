@@ -3,13 +3,20 @@
 // shared by every contract page that shows those columns: each recomputes the
 // contract row (DataProgetto.Contabilita) and posts it. They fire on every
 // leaving of their box, also of a read-only one; a read-only box rewrites
-// nothing, since the user changed nothing there.
+// nothing, since the user changed nothing there. Without a base amount
+// (TOT_COMP 0) a variation typed goes back to what is stored, with a warning;
+// and the amounts of the contract that cannot be negative are checked on post.
 
 #include <functional>
 
+namespace db {
+class Dataset;
+}
 namespace ui {
 class DBEdit;
 }
+
+extern const char* const kAvvisoImportoBaseNullo;
 
 // DBEdit12Exit: IMP_VARIA and NETTO_IMPO from VAR_ASTA.
 void uscitaVariazionePercentuale(const ui::DBEdit& box);
@@ -19,6 +26,10 @@ void uscitaVariazioneImporto(const ui::DBEdit& box);
 void uscitaImportoAppalto(const ui::DBEdit& box);
 // DBEdit102Exit: GG_IN_PIU from NUOVA_SCA and FINITO_LAV (unchanged while either is empty).
 void uscitaFineLavori(const ui::DBEdit& box);
+
+// Before a post of the contract row: a negative "Importo Base" (TOT_COMP) or
+// safety cost (IMP_AGGIU1) just typed is refused with a warning (qx::Abort).
+void controllaImportiContratto(db::Dataset& contratto);
 
 // Runs onExit, in the handler guard, each time the box loses the focus to another
 // control of its window, after the box has handed its text to its field; a box

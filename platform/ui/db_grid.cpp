@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -78,9 +79,10 @@ void DBGrid::addCheckColumn(const QString& title, const QString& fieldName, int 
 void DBGrid::setReadOnly(bool on)
 {
     model_->setReadOnly(on);
+    // A click on the current cell edits it too, at once (mouseReleaseEvent).
     setEditTriggers(on ? QAbstractItemView::NoEditTriggers
-                       : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
 }
 
 QString DBGrid::cellText(int row, int column) const
@@ -176,6 +178,11 @@ int DBGrid::fittedWidth(int column) const
 
 void DBGrid::followCursor(int row)
 {
+    if (committing_) {
+        // Moving the view now would commit the editor being committed once more.
+        followPending_ = true;
+        return;
+    }
     syncing_ = true;
     QItemSelectionModel* sel = selectionModel();
     if (row < 0) {
@@ -185,7 +192,8 @@ void DBGrid::followCursor(int row)
         const QModelIndex idx = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
         if (idx.isValid() && idx != currentIndex()) {
             sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            scrollTo(idx);
+            if (!pressing_)
+                scrollTo(idx);
         } else if (idx.isValid() && !sel->isRowSelected(row, QModelIndex())) {
             sel->select(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
@@ -193,15 +201,37 @@ void DBGrid::followCursor(int row)
     syncing_ = false;
 }
 
-void DBGrid::commitOpenEditor()
+void DBGrid::commitEdit()
 {
-    if (state() != QAbstractItemView::EditingState)
+    if (!editingCell())
         return;
-    QWidget* editor = QApplication::focusWidget();
-    if (editor && editor != this && isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex at = currentIndex();
+    QWidget* editor = at.isValid() ? indexWidget(at) : nullptr;
+    if (!editor) {
+        editor = QApplication::focusWidget();
+        if (!editor || editor == this || !isAncestorOf(editor))
+            return;
     }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DBGrid::commitData(QWidget* editor)
+{
+    if (committing_)
+        return; // the handler of the field moved the view: this editor is being handed over already
+    committing_ = true;
+    followPending_ = false;
+    QTableView::commitData(editor); // the model's write runs in the handler guard: nothing is thrown
+    committing_ = false;
+    if (!followPending_)
+        return;
+    followPending_ = false;
+    // The value is handed over: on another row the editor closes without a second commit.
+    const int row = model_->currentRow();
+    if (row != currentIndex().row())
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    followCursor(row);
 }
 
 bool DBGrid::moveDatasetTo(int row)
@@ -220,10 +250,18 @@ void DBGrid::mousePressEvent(QMouseEvent* e)
 {
     pressedOnCell_ = false;
     const QModelIndex idx = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = idx.isValid() && idx == currentIndex() && !editingCell();
     if (e->button() == Qt::LeftButton && idx.isValid()) {
-        commitOpenEditor();
+        commitEdit();
         // Move the dataset before the view acts on the press: a post may reset the rows.
-        if (idx.row() != model_->currentRow() && !moveDatasetTo(idx.row()))
+        // The row pressed is on view: scrolling to it would put another row under the mouse.
+        pressing_ = true;
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        const bool moved = idx.row() == model_->currentRow() || moveDatasetTo(idx.row());
+        setAutoScroll(scrolls);
+        pressing_ = false;
+        if (!moved)
             return;
         pressedOnCell_ = true;
     }
@@ -233,18 +271,27 @@ void DBGrid::mousePressEvent(QMouseEvent* e)
 void DBGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
-    const bool cell = pressedOnCell_ && e->button() == Qt::LeftButton && indexAt(e->position().toPoint()).isValid();
+    const QModelIndex idx = indexAt(e->position().toPoint());
+    const bool cell = pressedOnCell_ && e->button() == Qt::LeftButton && idx.isValid();
     pressedOnCell_ = false;
+    // A click on the current cell opens its editor at once: keys typed right after
+    // it go into the cell, none is lost waiting for a double click.
+    if (cell && pressedOnCurrent_ && idx == currentIndex() && (model_->flags(idx) & Qt::ItemIsEditable) &&
+        edit(idx, AllEditTriggers, nullptr))
+        if (auto* line = qobject_cast<QLineEdit*>(indexWidget(idx)))
+            line->selectAll();
+    pressedOnCurrent_ = false;
     if (cell && onCellClick)
         runHandler(onCellClick);
 }
 
 QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // A cursor key ends the editing of a cell, also when there is no row to go to.
+    commitEdit();
     const QModelIndex target = QTableView::moveCursor(action, modifiers);
     if (!target.isValid() || target.row() == model_->currentRow())
         return target;
-    commitOpenEditor();
     moveDatasetTo(target.row());
     const int row = model_->currentRow();
     return row >= 0 ? model_->index(row, target.column()) : QModelIndex();

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -101,6 +103,50 @@ inline void scriviEdEsci(QWidget* box, const QString& testo, QWidget* verso)
     digita(box, testo);
     verso->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
+}
+
+// Input as the user's: events marked as coming from the window system, so that a
+// click first gives the focus to what was clicked (closing an open cell editor)
+// and keys go to the control that has the focus.
+inline void comeUtente(QObject* to, QEvent& e)
+{
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(to, &e);
+}
+
+inline void clicca(QWidget* w, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    comeUtente(w, press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    comeUtente(w, release);
+    QApplication::processEvents();
+}
+
+inline void clicca(QWidget* w)
+{
+    clicca(w, w->rect().center());
+}
+
+// One key pressed where the focus is.
+inline void premi(int k, const QString& text = {})
+{
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    comeUtente(w, press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    comeUtente(w, release);
+    QApplication::processEvents(); // Enter hands a cell over once the loop runs
+}
+
+// Text typed key by key where the focus is.
+inline void batti(const QString& text)
+{
+    for (QChar c : text)
+        premi(c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
 }
 
 struct Appalto {

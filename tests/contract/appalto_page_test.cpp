@@ -220,22 +220,57 @@ TEST_F(PaginaAppalto, TheTenderVariationStaysConsistentInItsThreeForms)
     EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Browse);
 }
 
-TEST_F(PaginaAppalto, WithNoBaseAmountNothingInfiniteIsStored)
+TEST_F(PaginaAppalto, WithNoBaseAmountAVariationTypedGoesBackWithTheReason)
 {
     a.contratto("TOT_COMP, VAR_ASTA, IMP_VARIA, NETTO_IMPO", "0, -10, -500, 700");
     apri();
-    esci(page->DBEdit13, altro);
-    EXPECT_EQ(a.contabilita("VAR_ASTA"), -10);
-    EXPECT_EQ(a.contabilita("NETTO_IMPO"), -500);
-    esci(page->DBEdit127, altro);
-    EXPECT_EQ(a.contabilita("IMP_VARIA"), -500);
-    EXPECT_EQ(a.contabilita("VAR_ASTA"), -10);
-    esci(page->DBEdit12, altro);
-    EXPECT_EQ(a.contabilita("IMP_VARIA"), 0);
-    EXPECT_EQ(a.contabilita("NETTO_IMPO"), 0);
+    const QString stored = "-10.0/-500.0/700.0";
+    auto valori = [this] { return a.testo("SELECT VAR_ASTA || '/' || IMP_VARIA || '/' || NETTO_IMPO FROM contabilita"); };
+    // Passing through the boxes without typing says nothing and writes nothing.
+    for (ui::DBEdit* b : {page->DBEdit12, page->DBEdit13, page->DBEdit127})
+        esci(b, altro);
+    EXPECT_EQ(valori(), stored);
+    struct Caso {
+        ui::DBEdit* box;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Caso& c : {Caso{page->DBEdit12, "-5", "-10,00"}, Caso{page->DBEdit13, "-800", "-500,00"},
+                          Caso{page->DBEdit127, "900", "700,00"}}) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        dialogs->expectWarning("Manca l'Importo Base: esegui Acquisisci Dati da Preventivo, poi indica la variazione d'asta");
+        scriviEdEsci(c.box, c.typed, altro);
+        EXPECT_EQ(valori(), stored);
+        EXPECT_EQ(c.box->text(), c.shown); // the box shows what is stored again
+        EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Browse);
+    }
     EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM contabilita WHERE VAR_ASTA IS NULL OR abs(VAR_ASTA) > 1e300 "
                            "OR VAR_ASTA <> VAR_ASTA"),
               0);
+}
+
+TEST_F(PaginaAppalto, ANegativeBaseAmountOrSafetyCostIsRefusedOnPost)
+{
+    apri();
+    page->SpeedButton51Click();
+    struct Caso {
+        ui::DBEdit* box;
+        const char* colonna;
+        const char* avviso;
+    };
+    for (const Caso& c : {Caso{page->DBEditTOT_COMP, "TOT_COMP", "L'Importo Base non può essere negativo"},
+                          Caso{page->DBEditIMP_AGGIU1, "IMP_AGGIU1", "L'Importo per la Sicurezza non può essere negativo"}}) {
+        SCOPED_TRACE(c.colonna);
+        const QString prima = valoreDi(c.colonna);
+        scriviEdEsci(c.box, "-4000", altro);
+        dialogs->expectWarning(QString::fromUtf8(c.avviso));
+        page->DBNavigatorAppalto->click(ui::nbPost);
+        EXPECT_EQ(valoreDi(c.colonna), prima);
+        EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Edit); // what was typed stays to be corrected
+        scriviEdEsci(c.box, "4000", altro);
+        page->DBNavigatorAppalto->click(ui::nbPost);
+        EXPECT_EQ(a.contabilita(c.colonna), 4000);
+    }
 }
 
 TEST_F(PaginaAppalto, LeavingAReadOnlyVariationBoxRewritesNothing)

@@ -159,6 +159,26 @@ TEST_F(PaginaAtti, AnActsItemRowFollowsItsAmount)
               QStringList{"AX1:100.0:1"});
 }
 
+TEST_F(PaginaAtti, AnActWhoseContractTotalsCannotBeWrittenIsNotStored)
+{
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON contabilita BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    apri();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "disco pieno", ui::Ok);
+    nuovoAtto(12000, "Varianti in corso d'opera:\nrecinzione e accessi");
+    EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM cronoprg WHERE attoagnum IS NOT NULL"), 0);
+    EXPECT_EQ(righeAtti(), QStringList{});
+    EXPECT_EQ(a.testo("SELECT coalesce(NETTO_PER1, 0) || '/' || coalesce(NUMPERI, 0) FROM contabilita"), "0/0");
+    // The page shows what is stored: no act, nothing left in edit.
+    EXPECT_TRUE(DataProgePlus->CronoBB.isEmpty());
+    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+
+    DataFixture::exec(a.db, "DROP TRIGGER guasto");
+    nuovoAtto(12000, "Varianti in corso d'opera");
+    EXPECT_EQ(righeAtti(), QStringList{"5:12000.0:Varianti in corso d'opera:Varianti in corso d'opera"});
+    EXPECT_EQ(a.contabilita("NETTO_PER1"), 12000);
+    EXPECT_EQ(a.contabilita("NUMPERI"), 1);
+}
+
 TEST_F(PaginaAtti, EnteringThePageReadsTheActsAgain)
 {
     apri();

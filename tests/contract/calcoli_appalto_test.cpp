@@ -156,7 +156,9 @@ TEST(DescrizioneFase, RemovingACodeTakesTheWholePieceOnly)
              Caso{"A1 + A10 + B2", "A10", "A1 + B2"},
              Caso{"A1", "A1", ""},
              Caso{" + A1", "A1", ""},
-             Caso{"A1 + A2 + ", "A2", "A1"},
+             Caso{"A1 + A2 + ", "A2", "A1 + "},
+             Caso{"A1 + A2 + ", "A1", "A2 + "},
+             Caso{"A1B2", "A1", "A1B2"},
              Caso{"Scavi e demolizioni + A1 + A10", "A1", "Scavi e demolizioni + A10"},
              Caso{"Opere 1+2 + A1", "A1", "Opere 1+2"},
              Caso{"Opere 1+2 + A1", "2", "Opere 1+2 + A1"},
@@ -167,27 +169,25 @@ TEST(DescrizioneFase, RemovingACodeTakesTheWholePieceOnly)
         EXPECT_EQ(togliCodice(c.descrizione, c.codice), c.resta) << c.descrizione << " - " << c.codice;
 }
 
-TEST(DescrizioneFase, JoiningKeepsTheRuleOfFourCharacters)
+TEST(DescrizioneFase, CodesAreAlwaysJoinedWithAPlus)
 {
     struct Caso {
-        const char* iniziale;
-        const char* attuale;
+        const char* descrizione;
         QStringList codici;
         const char* risultato;
     };
     for (const Caso& c : {
-             Caso{"", "", {"A1", "A2"}, "A1 + A2"},
-             Caso{"A1 + A2", "A1 + A2", {"A3"}, "A1 + A2 + A3"},
-             Caso{"Scavi", "Scavi", {"A1"}, "Scavi + A1"},
-             Caso{"Scav", "Scav", {"A1"}, "ScavA1"},
-             // The code moved to the end of its own phase.
-             Caso{"A1 + A2", "A2", {"A1"}, "A2 + A1"},
-             // Nothing left before the new codes: no leading "+".
-             Caso{"A12345", "", {"A12345"}, "A12345"},
-             Caso{"A1 + A2 + ", "A1 + A2 + ", {"A3"}, "A1 + A2 + A3"},
-             Caso{"A1 + A2", "A1 + A2", {}, "A1 + A2"},
+             Caso{"", {"A1", "A2"}, "A1 + A2"},
+             Caso{"A1", {"B2"}, "A1 + B2"},
+             Caso{"A1 + A2", {"A3"}, "A1 + A2 + A3"},
+             Caso{"Scavi", {"A1"}, "Scavi + A1"},
+             Caso{"Scav", {"A1"}, "Scav + A1"},
+             Caso{"   ", {"A12345"}, "A12345"},
+             Caso{"A1 + A2 + ", {"A3"}, "A1 + A2 + A3"},
+             Caso{"A1 + A2 +", {"A3"}, "A1 + A2 + A3"},
+             Caso{"A1 + A2", {}, "A1 + A2"},
          })
-        EXPECT_EQ(aggiungiCodici(c.iniziale, c.attuale, c.codici), c.risultato) << c.iniziale;
+        EXPECT_EQ(aggiungiCodici(c.descrizione, c.codici), c.risultato) << c.descrizione;
 }
 
 // ---- numbering and the executed amounts, on a project database

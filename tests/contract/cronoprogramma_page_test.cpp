@@ -271,6 +271,112 @@ TEST_F(PaginaCronoprogramma, EmptyingAPhaseFreesOnlyTheItemsOfTheCurrentClass)
     EXPECT_EQ(fasi("importo"), (QStringList{"0.0", "100.0"}));
 }
 
+TEST_F(PaginaCronoprogramma, RicalcolaSumsEachPhaseOverItsOwnItems)
+{
+    // Stale amounts, none of them 0, so that every phase is visited.
+    a.fase(1, 9000, "01.A03.A10.005.a + 01.A04.B20.010.b");
+    a.fase(2, 12000, "02.P10.A05.030.a + 02.P12.F40.015.d");
+    DataFixture::exec(a.db, "INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa) "
+                            "VALUES (3, 1, 'Atto aggiuntivo: recinzione del cantiere', 3000, 3000)");
+    a.riga("A", "01.A03.A10.005.a", 4000, 1);
+    a.riga("A", "01.A04.B20.010.b", 6000, 1);
+    a.riga("A", "02.P10.A05.030.a", 5000, 2);
+    a.riga("B", "02.P12.F40.015.d", 9000, 2);
+    DataFixture::exec(a.db, "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, numcrono, desabb1) "
+                            "VALUES ('', '', '', 3000, 3, 'Atto aggiuntivo: recinzione del cantiere')");
+    apri();
+    dialogs->expectPlain("Ricalcolo Finito");
+    clicca(page->BitBtn26);
+    EXPECT_EQ(fasi("importo"), (QStringList{"10000.0", "14000.0", "3000.0"}));
+    DataProgetto->Cronoprg.first();
+    EXPECT_DOUBLE_EQ(DataProgetto->Cronoprg.fieldByName("importo").asFloat(), 10000); // shown as stored
+}
+
+TEST_F(PaginaCronoprogramma, AFailedAssignmentMovesNothing)
+{
+    a.fase(1, 300, "01.A03.A10.005.a + 01.A04.B20.010.b");
+    a.fase(2, 0);
+    a.riga("A", "01.A03.A10.005.a", 120, 1);
+    a.riga("A", "01.A04.B20.010.b", 180, 1);
+    scegli("A01.A03.A10.005.a");
+    scegli("A01.A04.B20.010.b");
+    // A full disk or a file held by another program, when phase 2 is written.
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON cronoprg WHEN NEW.numcrono = 2 "
+                            "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    apri();
+    vaiFase(2);
+    dialogs->expectConfirmation("Vuoi copiare i dati selezionati nel CronoProgramma numero :2", Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "disco pieno", ui::Ok);
+    clicca(page->BitBtn17);
+    EXPECT_EQ(fasi("importo"), (QStringList{"300.0", "0.0"}));
+    EXPECT_EQ(fasi("coalesce(descrizio, '')"), (QStringList{"01.A03.A10.005.a + 01.A04.B20.010.b", ""}));
+    EXPECT_EQ(colonna(a.db, "SELECT numcrono || '/' || ceck FROM TOTARTICOLI ORDER BY ripcod"), (QStringList{"1/1", "1/1"}));
+    // The page shows what is stored.
+    db::Table& crono = DataProgetto->Cronoprg;
+    ASSERT_TRUE(crono.locate("numcrono", db::Value(1)));
+    EXPECT_DOUBLE_EQ(crono.fieldByName("importo").asFloat(), 300);
+    EXPECT_EQ(crono.state(), db::DatasetState::Browse);
+    db::Table& art = DataProgetto->Totarti;
+    for (art.first(); !art.eof(); art.next())
+        EXPECT_EQ(art.fieldByName("numcrono").asInteger(), 1) << art.fieldByName("codice").asString().toStdString();
+}
+
+TEST_F(PaginaCronoprogramma, AFailedEmptyingKeepsThePhaseAndItsItems)
+{
+    a.fase(1, 300, "01.A03.A10.005.a + 01.A04.B20.010.b");
+    a.riga("A", "01.A03.A10.005.a", 120, 1);
+    a.riga("A", "01.A04.B20.010.b", 180, 1);
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON TOTARTICOLI WHEN OLD.codice = '01.A04.B20.010.b' "
+                            "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    apri();
+    dialogs->expectConfirmation("Vuoi azzerare i dati del CronoProgramma numero :1", Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "disco pieno", ui::Ok);
+    clicca(page->BitBtn3);
+    EXPECT_EQ(fasi("importo"), QStringList{"300.0"});
+    EXPECT_EQ(fasi("descrizio"), QStringList{"01.A03.A10.005.a + 01.A04.B20.010.b"});
+    EXPECT_EQ(colonna(a.db, "SELECT numcrono FROM TOTARTICOLI ORDER BY ripcod"), (QStringList{"1", "1"}));
+    EXPECT_DOUBLE_EQ(DataProgetto->Cronoprg.fieldByName("importo").asFloat(), 300);
+}
+
+TEST_F(PaginaCronoprogramma, AFailedCompletionDateIsStoredNowhere)
+{
+    a.fase(1, 300, "01.A03.A10.005.a");
+    a.riga("A", "01.A03.A10.005.a", 300, 1);
+    DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON TOTARTICOLI BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    apri();
+    page->DBNavigator11->click(ui::nbEdit);
+    DataProgetto->Cronoprg.fieldByName("dataultim").setAsDate(QDate(2021, 5, 31));
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "disco pieno", ui::Ok);
+    page->DBNavigator11->click(ui::nbPost);
+    EXPECT_EQ(fasi("dataultim"), QStringList{"<null>"});
+    EXPECT_EQ(colonna(a.db, "SELECT dataultim FROM TOTARTICOLI"), QStringList{"<null>"});
+    EXPECT_EQ(DataProgetto->Cronoprg.state(), db::DatasetState::Browse);
+}
+
+TEST_F(PaginaCronoprogramma, ShortCodesAreJoinedAndTakenOutWhole)
+{
+    a.fase(1, 0);
+    a.fase(2, 0);
+    a.riga("A", "A1", 100);
+    a.riga("A", "A10", 10);
+    a.riga("A", "B2", 20);
+    apri();
+    auto assegna = [&](const QString& ripcod, int fase) {
+        scegli(ripcod);
+        page->TabSheet26Enter();
+        vaiFase(fase);
+        dialogs->expectConfirmation(QStringLiteral("Vuoi copiare i dati selezionati nel CronoProgramma numero :%1").arg(fase), Yes);
+        clicca(page->BitBtn17);
+    };
+    assegna("AA10", 1);
+    assegna("AA1", 1);
+    assegna("AB2", 1);
+    EXPECT_EQ(fasi("descrizio"), (QStringList{"A10 + A1 + B2", ""}));
+    assegna("AA1", 2);
+    EXPECT_EQ(fasi("descrizio"), (QStringList{"A10 + B2", "A1"}));
+    EXPECT_EQ(fasi("importo"), (QStringList{"30.0", "100.0"}));
+}
+
 TEST_F(PaginaCronoprogramma, HiddenImportOfAnOldScheduleFile)
 {
     const QString sistema = fx.makeSystem();

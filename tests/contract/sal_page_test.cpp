@@ -10,6 +10,7 @@
 #include "contract/sal_page.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
+#include "platform/ui/db_grid_model.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_text.h"
@@ -209,6 +210,178 @@ TEST_F(PagineSal, AFailedComputationShowsItsErrorAndRestoresCursorAndBar)
     EXPECT_EQ(sal->ProgressBar3->maximum(), 100);
     EXPECT_EQ(a.testo("SELECT RIBASSO FROM contabilita"), "<null>");
     EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "<null>");
+}
+
+// A contract of 100,000.00 in two phases (60,000.00 and 40,000.00), five items
+// with their quantities, a statement opened with "Nuovo"; the percentages are
+// typed in the "% Es" column of DBGrid20 with keys and clicks.
+class PercentualiDigitate : public PagineSal {
+protected:
+    struct Voce {
+        const char* codice;
+        int fase;
+        double importo;
+        double quantita;
+    };
+    static constexpr Voce kVoci[] = {
+        {"01.A03.A10.005.a", 1, 10000, 250},  {"01.A04.B20.010.b", 1, 20000, 480}, {"01.A05.C15.020.c", 1, 30000, 1200},
+        {"02.P10.A05.030.a", 2, 25000, 35.5}, {"02.P12.F40.015.d", 2, 15000, 60},
+    };
+    static constexpr int kColonnaPercentuale = 4;
+
+    void SetUp() override
+    {
+        PagineSal::SetUp();
+        a.contratto("TOT_COMP, VAR_ASTA, IMP_VARIA, NETTO_IMPO, IMP_AGGIU1, CAUZIONE, LIB_IMP, NUM_AGGIO, IVA1, ANTICIPO",
+                    "100000, -11.37, -11370, 88630, 4000, 5, 0.5, 20, 10, 10000");
+        a.fase(1, 60000, "01.A03.A10.005.a + 01.A04.B20.010.b + 01.A05.C15.020.c");
+        a.fase(2, 40000, "02.P10.A05.030.a + 02.P12.F40.015.d");
+        for (const Voce& v : kVoci) {
+            a.riga("A", v.codice, v.importo, v.fase);
+            DataFixture::exec(a.db, QStringLiteral("UPDATE TOTARTICOLI SET quan_tot_i = %1 WHERE codice = '%2'")
+                                        .arg(num(v.quantita), v.codice));
+        }
+        DaiDirProge(a.db);
+        conto->hide(); // the statement page alone, with room for its grids
+        finestra->show();
+        QApplication::setActiveWindow(finestra.get());
+        QApplication::processEvents();
+        sal->TabSheet25Enter();
+        clicca(sal->SpeedButton12); // "Nuovo"
+        ASSERT_FALSE(sal->DBGrid20->isReadOnly());
+    }
+
+    QPoint cella(ui::DBGrid* g, int riga, int colonna) const
+    {
+        return g->visualRect(g->gridModel()->index(riga, colonna)).center();
+    }
+    // A click on the "% Es" cell of a row of the current phase.
+    void clicPercentuale(int riga) { clicca(sal->DBGrid20->viewport(), cella(sal->DBGrid20, riga, kColonnaPercentuale)); }
+    void clicFase(int riga) { clicca(sal->DBGrid19->viewport(), cella(sal->DBGrid19, riga, 0)); }
+
+    QStringList percentuali() const { return colonna(a.db, "SELECT quan_per_f FROM TOTARTICOLI ORDER BY idx"); }
+    double eseguito(const char* codice) const
+    {
+        return reale(a.db, QStringLiteral("SELECT tot_arti_f FROM TOTARTICOLI WHERE codice = '%1'").arg(codice));
+    }
+    double quantitaEseguita(const char* codice) const
+    {
+        return reale(a.db, QStringLiteral("SELECT quan_tot_f FROM TOTARTICOLI WHERE codice = '%1'").arg(codice));
+    }
+    double eseguitoFase(int n) const
+    {
+        return reale(a.db, QStringLiteral("SELECT impoese FROM cronoprg WHERE numcrono = %1").arg(n));
+    }
+    QString codiceCorrente() const { return DataProgePlus->TotACr.fieldByName("codice").asString(); }
+};
+
+TEST_F(PercentualiDigitate, DownTheColumnWithTheArrowEachRowTakesItsOwn)
+{
+    clicPercentuale(0);
+    batti("50");
+    premi(Qt::Key_Down);
+    EXPECT_EQ(codiceCorrente(), "01.A04.B20.010.b");
+    batti("30");
+    premi(Qt::Key_Down);
+    EXPECT_EQ(codiceCorrente(), "01.A05.C15.020.c");
+    batti("20");
+    premi(Qt::Key_Down); // the last row: the typing ends all the same
+    EXPECT_EQ(percentuali(), (QStringList{"50.0", "30.0", "20.0", "<null>", "<null>"}));
+    EXPECT_DOUBLE_EQ(eseguito("01.A03.A10.005.a"), 5000);
+    EXPECT_DOUBLE_EQ(eseguito("01.A04.B20.010.b"), 6000);
+    EXPECT_DOUBLE_EQ(eseguito("01.A05.C15.020.c"), 6000);
+    EXPECT_DOUBLE_EQ(quantitaEseguita("01.A04.B20.010.b"), 144);
+    EXPECT_DOUBLE_EQ(eseguitoFase(1), 17000);
+    EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg WHERE numcrono = 2"), "<null>");
+}
+
+TEST_F(PercentualiDigitate, TabEnterAndAClickOnAnotherRowApplyTheRowTypedIn)
+{
+    clicPercentuale(1);
+    batti("40");
+    clicPercentuale(2); // the click leaves the cell of AX2 for that of AX3
+    EXPECT_EQ(codiceCorrente(), "01.A05.C15.020.c");
+    batti("10");
+    premi(Qt::Key_Return);
+    EXPECT_EQ(percentuali(), (QStringList{"<null>", "40.0", "10.0", "<null>", "<null>"}));
+    clicPercentuale(0);
+    batti("25");
+    premi(Qt::Key_Tab);
+    EXPECT_EQ(codiceCorrente(), "01.A03.A10.005.a");
+    EXPECT_EQ(percentuali(), (QStringList{"25.0", "40.0", "10.0", "<null>", "<null>"}));
+    EXPECT_DOUBLE_EQ(eseguito("01.A04.B20.010.b"), 8000);
+    EXPECT_DOUBLE_EQ(eseguito("01.A05.C15.020.c"), 3000);
+    EXPECT_DOUBLE_EQ(quantitaEseguita("01.A03.A10.005.a"), 62.5);
+    EXPECT_DOUBLE_EQ(eseguitoFase(1), 2500 + 8000 + 3000);
+}
+
+TEST_F(PercentualiDigitate, APercentageTypedBeforeClickingAnotherPhaseIsComputed)
+{
+    clicPercentuale(0);
+    batti("50");
+    clicFase(1);
+    EXPECT_EQ(DataProgePlus->CronoAA.fieldByName("numcrono").asInteger(), 2);
+    EXPECT_DOUBLE_EQ(eseguito("01.A03.A10.005.a"), 5000);
+    EXPECT_DOUBLE_EQ(eseguitoFase(1), 5000);
+    // and in the other phase, the act of typing goes on there
+    clicPercentuale(1);
+    batti("60");
+    premi(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(eseguito("02.P12.F40.015.d"), 9000);
+    EXPECT_DOUBLE_EQ(eseguitoFase(2), 9000);
+
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14);
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag"), 14000);
+}
+
+TEST_F(PercentualiDigitate, CalcolaSalPressedWhileTypingTakesThePercentageFirst)
+{
+    clicPercentuale(1);
+    batti("40");
+    ASSERT_TRUE(sal->DBGrid20->editingCell());
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14);
+    EXPECT_EQ(percentuali(), (QStringList{"<null>", "40.0", "<null>", "<null>", "<null>"}));
+    EXPECT_DOUBLE_EQ(eseguitoFase(1), 8000);
+    // the certificate of the worked chain, from the one percentage typed
+    const double t = 8000;
+    const double x = -11.37 / 100 * t + t;
+    const double y = x / 88630 * 4000;
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag"), t);
+    EXPECT_NEAR(reale(a.db, "SELECT primarit FROM certipag"), x, 1e-9);
+    EXPECT_NEAR(reale(a.db, "SELECT secorit FROM certipag"), y, 1e-9);
+    EXPECT_NEAR(reale(a.db, "SELECT peres FROM cronoprg WHERE numcrono = 1"), 13.33, 1e-9);
+}
+
+TEST_F(PercentualiDigitate, AStatementWithoutItsDateIsRefusedAndNothingIsWritten)
+{
+    clicPercentuale(0);
+    batti("50");
+    premi(Qt::Key_Return);
+    auto stato = [this] {
+        return colonna(a.db, "SELECT quote(DATA_AGG) || quote(DATA_U_SAL) || quote(TOT_SAL) || quote(RIBASSO) || "
+                             "quote(IMP_CAUZIO) FROM contabilita "
+                             "UNION ALL SELECT quote(datacertif) || quote(imposal) || quote(imponetto) FROM certipag "
+                             "UNION ALL SELECT quote(datacertif) || quote(pagato) FROM pagamenti "
+                             "UNION ALL SELECT quote(peres) || quote(impoese) FROM cronoprg "
+                             "UNION ALL SELECT COUNT(*) FROM sal");
+    };
+    const QStringList prima = stato();
+    sal->DBEditDATA_AGG->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    svuota(sal->DBEditDATA_AGG);
+    dialogs->expectWarning("Manca la data \"Nuovo SAL-Data\": il S.A.L. non è stato calcolato");
+    clicca(sal->SpeedButton14);
+    EXPECT_EQ(stato(), prima);
+    EXPECT_NE(a.testo("SELECT DATA_AGG FROM contabilita"), "<null>");
+
+    // With the date typed again the statement is computed.
+    batti("150321");
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14);
+    EXPECT_EQ(a.testo("SELECT substr(datacertif, 1, 10) FROM certipag"), "2021-03-15");
+    EXPECT_EQ(a.testo("SELECT substr(DATA_U_SAL, 1, 10) FROM contabilita"), "2021-03-15");
 }
 
 TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)

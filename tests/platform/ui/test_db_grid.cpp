@@ -124,6 +124,16 @@ TEST_F(Grid, AClickMovesTheDatasetAndRunsCellClick)
     EXPECT_EQ(resets, 0);
 }
 
+TEST_F(Grid, AClickOnARowHalfInViewTakesThatRow)
+{
+    grid.resize(400, grid.horizontalHeader()->height() + grid.rowHeight(0) * 3 / 2 + 2 * grid.frameWidth());
+    QApplication::processEvents();
+    const QRect cell = grid.visualRect(grid.gridModel()->index(1, 1));
+    ASSERT_GT(cell.bottom(), grid.viewport()->height()); // cut by the bottom border
+    uitest::click(grid.viewport(), QPoint(cell.center().x(), cell.top() + 2));
+    expectCurrent(1);
+}
+
 TEST_F(Grid, AClickPostsThePendingEditFirst)
 {
     t.items.edit();
@@ -253,6 +263,79 @@ TEST_F(Grid, AnEditableGridWritesCellsThroughTheDataSource)
     t.items.cancel();
     EXPECT_FALSE(m->setData(m->index(3, 2), QStringLiteral("9")));
     EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+}
+
+// Keys typed into the cell being edited go to its editor, as the user's do.
+void typeInCell(const QString& text)
+{
+    for (QChar c : text)
+        uitest::type(QApplication::focusWidget(), QString(c));
+}
+
+TEST_F(Grid, AChangeHandlerThatPostsAndMovesIsRunOnceOnTheRowTypedIn)
+{
+    uitest::showActive(grid);
+    // As a detail does when its master posts: the row is posted, the cursor goes
+    // to the first row and comes back.
+    QStringList calls;
+    t.items.setFieldChangeHandler(QStringLiteral("qta"), [&](db::Field& f) {
+        calls << t.items.fieldByName(QStringLiteral("codice")).asString() + "=" + f.asString();
+        const std::int64_t key = t.items.currentKey();
+        t.items.post();
+        t.items.first();
+        t.items.gotoKey(key);
+    });
+    t.items.close();
+    t.items.open();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.gridModel()->index(1, 2));
+    expectCurrent(1);
+    uitest::type(&grid, QStringLiteral("7")); // opens the cell's editor with the key
+    ASSERT_TRUE(grid.editingCell());
+    typeInCell(QStringLiteral("0"));
+    uitest::key(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(calls, QStringList{"A02=70"});
+    EXPECT_EQ(t.stored("qta", 2), "70");
+    expectCurrent(2);
+    EXPECT_FALSE(grid.editingCell());
+
+    // Down on the last row has no row to go to, and still ends the editing.
+    grid.setCurrentIndex(grid.gridModel()->index(3, 2));
+    uitest::type(&grid, QStringLiteral("5"));
+    uitest::key(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(calls, (QStringList{"A02=70", "B02=5"}));
+    EXPECT_EQ(t.stored("qta", 4), "5");
+    expectCurrent(3);
+    EXPECT_FALSE(grid.editingCell());
+}
+
+TEST_F(Grid, ASecondClickOnACellEditsItAtOnce)
+{
+    uitest::showActive(grid);
+    clickRow(1, 2);
+    EXPECT_FALSE(grid.editingCell()); // the first click only moves there
+    clickRow(1, 2);
+    ASSERT_TRUE(grid.editingCell());
+    typeInCell(QStringLiteral("8")); // in place of the text shown, at once
+    uitest::key(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(t.stored("qta", 2), "8");
+    expectCurrent(2);
+}
+
+TEST_F(Grid, CommitEditHandsTheTypedTextOverAndClosesTheEditor)
+{
+    uitest::showActive(grid);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.gridModel()->index(2, 2));
+    grid.commitEdit(); // nothing being edited: nothing happens
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    uitest::type(&grid, QStringLiteral("9"));
+    ASSERT_TRUE(grid.editingCell());
+    grid.commitEdit();
+    EXPECT_FALSE(grid.editingCell());
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+    EXPECT_EQ(t.items.fieldByName("qta").asInteger(), 9);
+    expectCurrent(2);
 }
 
 TEST_F(Grid, AReadOnlyGridEditsNothing)
