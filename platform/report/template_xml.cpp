@@ -233,9 +233,17 @@ private:
     QString file_;
 };
 
+// The shortest text that reads back as the same number, so a template saved
+// again prints exactly as before.
 QString num(double v)
 {
-    return QLocale::c().toString(v, 'g', 10);
+    return QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// A colour with its transparency when it has one.
+QString colorName(const QColor& c)
+{
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
 } // namespace
@@ -334,7 +342,7 @@ QByteArray writeTemplate(const Template& t)
                     if (o.hideZero)
                         w.writeAttribute(QStringLiteral("hide-zero"), QStringLiteral("1"));
                     if (o.color != defObj.color)
-                        w.writeAttribute(QStringLiteral("color"), o.color.name());
+                        w.writeAttribute(QStringLiteral("color"), colorName(o.color));
                 }
                 if (o.frames) {
                     QString fr;
@@ -351,9 +359,9 @@ QByteArray writeTemplate(const Template& t)
                 if (o.frameWidth != defObj.frameWidth)
                     w.writeAttribute(QStringLiteral("frame-width"), num(o.frameWidth));
                 if (o.frameColor != defObj.frameColor)
-                    w.writeAttribute(QStringLiteral("frame-color"), o.frameColor.name());
+                    w.writeAttribute(QStringLiteral("frame-color"), colorName(o.frameColor));
                 if (o.fill.isValid())
-                    w.writeAttribute(QStringLiteral("fill"), o.fill.name());
+                    w.writeAttribute(QStringLiteral("fill"), colorName(o.fill));
                 if (!o.printIf.isEmpty())
                     w.writeAttribute(QStringLiteral("print-if"), o.printIf);
                 if (!o.text.isEmpty())
