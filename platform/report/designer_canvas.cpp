@@ -145,7 +145,10 @@ QRectF DesignCanvas::bandLabelRect(int band) const
     const QRectF r = bandRect(band);
     if (r.isNull())
         return QRectF();
-    return QRectF(8, r.top(), kGutter + kPad - 16, std::max(r.height(), 16.0));
+    // The deeper the rows a band prints, the further right its name.
+    const Band& b = doc_.page().bands[size_t(band)];
+    const double indent = (b.isLevelBand() || b.isGroup()) ? 10.0 * std::min(b.depth, 4) : 0;
+    return QRectF(8 + indent, r.top(), kGutter + kPad - 16 - indent, std::max(r.height(), 16.0));
 }
 
 QPointF DesignCanvas::toPixel(int band, QPointF mm) const
@@ -692,6 +695,8 @@ void DesignCanvas::paintBands(QPainter& p)
         p.setBrush(Qt::NoBrush);
         p.setPen(Qt::black);
         QString caption = bandCaption(band.type);
+        if (band.depth > 1 && band.isLevelBand())
+            caption += QLatin1Char(' ') + QString::number(band.depth);
         if (!band.name.isEmpty())
             caption += QStringLiteral(": ") + band.name;
         QString second = isDataBand(band.type) ? band.dataSet : band.condition;
@@ -735,7 +740,8 @@ void DesignCanvas::paintObjects(QPainter& p)
             it.frameColor = o.frameColor;
             if (o.kind == ObjectKind::Text) {
                 it.text = o.text;
-                const auto lines = breakLines(o.text, o.font, o.width - 2 * kTextPadX, o.wordWrap);
+                // The text at its own size, as much of it as the box shows: what it will print is not known yet.
+                const auto lines = breakLines(o.text, o.font, o.width - 2 * kTextPadX, o.wordWrap ? Wrap::Words : Wrap::None);
                 const double ls = metricsOf(o.font).lineSpacing;
                 const size_t fit = size_t(std::max(1.0, std::floor((o.height - 2 * kTextPadY) / ls + 1e-6)));
                 placeLines(it, lines, 0, std::min(fit, lines.size()), o.align, o.valign);

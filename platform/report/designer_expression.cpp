@@ -20,7 +20,8 @@ namespace report {
 
 namespace {
 
-const QString kWhere = QStringLiteral("Espressione");
+// The band that holds the expression under check, among the bands of its page.
+const QString kWhere = QStringLiteral("Espressione in verifica");
 const QString kObject = QStringLiteral("Testo");
 
 struct Special {
@@ -44,6 +45,9 @@ const Function kFunctions[] = {
     {"SUM", "SUM(espressione)"},
     {"COUNT", "COUNT()"},
     {"RUNSUM", "RUNSUM(espressione)"},
+    {"RUNCOUNT", "RUNCOUNT()"},
+    {"LINE", "LINE('gruppo')"},
+    {"LOOKUP", "LOOKUP('dataset', 'campo chiave', chiave, 'campo')"},
     {"FORMATFLOAT", "FORMATFLOAT(formato, numero)"},
     {"FORMATDATETIME", "FORMATDATETIME(formato, data)"},
     {"TRIM", "TRIM(testo)"},
@@ -81,13 +85,16 @@ void shareData(const Report& from, Report& to)
     to.onEnterRect = from.onEnterRect;
 }
 
-ExpressionCheck checkExpression(const Report& report, const QString& source, ExpressionMode mode)
+ExpressionCheck checkExpression(const Report& report, const QString& source, ExpressionMode mode,
+                                const ExpressionContext& context)
 {
     ExpressionCheck out;
     try {
         if (mode == ExpressionMode::Expression) {
             if (!source.trimmed().isEmpty())
                 Expression e(source);
+        } else if (mode == ExpressionMode::Script) {
+            Script s(source);
         } else {
             splitText(source);
         }
@@ -95,38 +102,52 @@ ExpressionCheck checkExpression(const Report& report, const QString& source, Exp
         out.error = QString::fromUtf8(e.what());
         return out;
     }
-    // The names are checked as the report checks its template: on a report of
-    // one band that holds just this expression.
+    // The names are checked as the report checks its template: on the page the
+    // expression belongs to, with one more band that holds just this expression.
     Report probe;
     shareData(report, probe);
     Template t;
-    t.pages.emplace_back();
+    if (context.templ && context.page >= 0 && context.page < int(context.templ->pages.size())) {
+        t.pages.push_back(context.templ->pages[size_t(context.page)]);
+        // The other pages' scripts assign variables too.
+        for (int p = 0; p < int(context.templ->pages.size()); ++p)
+            if (p != context.page) {
+                TemplatePage scripts = context.templ->pages[size_t(p)];
+                for (Band& b : scripts.bands)
+                    b.objects.clear();
+                t.pages.push_back(std::move(scripts));
+            }
+    } else {
+        t.pages.emplace_back();
+    }
     Band b;
     b.type = BandType::Title;
     b.name = kWhere;
+    QString prefix = kWhere;
     if (mode == ExpressionMode::Expression) {
         b.printIf = source;
+    } else if (mode == ExpressionMode::Script) {
+        b.beforePrint = source;
+        prefix += QStringLiteral(" (script)");
     } else {
         ReportObject o;
         o.name = kObject;
         o.text = source;
         b.objects.push_back(o);
+        prefix += QLatin1Char('.') + kObject;
     }
+    prefix += QStringLiteral(": ");
     t.pages.front().bands.push_back(b);
     probe.setTemplate(std::move(t));
-    const QString prefix = (mode == ExpressionMode::Expression ? kWhere : kWhere + QLatin1Char('.') + kObject) +
-                           QStringLiteral(": ");
-    for (QString p : probe.checkTemplate()) {
+    for (const QString& p : probe.checkTemplate())
         if (p.startsWith(prefix))
-            p.remove(0, prefix.size());
-        out.unknown << p;
-    }
+            out.unknown << p.mid(prefix.size());
     return out;
 }
 
-bool acceptExpression(const Report& report, const QString& source, ExpressionMode mode)
+bool acceptExpression(const Report& report, const QString& source, ExpressionMode mode, const ExpressionContext& context)
 {
-    const ExpressionCheck c = checkExpression(report, source, mode);
+    const ExpressionCheck c = checkExpression(report, source, mode, context);
     if (!c.error.isEmpty()) {
         ui::showMessage(ui::MessageKind::Warning, QStringLiteral("L'espressione non è valida:\n") + c.error, ui::Ok);
         return false;
@@ -139,23 +160,27 @@ bool acceptExpression(const Report& report, const QString& source, ExpressionMod
     return true;
 }
 
-ExpressionDialog::ExpressionDialog(const Report& report, ExpressionMode mode, const QString& source, QWidget* parent)
-    : QDialog(parent), report_(report), mode_(mode)
+ExpressionDialog::ExpressionDialog(const Report& report, ExpressionMode mode, const QString& source,
+                                   const ExpressionContext& context, QWidget* parent)
+    : QDialog(parent), report_(report), mode_(mode), context_(context)
 {
     setObjectName(QStringLiteral("EditorEspressioni"));
-    setWindowTitle(mode == ExpressionMode::Expression ? QStringLiteral("Espressione") : QStringLiteral("Testo dell'oggetto"));
+    setWindowTitle(mode == ExpressionMode::Expression ? QStringLiteral("Espressione")
+                   : mode == ExpressionMode::Script   ? QStringLiteral("Script della banda")
+                                                      : QStringLiteral("Testo dell'oggetto"));
     auto* column = new QVBoxLayout(this);
 
-    auto* caption = new QLabel(mode == ExpressionMode::Expression
-                                   ? QStringLiteral("Espressione:")
+    auto* caption = new QLabel(mode == ExpressionMode::Expression ? QStringLiteral("Espressione:")
+                               : mode == ExpressionMode::Script
+                                   ? QStringLiteral("Script (assegnazioni nome := espressione, separate da ; o a capo):")
                                    : QStringLiteral("Testo (le espressioni tra [ e ]):"),
                                this);
     column->addWidget(caption);
     edit = new QPlainTextEdit(this);
     edit->setObjectName(QStringLiteral("edit"));
     edit->setPlainText(source);
-    edit->setTabChangesFocus(true);
     edit->setMinimumHeight(mode == ExpressionMode::Expression ? 70 : 120);
+    edit->setTabChangesFocus(mode != ExpressionMode::Script);
     column->addWidget(edit);
     esito = new QLabel(this);
     esito->setObjectName(QStringLiteral("esito"));
@@ -182,7 +207,22 @@ ExpressionDialog::ExpressionDialog(const Report& report, ExpressionMode mode, co
     }
     variabili = new QListWidget(this);
     variabili->setObjectName(QStringLiteral("variabili"));
-    for (const QString& v : report.vars().names()) {
+    QStringList names = report.vars().names();
+    // What the template's scripts assign is a variable too.
+    if (context.templ)
+        for (const TemplatePage& p : context.templ->pages)
+            for (const Band& b : p.bands)
+                for (const QString* src : {&b.beforePrint, &b.afterPrint}) {
+                    try {
+                        const Script script(*src);
+                        for (const Script::Assignment& a : script.statements())
+                            if (!names.contains(a.name, Qt::CaseInsensitive))
+                                names << a.name;
+                    } catch (const ExpressionError&) {
+                        // a script that does not parse names nothing
+                    }
+                }
+    for (const QString& v : names) {
         auto* item = new QListWidgetItem(v, variabili);
         item->setData(Qt::UserRole, v);
     }
@@ -195,9 +235,9 @@ ExpressionDialog::ExpressionDialog(const Report& report, ExpressionMode mode, co
     }
     funzioni = new QListWidget(this);
     funzioni->setObjectName(QStringLiteral("funzioni"));
-    QStringList names = Report::builtinFunctions();
-    names += report.userFunctionNames;
-    for (const QString& f : names) {
+    QStringList functions = Report::builtinFunctions();
+    functions += report.userFunctionNames;
+    for (const QString& f : functions) {
         auto* item = new QListWidgetItem(signatureOf(f), funzioni);
         item->setData(Qt::UserRole, f + QStringLiteral("()"));
     }
@@ -255,7 +295,7 @@ void ExpressionDialog::insert(const QString& text)
 
 bool ExpressionDialog::verify()
 {
-    const ExpressionCheck c = checkExpression(report_, source(), mode_);
+    const ExpressionCheck c = checkExpression(report_, source(), mode_, context_);
     if (!c.error.isEmpty())
         esito->setText(c.error);
     else if (!c.unknown.isEmpty())
@@ -267,7 +307,7 @@ bool ExpressionDialog::verify()
 
 void ExpressionDialog::accept()
 {
-    if (acceptExpression(report_, source(), mode_))
+    if (acceptExpression(report_, source(), mode_, context_))
         QDialog::accept();
 }
 

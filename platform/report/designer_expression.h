@@ -1,10 +1,12 @@
 #pragma once
-// The expression editor of the designer: the expression (or a text with
-// expressions between [ and ]), with pickers for the report's data sets and
+// The expression editor of the designer: the expression (a text with
+// expressions between [ and ], or a band's script), with pickers for the report's data sets and
 // their columns, the report variables, the page and date variables and the
 // functions. An expression is checked before it is taken: one that does not
 // parse is refused; one that names what the report does not have is taken only
 // when the user says so.
+
+#include "platform/report/report_template.h"
 
 #include <QDialog>
 #include <QString>
@@ -22,7 +24,16 @@ class Report;
 
 enum class ExpressionMode {
     Expression, // a whole expression ("[PAGE#] > 1")
-    Content     // literal text with expressions between [ and ]
+    Content,    // literal text with expressions between [ and ]
+    Script      // assignments "name := expression", separated by ; or line ends
+};
+
+// Where an expression is used: the bands of its page name the groups and bands
+// that sums, counts and line numbers refer to, and the scripts of the template
+// the variables they assign.
+struct ExpressionContext {
+    const Template* templ = nullptr;
+    int page = 0;
 };
 
 // Gives a second report what the first one reads: its data sets, variables
@@ -34,16 +45,19 @@ struct ExpressionCheck {
     QStringList unknown;  // the names and functions the report does not have
     bool sound() const { return error.isEmpty() && unknown.isEmpty(); }
 };
-ExpressionCheck checkExpression(const Report& report, const QString& source, ExpressionMode mode);
+ExpressionCheck checkExpression(const Report& report, const QString& source, ExpressionMode mode,
+                                const ExpressionContext& context = {});
 
 // Asks what the window asks before taking an expression: refuses one that does
 // not parse, asks about unknown names. True when it may be taken.
-bool acceptExpression(const Report& report, const QString& source, ExpressionMode mode);
+bool acceptExpression(const Report& report, const QString& source, ExpressionMode mode,
+                      const ExpressionContext& context = {});
 
 class ExpressionDialog : public QDialog {
     Q_OBJECT
 public:
-    ExpressionDialog(const Report& report, ExpressionMode mode, const QString& source, QWidget* parent = nullptr);
+    ExpressionDialog(const Report& report, ExpressionMode mode, const QString& source,
+                     const ExpressionContext& context = {}, QWidget* parent = nullptr);
 
     QString source() const;
     // Inserts at the cursor what the item of a picker stands for.
@@ -66,6 +80,7 @@ public:
 private:
     const Report& report_;
     ExpressionMode mode_;
+    ExpressionContext context_;
 };
 
 } // namespace report

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QLocale>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -37,6 +39,24 @@ Property<T> numberRow(const char* attribute, const char* caption, Access access,
         if (check)
             check(e, d);
         access(e) = d;
+    };
+    return p;
+}
+
+// A whole number of at least min.
+template <class T, class Access>
+Property<T> countRow(const char* attribute, const char* caption, Access access, int min)
+{
+    Property<T> p;
+    p.attribute = QString::fromLatin1(attribute);
+    p.caption = QString::fromUtf8(caption);
+    p.kind = PropertyKind::Number;
+    p.get = [access](const T& e) { return QString::number(access(const_cast<T&>(e))); };
+    p.set = [access, min, what = p.caption](T& e, const QString& v) {
+        const double d = readNumber(v, what);
+        if (d != std::floor(d) || d < min || d > 99)
+            throw PropertyError(QStringLiteral("%1: serve un numero intero da %2 in su").arg(what).arg(min));
+        access(e) = int(d);
     };
     return p;
 }
@@ -305,14 +325,27 @@ const std::vector<Property<Band>>& bandProperties()
         std::vector<std::tuple<BandType, const char*, QString>> types;
         for (const BandKind& k : bandKinds())
             types.emplace_back(k.type, bandTypeName(k.type), k.caption);
-        auto isGroup = [](const B& b) { return b.type == BandType::GroupHeader || b.type == BandType::GroupFooter; };
         auto isGroupHeader = [](const B& b) { return b.type == BandType::GroupHeader; };
-        r.push_back(choiceRow<B, BandType>("type", "Tipo", [](B& b) -> BandType& { return b.type; }, types));
+        auto isDetail = [](const B& b) {
+            return b.type == BandType::DetailHeader || b.type == BandType::DetailData || b.type == BandType::DetailFooter;
+        };
+        Property<B> type = choiceRow<B, BandType>("type", "Tipo", [](B& b) -> BandType& { return b.type; }, types);
+        // A master band lies at depth 0, a detail band at 1 or below.
+        type.set = [set = type.set, isDetail](B& b, const QString& v) {
+            set(b, v);
+            if (isDetail(b))
+                b.depth = std::max(b.depth, 1);
+            else if (b.isLevelBand())
+                b.depth = 0;
+        };
+        r.push_back(type);
         r.push_back(textRow<B>("name", "Nome", [](B& b) -> QString& { return b.name; }));
         r.push_back(numberRow<B>("height", "Altezza (mm)", [](B& b) -> double& { return b.height; },
                                  [](const B&, double v) { notNegative(QStringLiteral("L'altezza non può essere negativa"), v); }));
         r.push_back(when<B>(textRow<B>("dataset", "Dataset", [](B& b) -> QString& { return b.dataSet; }, PropertyKind::DataSet),
-                            [](const B& b) { return isDataBand(b.type); }));
+                            [](const B& b) { return b.isData(); }));
+        r.push_back(when<B>(countRow<B>("depth", "Profondità del dettaglio", [](B& b) -> int& { return b.depth; }, 1),
+                            isDetail));
         Property<B> condition =
             textRow<B>("condition", "Condizione", [](B& b) -> QString& { return b.condition; }, PropertyKind::Expression);
         condition.set = [](B& b, const QString& v) {
@@ -321,17 +354,25 @@ const std::vector<Property<Band>>& bandProperties()
             b.condition = v;
         };
         r.push_back(when<B>(condition, isGroupHeader));
-        r.push_back(when<B>(choiceRow<B, bool>("level", "Livello", [](B& b) -> bool& { return b.detailLevel; },
-                                               {{false, "master", "Righe master"}, {true, "detail", "Righe di dettaglio"}}),
-                            isGroup));
+        r.push_back(when<B>(countRow<B>("level", "Profondità delle righe (0: master)", [](B& b) -> int& { return b.depth; }, 0),
+                            [](const B& b) { return b.isGroup(); }));
         r.push_back(when<B>(flagRow<B>("new-page", "Ogni gruppo su una pagina nuova", [](B& b) -> bool& { return b.newPage; }),
                             isGroupHeader));
-        r.push_back(when<B>(flagRow<B>("repeat", "Ripetuta su ogni pagina del gruppo",
-                                       [](B& b) -> bool& { return b.repeatHeader; }),
-                            isGroupHeader));
+        r.push_back(when<B>(flagRow<B>("repeat", "Ripetuta sulle pagine seguenti", [](B& b) -> bool& { return b.repeat; }),
+                            [](const B& b) {
+                                return b.type == BandType::GroupHeader || b.type == BandType::MasterHeader ||
+                                       b.type == BandType::DetailHeader || b.isData();
+                            }));
+        r.push_back(when<B>(flagRow<B>("keep-together", "Riga tenuta insieme ai suoi dettagli",
+                                       [](B& b) -> bool& { return b.keepTogether; }),
+                            [](const B& b) { return b.isData(); }));
         r.push_back(when<B>(flagRow<B>("first-page", "Anche sulla prima pagina", [](B& b) -> bool& { return b.onFirstPage; }),
                             [](const B& b) { return b.type == BandType::PageHeader || b.type == BandType::PageFooter; }));
         r.push_back(textRow<B>("print-if", "Stampa se", [](B& b) -> QString& { return b.printIf; }, PropertyKind::Expression));
+        r.push_back(textRow<B>("before-print", "Script prima della stampa", [](B& b) -> QString& { return b.beforePrint; },
+                               PropertyKind::Script));
+        r.push_back(textRow<B>("after-print", "Script dopo la stampa", [](B& b) -> QString& { return b.afterPrint; },
+                               PropertyKind::Script));
         return r;
     }();
     return rows;

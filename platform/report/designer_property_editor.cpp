@@ -69,6 +69,17 @@ std::vector<Binding> bindRows(const DesignerDocument& doc, const std::vector<Pro
     return out;
 }
 
+// The check an expression, a text or a script of a row gets before it is taken.
+std::optional<ExpressionMode> modeOf(PropertyKind k)
+{
+    switch (k) {
+    case PropertyKind::Expression: return ExpressionMode::Expression;
+    case PropertyKind::Content: return ExpressionMode::Content;
+    case PropertyKind::Script: return ExpressionMode::Script;
+    default: return std::nullopt;
+    }
+}
+
 QString shown(const Binding& b, const QString& value)
 {
     return b.kind == PropertyKind::Number ? QString(value).replace(QLatin1Char('.'), QLatin1Char(',')) : value;
@@ -185,10 +196,8 @@ void PropertyEditor::commit(Row& row, const QString& value)
 {
     if (row.current && *row.current == value)
         return;
-    const bool expression = row.b.kind == PropertyKind::Expression || row.b.kind == PropertyKind::Content;
-    if (expression && !acceptExpression(report_, value,
-                                        row.b.kind == PropertyKind::Content ? ExpressionMode::Content
-                                                                            : ExpressionMode::Expression)) {
+    const std::optional<ExpressionMode> mode = modeOf(row.b.kind);
+    if (mode && !acceptExpression(report_, value, *mode, {&doc_.templ(), doc_.pageIndex()})) {
         refresh();
         return;
     }
@@ -340,7 +349,9 @@ QWidget* PropertyEditor::makeEditor(Row& row)
         l->addWidget(e, 1);
         const PropertyKind kind = row.b.kind;
         QToolButton* dots = dotsButton(box, kind == PropertyKind::Color ? QStringLiteral("Scegli il colore")
-                                                                         : QStringLiteral("Apri l'editor delle espressioni"));
+                                                                         : kind == PropertyKind::Script
+                                                                             ? QStringLiteral("Apri l'editor dello script")
+                                                                             : QStringLiteral("Apri l'editor delle espressioni"));
         l->addWidget(dots);
         connect(dots, &QToolButton::clicked, this, [this, gen, index, kind] {
             if (gen != generation_)
@@ -349,8 +360,7 @@ QWidget* PropertyEditor::makeEditor(Row& row)
                 if (kind == PropertyKind::Color)
                     editColor(*rows_[index]);
                 else
-                    editExpression(*rows_[index], kind == PropertyKind::Content ? ExpressionMode::Content
-                                                                                : ExpressionMode::Expression);
+                    editExpression(*rows_[index], *modeOf(kind));
             });
         });
         row.show = [e](const std::optional<QString>& v) {
@@ -370,7 +380,7 @@ QWidget* PropertyEditor::makeEditor(Row& row)
 
 bool PropertyEditor::editExpression(Row& row, ExpressionMode mode)
 {
-    ExpressionDialog dlg(report_, mode, row.current.value_or(QString()), this);
+    ExpressionDialog dlg(report_, mode, row.current.value_or(QString()), {&doc_.templ(), doc_.pageIndex()}, this);
     if (ui::execModal(dlg) != QDialog::Accepted)
         return false;
     // The window checked it already.

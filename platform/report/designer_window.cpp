@@ -476,22 +476,37 @@ void DesignerWindow::addBand(BandType type)
     Band b;
     b.type = type;
     b.height = newBandHeight(type);
+    const ElementRef lead = doc_.primary();
+    const auto& bands = doc_.page().bands;
+    // The data band above the place of the new one decides its depth: detail
+    // rows and their header go one below it, a detail footer closes its rows,
+    // a group groups them.
+    const Band* above = nullptr;
+    for (int i = 0; i < int(bands.size()) && (lead.band < 0 || i <= lead.band); ++i)
+        if (bands[size_t(i)].isData())
+            above = &bands[size_t(i)];
+    const int aboveDepth = above ? above->depth : 0;
+    if (type == BandType::DetailData || type == BandType::DetailHeader)
+        b.depth = aboveDepth + 1;
+    else if (type == BandType::DetailFooter)
+        b.depth = std::max(aboveDepth, 1);
+    else if (type == BandType::GroupHeader || type == BandType::GroupFooter)
+        b.depth = aboveDepth;
     if (isDataBand(type)) {
         // The data set of a data band already on the page, else the report's first.
-        for (const Band& other : doc_.page().bands)
-            if (isDataBand(other.type) && !other.dataSet.isEmpty())
+        for (const Band& other : bands)
+            if (other.isData() && !other.dataSet.isEmpty())
                 b.dataSet = other.dataSet;
         if (b.dataSet.isEmpty() && !report_.dataSets().empty())
             b.dataSet = report_.dataSets().front().name;
     }
     if (type == BandType::GroupHeader) {
-        ExpressionDialog dlg(report_, ExpressionMode::Expression, QString(), this);
+        ExpressionDialog dlg(report_, ExpressionMode::Expression, QString(), {&doc_.templ(), doc_.pageIndex()}, this);
         dlg.setWindowTitle(QStringLiteral("Condizione del gruppo"));
         if (ui::execModal(dlg) != QDialog::Accepted || dlg.source().trimmed().isEmpty())
             return;
         b.condition = dlg.source();
     }
-    const ElementRef lead = doc_.primary();
     doc_.addBand(std::move(b), lead.band);
     canvas->setFocus();
 }
@@ -514,7 +529,7 @@ void DesignerWindow::editText(const ElementRef& e)
     const ReportObject* o = doc_.object(e);
     if (!o || o->kind != ObjectKind::Text)
         return;
-    ExpressionDialog dlg(report_, ExpressionMode::Content, o->text, this);
+    ExpressionDialog dlg(report_, ExpressionMode::Content, o->text, {&doc_.templ(), doc_.pageIndex()}, this);
     if (ui::execModal(dlg) != QDialog::Accepted)
         return;
     const QString text = dlg.source();

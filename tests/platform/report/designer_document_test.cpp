@@ -130,8 +130,8 @@ TEST(DesignerDocument, DeletingObjectsOfSeveralBandsKeepsTheOthersAndUndoRestore
     d.select({{3, -1}, {0, 0}});
     EXPECT_EQ(d.selection(), (std::vector<ElementRef>{{3, -1}}));
     d.deleteSelection();
-    ASSERT_EQ(d.templ().pages[0].bands.size(), 5u);
-    EXPECT_EQ(d.templ().pages[0].bands[3].type, BandType::GroupFooter);
+    ASSERT_EQ(d.templ().pages[0].bands.size(), 8u);
+    EXPECT_EQ(d.templ().pages[0].bands[3].type, BandType::DetailHeader);
 }
 
 TEST(DesignerDocument, NewBandsObjectsAndPagesAreSelectedAndNamedFreely)
@@ -144,7 +144,7 @@ TEST(DesignerDocument, NewBandsObjectsAndPagesAreSelectedAndNamedFreely)
     EXPECT_EQ(d.addBand(b, 0), 1);
     EXPECT_EQ(d.templ().pages[0].bands[1].type, BandType::Summary);
     EXPECT_EQ(d.selection(), (std::vector<ElementRef>{{1, -1}}));
-    EXPECT_EQ(d.addBand(b, -1), 7);
+    EXPECT_EQ(d.addBand(b, -1), 10);
 
     ReportObject o;
     o.name = d.freeName(QStringLiteral("Testo"));

@@ -24,9 +24,15 @@ riga seconda</text>
     </band>
     <band type="pageheader" name="Testata" height="9" first-page="0"/>
     <band type="groupheader" name="PerGruppo" height="7" condition="[frArticoli.&quot;GRUPPO&quot;]" level="detail" new-page="1" repeat="1"/>
-    <band type="masterdata" name="Righe" height="6" dataset="frArticoli">
+    <band type="masterdata" name="Righe" height="6" dataset="frArticoli" keep-together="1" repeat="1">
+      <script event="before-print">numriga := numriga + 1</script>
+      <script event="after-print">totale := totale + [frArticoli."PREZZO"];
+ultimo := [frArticoli."CODICE"]</script>
       <text name="Codice" x="0" y="0" width="30" height="6">[frArticoli."CODICE"]</text>
     </band>
+    <band type="detailheader" name="TestaMisure" height="4" depth="2" repeat="1"/>
+    <band type="detaildata" name="Misure" height="5" dataset="frGruppi"/>
+    <band type="detaildata" name="Sottomisure" height="5" depth="2" dataset="frGruppi"/>
     <band type="groupfooter" name="PerGruppo" height="6" level="detail"/>
     <band type="pagefooter" name="Piede" height="8" first-page="0"/>
   </page>
@@ -42,6 +48,11 @@ inline QMap<QString, QSet<QString>> writtenAttributes(const QByteArray& xml)
         if (r.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString tag = r.name().toString();
+        // A band's scripts are written as elements of their own, one per event.
+        if (tag == QLatin1String("script")) {
+            out[QStringLiteral("band")].insert(r.attributes().value(QStringLiteral("event")).toString());
+            continue;
+        }
         const QString element = tag == QLatin1String("report") || tag == QLatin1String("page") || tag == QLatin1String("band")
                                     ? tag
                                     : QStringLiteral("object");

@@ -337,10 +337,11 @@ TEST_F(DesignerWindowTest, TheExpressionEditorPicksNamesAndChecksTheExpressionBe
     QToolButton* dots = editor("print-if")->findChild<QToolButton*>(QStringLiteral("dots"));
     ASSERT_NE(dots, nullptr);
 
-    dialogs->script().expectModal(QStringLiteral("EditorEspressioni"), [](QDialog& d) {
+    const size_t fxDataSets = fx.r.dataSets().size();
+    dialogs->script().expectModal(QStringLiteral("EditorEspressioni"), [fxDataSets](QDialog& d) {
         auto& e = dynamic_cast<ExpressionDialog&>(d);
         // The pickers: the data sets with their columns, the variables, page and date, the functions.
-        EXPECT_EQ(e.dati->topLevelItemCount(), 2);
+        EXPECT_EQ(e.dati->topLevelItemCount(), int(fxDataSets));
         QStringList functions;
         for (int i = 0; i < e.funzioni->count(); ++i)
             functions << e.funzioni->item(i)->text();
@@ -420,6 +421,60 @@ TEST_F(DesignerWindowTest, TheExpressionEditorPicksNamesAndChecksTheExpressionBe
     });
     QTest::mouseDClick(canvas(), Qt::LeftButton, {}, centre(1, 0).toPoint());
     EXPECT_EQ(obj(1, 0).text, QStringLiteral("[frArticoli.\"CODICE\"] - [NumLettere(frArticoli.\"PREZZO\")]"));
+}
+
+// A band's scripts, its depth and keeping its rows together; sums and counts
+// name the bands of their page, and what a script assigns is a variable.
+TEST_F(DesignerWindowTest, BandScriptsAreCheckedAndTheirVariablesAndThePagesBandsAreKnownToTheOtherExpressions)
+{
+    click(canvas(), canvas()->bandLabelRect(1).center());
+    QTest::mouseClick(editor("keep-together")->findChild<QCheckBox*>(), Qt::LeftButton);
+    QTest::mouseClick(editor("repeat")->findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_TRUE(doc().templ().pages[0].bands[1].keepTogether);
+    EXPECT_TRUE(doc().templ().pages[0].bands[1].repeat);
+    EXPECT_EQ(w->properties->rowOf(QStringLiteral("depth")), -1); // a master band is at depth 0
+
+    QToolButton* dots = editor("after-print")->findChild<QToolButton*>(QStringLiteral("dots"));
+    ASSERT_NE(dots, nullptr);
+    dialogs->script().expectModal(QStringLiteral("EditorEspressioni"), [this](QDialog& d) {
+        auto& e = dynamic_cast<ExpressionDialog&>(d);
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Script della banda"));
+        QTest::keyClicks(e.edit, QStringLiteral("totale := totale +"));
+        dialogs->script().expectMessageContaining(ui::MessageKind::Warning, QStringLiteral("non è valida"), ui::Ok);
+        QTest::mouseClick(e.okButton, Qt::LeftButton);
+        EXPECT_TRUE(e.isVisible());
+        // Line ends separate the assignments, as ";" does.
+        QTest::keyClicks(e.edit, QStringLiteral(" [frArticoli.\"PREZZO\"]"));
+        QTest::keyClick(e.edit, Qt::Key_Return);
+        QTest::keyClicks(e.edit, QStringLiteral("ultimo := [frArticoli.\"CODICE\"]"));
+        QTest::mouseClick(e.verificaButton, Qt::LeftButton);
+        EXPECT_EQ(e.esito->text(), QStringLiteral("L'espressione è corretta."));
+        QTest::mouseClick(e.okButton, Qt::LeftButton);
+        return e.result();
+    });
+    QTest::mouseClick(dots, Qt::LeftButton);
+    EXPECT_EQ(doc().templ().pages[0].bands[1].afterPrint,
+              QStringLiteral("totale := totale + [frArticoli.\"PREZZO\"]\nultimo := [frArticoli.\"CODICE\"]"));
+    EXPECT_TRUE(doc().bytes().contains("<script event=\"after-print\">"));
+
+    // In the footer, a sum over the rows band of the page and the variable the script assigns.
+    click(canvas(), centre(0, 1));
+    typeInto(editor("text"), QStringLiteral("[SUM([frArticoli.\"PREZZO\"], 'Righe')] [totale] [ultimo]"));
+    EXPECT_EQ(obj(0, 1).text, QStringLiteral("[SUM([frArticoli.\"PREZZO\"], 'Righe')] [totale] [ultimo]"));
+    dialogs->script().expectMessageContaining(ui::MessageKind::Confirmation, QStringLiteral("banda sconosciuta Nessuna"), ui::No);
+    typeInto(editor("text"), QStringLiteral("[SUM([frArticoli.\"PREZZO\"], 'Nessuna')]"));
+    EXPECT_EQ(obj(0, 1).text, QStringLiteral("[SUM([frArticoli.\"PREZZO\"], 'Righe')] [totale] [ultimo]"));
+
+    // A detail band below the rows, at its depth.
+    click(canvas(), canvas()->bandLabelRect(1).center());
+    w->bandActions[BandType::DetailData]->trigger();
+    EXPECT_EQ(doc().templ().pages[0].bands[2].depth, 1);
+    typeInto(editor("depth"), QStringLiteral("2"));
+    EXPECT_EQ(doc().templ().pages[0].bands[2].depth, 2);
+    dialogs->script().expectMessageContaining(ui::MessageKind::Warning, QStringLiteral("intero"), ui::Ok);
+    typeInto(editor("depth"), QStringLiteral("0"));
+    EXPECT_EQ(doc().templ().pages[0].bands[2].depth, 2);
+    EXPECT_TRUE(doc().bytes().contains("depth=\"2\""));
 }
 
 TEST_F(DesignerWindowTest, PageSetUpChangesPaperOrientationAndMarginsAndRefusesMarginsTooLarge)
