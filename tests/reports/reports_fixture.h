@@ -12,6 +12,8 @@
 #include "reports/report_binding.h"
 
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
@@ -19,6 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The print dialog of the next print answered with a PDF printer writing pdf.
+inline void expectPdfPrint(ui::DialogScript& dialogs, const QString& pdf)
+{
+    dialogs.expectModal(QStringLiteral("PrintDialog1"), [pdf](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(pdf);
+        pr->setPrintRange(QPrinter::AllPages);
+        return int(QDialog::Accepted);
+    });
+}
 
 class StampeFixture : public ::testing::Test {
 protected:
