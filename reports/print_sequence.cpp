@@ -47,6 +47,11 @@ report::PreparedReport prepara(report::Report& r)
 
 } // namespace
 
+QString conEstensioneXlsx(const QString& nome)
+{
+    return nome.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? nome : nome + QStringLiteral(".xlsx");
+}
+
 void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
 {
     fabbricaFoglio() = std::move(factory);
@@ -90,7 +95,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         std::unique_ptr<report::ExportFilter> filtro = fabbricaFoglio()();
         const report::PreparedReport pagine = prepara(r);
         ui::WaitCursor attesa;
-        filtro->exportReport(pagine, nome + QStringLiteral(".xlsx"));
+        filtro->exportReport(pagine, conEstensioneXlsx(nome));
         return EsitoStampa::Eseguita;
     }
     }

@@ -21,5 +21,9 @@ enum class EsitoStampa { Eseguita, Annullata, Mancante };
 // load, and every error of the output, is thrown.
 EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaStampa uscita);
 
+// The name the spreadsheet is written to: the chosen one, with ".xlsx" added
+// when it does not already end so.
+QString conEstensioneXlsx(const QString& nome);
+
 // The spreadsheet export filter the "Foglio" output uses.
 void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory);

@@ -752,16 +752,21 @@ const QStringList& Report::builtinFunctions()
 
 PreparedReport Report::prepare()
 {
-    // The data sets marked so are closed when the report is done, whatever happened.
+    // The data sets marked so are closed when the report is done, whatever
+    // happened, when the report opened them: one found open stays open.
     struct Closer {
         Report& r;
+        std::vector<db::Dataset*> closed;
         ~Closer()
         {
-            for (const ReportDataSet& d : r.dataSets_)
-                if (d.closeDataSource && d.dataset())
-                    d.dataset()->close();
+            for (db::Dataset* ds : closed)
+                if (ds->active())
+                    ds->close();
         }
-    } closer{*this};
+    } closer{*this, {}};
+    for (const ReportDataSet& d : dataSets_)
+        if (d.closeDataSource && d.dataset() && !d.dataset()->active())
+            closer.closed.push_back(d.dataset());
     return Engine(*this).run();
 }
 
