@@ -6,7 +6,11 @@
 
 #include "reports_fixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +28,20 @@ inline QString q(const QString& s)
 inline QString num(double v)
 {
     return QString::number(v, 'g', 17);
+}
+
+// A click of the left mouse button, as the user gives it: in the middle of a
+// widget, on the round mark of a radio button (a wide one's middle lies past its caption).
+inline void clic(QWidget* w)
+{
+    QPointF centro = QRectF(w->rect()).center();
+    if (qobject_cast<QRadioButton*>(w))
+        centro.setX(std::min(7.0, centro.x()));
+    const QPointF schermo = w->mapToGlobal(centro);
+    QMouseEvent giu(QEvent::MouseButtonPress, centro, schermo, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &giu);
+    QMouseEvent su(QEvent::MouseButtonRelease, centro, schermo, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &su);
 }
 
 // A printed number ("1.234,50", "-6,00") as a double.

@@ -36,7 +36,7 @@ TEST_F(StampeBinding, OffersTheReportDataSetsUnderTheirNamesOnTheLiveTables)
     EXPECT_EQ(StampeReport::instance(), stampe.get());
 }
 
-TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrintedAndClosesTheTable)
+TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrintedAndLeavesTheTableAsItWas)
 {
     DataFixture::exec(progetto, "INSERT INTO lotti (num, descri) VALUES ('A', 'Classe A');"
                                 "INSERT INTO TOTARTICOLI (riparto, ripcod, codice, annotazion) VALUES "
@@ -59,6 +59,10 @@ TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrinted
         (it.name == QLatin1String("Memo22") ? memo22 : memo23) << it.text;
     EXPECT_EQ(memo22, (QStringList{QStringLiteral("Prima nota\nsu due righe"), QString(), QStringLiteral("Terza [PAGE#]")}));
     EXPECT_EQ(memo23, (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03")}));
+    // Found open, it stays open for the bill-of-quantities page; opened by the report, it is closed again.
+    EXPECT_TRUE(DataProgetto->Totarti.active());
+    DataProgetto->Totarti.close();
+    stampe->frReport1->prepare();
     EXPECT_FALSE(DataProgetto->Totarti.active());
 }
 

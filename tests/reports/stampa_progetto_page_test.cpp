@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QVBoxLayout>
 
 using namespace stampetest;
 
@@ -40,8 +40,10 @@ protected:
         PageControl6 = std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6"));
         TabSheet30 = PageControl6->addSheet(QStringLiteral("TabSheet30"), QStringLiteral("Progetto"));
         p = new StampaProgettoPage(TabSheet30, TabSheet30);
+        (new QVBoxLayout(TabSheet30))->addWidget(p);
         PageControl6->resize(1200, 800);
         PageControl6->show();
+        QApplication::processEvents();
         ui::setActivationHandler([this] { PageControl6->hide(); });
     }
 
@@ -52,7 +54,6 @@ protected:
         ProgettoStampe::TearDown();
     }
 
-    static void clic(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     static void scegli(ui::RadioGroup* g, int i)
     {
         if (i >= 0)
@@ -176,7 +177,7 @@ TEST_F(StampaProgetto, EachDocumentPrintsItsTemplateUnderItsTitle)
     };
     const Caso casi[] = {
         {0, -1, "misure.lrf", "BrogliaccioMisure P1", {"BROGLIACCIO DELLE MISURE", "Muro perimetrale lato nord", "12,50 x 0,40 x 3,20", "Demolizione di muratura"}, {"18,35"}},
-        {1, 0, "elenco-prezzi-completo-CoCP.lrf", "ElencoPrezziCompleto P1", {"ELENCO PREZZI UNITARI", "Gruppo 01.A02", "1.234,56", "Euro euro *milleduecentotrentaquattro/56*"}, {"Classe 01"}},
+        {1, 0, "elenco-prezzi-completo-CoCP.lrf", "ElencoPrezziCompleto P1", {"ELENCO PREZZI UNITARI", "Gruppo 01.A02", "1.234,56", "In lettere: euro *MilleDueCentoTrentaQuattro/56*"}, {"Classe 01"}},
         {1, 1, "elenco-prezzi-completo-Senza.lrf", "ElencoPrezziCompleto P1", {"ELENCO DELLE VOCI", "NP.03.SERR.2024.AB"}, {"1.234,56"}},
         {2, 0, "elenco-prezzi-CoCP.lrf", "ElencoPrezziProgetto P1", {"Classe 01 - Demolizioni, rimozioni e scavi", "1.234,56"}, {"Gruppo"}},
         {2, 1, "elenco-prezzi-Senza.lrf", "ElencoPrezziProgetto P1", {"Classe 03 - Finiture, serramenti e impianti"}, {"1.234,56"}},
@@ -224,32 +225,44 @@ TEST_F(StampaProgetto, TheBillOfQuantitiesAddsUpAsItsMeasurements)
     EXPECT_TRUE(tutto.contains(QStringLiteral("A dedurre vano porta")));
     EXPECT_TRUE(tutto.contains(QStringLiteral("-0,76")));
 
+    // The items as they print: class after class, in ripcod order, each with its amount.
+    std::vector<const Voce*> ordine;
+    for (const Voce& v : voci)
+        ordine.push_back(&v);
+    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
     const QRegularExpression sommano(QStringLiteral("Sommano \\S+\\s+(-?[\\d.]+,\\d\\d)\\s+([\\d.]+,\\d\\d)\\s+(-?[\\d.]+,\\d\\d)"));
     const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?(-?[\\d.]+,\\d\\d)\\s*$"),
                                     QRegularExpression::MultilineOption);
     const QRegularExpression riportare(QStringLiteral("A riportare\\s+(-?[\\d.]+,\\d\\d)"));
     const QRegularExpression riporto(QStringLiteral("Riporto\\s+(-?[\\d.]+,\\d\\d)"));
-    double stampato = 0;
-    int voci = 0;
+    size_t stampate = 0;
+    double finOra = 0;
     QString precedente;
     for (int k = 0; k < pagine.size(); ++k) {
         SCOPED_TRACE(k + 1);
         for (auto it = sommano.globalMatch(pagine[k]); it.hasNext();) {
             const auto m = it.next();
-            stampato += numero(m.captured(3));
-            ++voci;
+            ASSERT_LT(stampate, ordine.size());
+            const Voce& v = *ordine[stampate++];
+            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+            EXPECT_NEAR(numero(m.captured(1)), misurato, 0.0051) << v.codice.toStdString();
+            EXPECT_NEAR(numero(m.captured(3)), misurato * v.prezzo, 0.0051) << v.codice.toStdString();
+            finOra += misurato * v.prezzo;
         }
+        // What the page carries forward is what has printed so far, and the next page brings it back.
         const auto a = riportare.match(pagine[k]);
         ASSERT_TRUE(a.hasMatch()) << pagine[k].toStdString();
-        EXPECT_NEAR(numero(a.captured(1)), stampato, 0.006);
+        EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
         const auto r = riporto.match(pagine[k]);
-        if (k == 0)
+        if (k == 0) {
             EXPECT_FALSE(r.hasMatch());
-        else if (EXPECT_TRUE(r.hasMatch()), r.hasMatch())
+        } else {
+            EXPECT_TRUE(r.hasMatch());
             EXPECT_EQ(r.captured(1), precedente);
+        }
         precedente = a.captured(1);
     }
-    EXPECT_EQ(voci, int(this->voci.size()));
+    EXPECT_EQ(stampate, ordine.size());
     std::map<QString, double> classi;
     for (auto it = classe.globalMatch(tutto); it.hasNext();) {
         const auto m = it.next();
@@ -257,11 +270,10 @@ TEST_F(StampaProgetto, TheBillOfQuantitiesAddsUpAsItsMeasurements)
     }
     ASSERT_EQ(classi.size(), 3u);
     for (const auto& [n, importo] : classi)
-        EXPECT_NEAR(importo, totaleMisure(n), 0.006) << n.toStdString();
+        EXPECT_NEAR(importo, totaleMisure(n), 0.0051) << n.toStdString();
     const auto totale = QRegularExpression(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+([\\d.]+,\\d\\d)")).match(tutto);
     ASSERT_TRUE(totale.hasMatch());
-    EXPECT_NEAR(numero(totale.captured(1)), totaleProgetto(), 0.006);
-    EXPECT_NEAR(stampato, totaleProgetto(), 0.006);
+    EXPECT_NEAR(numero(totale.captured(1)), totaleProgetto(), 0.0051);
 }
 
 TEST_F(StampaProgetto, ABillWithNoVariantChosenPrintsNothingAndSaysSo)
