@@ -6,10 +6,14 @@
 
 #include "reports_fixture.h"
 
+#include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QString>
 #include <QStringList>
@@ -43,6 +47,34 @@ inline void clic(QWidget* w)
     QMouseEvent su(QEvent::MouseButtonRelease, centro, schermo, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &su);
 }
+
+// The print menu's page control with the print pages under test, each on its
+// own tab and laid out; the activation hides it, as the main window's does.
+class MenuStampe {
+public:
+    MenuStampe() : PageControl6(std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6")))
+    {
+        PageControl6->resize(1200, 800);
+        ui::setActivationHandler([this] { PageControl6->hide(); });
+    }
+    ~MenuStampe() { ui::setActivationHandler({}); }
+
+    template <class Pagina>
+    Pagina* aggiungi(const QString& nome, const QString& titolo, ui::TabSheet*& foglio)
+    {
+        foglio = PageControl6->addSheet(nome, titolo);
+        auto* p = new Pagina(foglio, foglio);
+        (new QVBoxLayout(foglio))->addWidget(p);
+        return p;
+    }
+    void mostra()
+    {
+        PageControl6->show();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<ui::PageControl> PageControl6;
+};
 
 // A printed number ("1.234,50", "-6,00") as a double.
 inline double numero(QString t)

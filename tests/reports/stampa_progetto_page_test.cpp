@@ -30,27 +30,23 @@ class StampaProgetto : public ProgettoStampe {
 protected:
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    std::unique_ptr<ui::PageControl> PageControl6;
+    std::unique_ptr<MenuStampe> menu;
+    ui::PageControl* PageControl6 = nullptr;
     ui::TabSheet* TabSheet30 = nullptr;
     StampaProgettoPage* p = nullptr;
 
     void SetUp() override
     {
         ProgettoStampe::SetUp();
-        PageControl6 = std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6"));
-        TabSheet30 = PageControl6->addSheet(QStringLiteral("TabSheet30"), QStringLiteral("Progetto"));
-        p = new StampaProgettoPage(TabSheet30, TabSheet30);
-        (new QVBoxLayout(TabSheet30))->addWidget(p);
-        PageControl6->resize(1200, 800);
-        PageControl6->show();
-        QApplication::processEvents();
-        ui::setActivationHandler([this] { PageControl6->hide(); });
+        menu = std::make_unique<MenuStampe>();
+        PageControl6 = menu->PageControl6.get();
+        p = menu->aggiungi<StampaProgettoPage>(QStringLiteral("TabSheet30"), QStringLiteral("Progetto"), TabSheet30);
+        menu->mostra();
     }
 
     void TearDown() override
     {
-        ui::setActivationHandler({});
-        PageControl6.reset();
+        menu.reset();
         ProgettoStampe::TearDown();
     }
 

@@ -31,7 +31,8 @@ class StampeContratto : public ProgettoStampe {
 protected:
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    std::unique_ptr<ui::PageControl> PageControl6;
+    std::unique_ptr<MenuStampe> menu;
+    ui::PageControl* PageControl6 = nullptr;
     ui::TabSheet* TabSheet32 = nullptr;
     ui::TabSheet* TabSheet31 = nullptr;
     StampaAppaltoPage* appalto = nullptr;
@@ -78,23 +79,16 @@ INSERT INTO certipag (ncertifpag, datacertif, imposal, pagato, stampato, perprir
 INSERT INTO pagamenti (ncertifpag, datacertif, pagato) VALUES (1, '2021-05-10', 79050);
 )");
         DaiDirProge(progetto);
-        PageControl6 = std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6"));
-        TabSheet32 = PageControl6->addSheet(QStringLiteral("TabSheet32"), QStringLiteral("Appalto"));
-        TabSheet31 = PageControl6->addSheet(QStringLiteral("TabSheet31"), QStringLiteral("Contabilità"));
-        appalto = new StampaAppaltoPage(TabSheet32, TabSheet32);
-        (new QVBoxLayout(TabSheet32))->addWidget(appalto);
-        contabilita = new StampaContabilitaPage(TabSheet31, TabSheet31);
-        (new QVBoxLayout(TabSheet31))->addWidget(contabilita);
-        PageControl6->resize(1200, 800);
-        PageControl6->show();
-        QApplication::processEvents();
-        ui::setActivationHandler([this] { PageControl6->hide(); });
+        menu = std::make_unique<MenuStampe>();
+        PageControl6 = menu->PageControl6.get();
+        appalto = menu->aggiungi<StampaAppaltoPage>(QStringLiteral("TabSheet32"), QStringLiteral("Appalto"), TabSheet32);
+        contabilita = menu->aggiungi<StampaContabilitaPage>(QStringLiteral("TabSheet31"), QStringLiteral("Contabilità"), TabSheet31);
+        menu->mostra();
     }
 
     void TearDown() override
     {
-        ui::setActivationHandler({});
-        PageControl6.reset();
+        menu.reset();
         ProgettoStampe::TearDown();
     }
 
