@@ -4,6 +4,7 @@
 // in SQL, and the item totals given back as they were, whatever happened.
 
 #include "progetto_fixture.h"
+#include "xlsx_lettura.h"
 
 #include "platform/report/preview.h"
 #include "platform/ui/handler.h"
@@ -350,10 +351,97 @@ TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
     EXPECT_EQ(DataProgetto->Totarti.recordCount(), 3);
 }
 
-TEST(NomeFoglio, TheXlsxEndingIsAddedOnlyWhenMissing)
+
+TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
 {
-    EXPECT_EQ(conEstensioneXlsx(QStringLiteral("/tmp/computo")), QStringLiteral("/tmp/computo.xlsx"));
-    EXPECT_EQ(conEstensioneXlsx(QStringLiteral("/tmp/computo.xlsx")), QStringLiteral("/tmp/computo.xlsx"));
-    EXPECT_EQ(conEstensioneXlsx(QStringLiteral("/tmp/computo.XLSX")), QStringLiteral("/tmp/computo.XLSX"));
-    EXPECT_EQ(conEstensioneXlsx(QStringLiteral("/tmp/computo.xls")), QStringLiteral("/tmp/computo.xls.xlsx"));
+    // The name chosen without the ending gets it; one that has it keeps it as it is.
+    const QString scelto = dir.filePath(QStringLiteral("computo"));
+    dialogs->expectSaveFile(scelto);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done());
+    const QString xlsx = scelto + QStringLiteral(".xlsx");
+    ASSERT_TRUE(QFileInfo::exists(xlsx));
+    expectRestState();
+    dialogs->expectSaveFile(xlsx);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(xlsx), ui::Yes);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(QFileInfo::exists(xlsx + QStringLiteral(".xlsx")));
+
+    const QJsonObject foglio = leggiXlsx(xlsx);
+    ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
+    const QJsonArray righe = foglio[QStringLiteral("rows")].toArray();
+    auto testo = [](const QJsonArray& r) {
+        QStringList t;
+        for (const QJsonValue& c : r)
+            t << c.toObject()[QStringLiteral("value")].toVariant().toString();
+        return t.join(QLatin1Char(' '));
+    };
+    auto numeri = [](const QJsonArray& r) {
+        std::vector<double> n;
+        for (const QJsonValue& c : r)
+            if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number"))
+                n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
+        return n;
+    };
+    std::vector<const Voce*> ordine;
+    for (const Voce& v : voci)
+        ordine.push_back(&v);
+    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
+    size_t voce = 0;
+    int intestazioni = 0, riportare = 0, riporto = 0;
+    std::map<QString, double> classi;
+    double totale = -1;
+    for (const QJsonValue& rv : righe) {
+        const QJsonArray r = rv.toArray();
+        const QString t = testo(r);
+        const std::vector<double> n = numeri(r);
+        if (t.contains(QStringLiteral("Designazione dei lavori")))
+            ++intestazioni;
+        if (t.contains(QStringLiteral("A riportare")))
+            ++riportare;
+        if (t.contains(QStringLiteral("Riporto")))
+            ++riporto;
+        if (t.startsWith(QStringLiteral("Sommano"))) {
+            ASSERT_LT(voce, ordine.size()) << t.toStdString();
+            const Voce& v = *ordine[voce++];
+            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+            ASSERT_EQ(n.size(), 3u) << t.toStdString();
+            EXPECT_NEAR(n[0], misurato, 1e-9);
+            EXPECT_NEAR(n[1], v.prezzo, 1e-9);
+            EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6);
+            for (const QJsonValue& c : r) {
+                if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number")) {
+                    EXPECT_EQ(c.toObject()[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+                }
+            }
+        }
+        const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
+        if (m.hasMatch()) {
+            ASSERT_EQ(n.size(), 1u) << t.toStdString();
+            classi[m.captured(1)] = n[0];
+        }
+        if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
+            ASSERT_EQ(n.size(), 1u);
+            totale = n[0];
+        }
+    }
+    EXPECT_EQ(voce, ordine.size());
+    // The column headings once, at the top; no page footer, nothing carried over.
+    EXPECT_EQ(intestazioni, 1);
+    EXPECT_EQ(riportare, 0);
+    EXPECT_EQ(riporto, 0);
+    ASSERT_EQ(classi.size(), 3u);
+    for (const auto& [n, importo] : classi)
+        EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
+    EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
+
+    // LibreOffice opens it.
+    const QString csv = convertiInCsv(xlsx, dir.path());
+    ASSERT_FALSE(csv.isEmpty());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString contenuto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
+    EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
 }
