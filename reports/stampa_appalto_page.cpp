@@ -66,6 +66,7 @@ StampaAppaltoPage::StampaAppaltoPage(QWidget* parent, ui::TabSheet* sheet) : QWi
     colonna->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup7, Panel241, Panel239})
         w->setMaximumWidth(kLarghezzaPannelli);
+    RadioGroup7->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     Panel239->hide();
     Panel241->hide();
 

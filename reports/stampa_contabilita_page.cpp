@@ -64,7 +64,9 @@ StampaContabilitaPage::StampaContabilitaPage(QWidget* parent, ui::TabSheet* shee
     bottoni->addStretch(1);
     bottoni->addWidget(BitBtn21);
     p249->addLayout(bottoni);
-    colonna->addWidget(Panel249, 1);
+    colonna->addWidget(Panel249, 3);
+    colonna->addStretch(1);
+    RadioGroup11->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     RadioGroup11->setMaximumWidth(kLarghezzaPannello);
     Panel249->setMaximumWidth(kLarghezzaPannello);
     Panel249->hide();

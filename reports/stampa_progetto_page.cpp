@@ -71,8 +71,10 @@ StampaProgettoPage::StampaProgettoPage(QWidget* parent, ui::TabSheet* sheet) : Q
     colonna->setLayout(sinistra);
     sinistra->setContentsMargins(0, 0, 0, 0);
     colonna->setFixedWidth(kLarghezzaPanel219);
-    riga->addWidget(colonna);
+    riga->addWidget(colonna, 0, Qt::AlignLeft);
     riga->addWidget(Panel216, 1);
+    // Panel216 only holds the option panels, each framed itself.
+    Panel216->setBevel(ui::Panel::Bevel::None);
 
     opzioni_ = new QVBoxLayout(Panel216);
     opzioni_->setContentsMargins(0, 0, 0, 0);
