@@ -12,6 +12,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
+#include "reports/num_lettere.h"
 #include "reports/print_sequence.h"
 #include "reports/stampa_archivi_page.h"
 #include "reports/stampa_progetto_page.h"
@@ -271,6 +272,36 @@ TEST_F(StampaProgetto, TheBillOfQuantitiesAddsUpAsItsMeasurements)
     const auto totale = QRegularExpression(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+([\\d.]+,\\d\\d)")).match(tutto);
     ASSERT_TRUE(totale.hasMatch());
     EXPECT_NEAR(numero(totale.captured(1)), totaleProgetto(), 0.0051);
+}
+
+TEST_F(StampaProgetto, ThePricedBillEndsWithItsTotalAndTheProjectTotalInWords)
+{
+    QString lettere;
+    NumLettere(report::Value::fromNumber(totaleProgetto()), lettere);
+    for (const bool riepilogo : {false, true}) {
+        SCOPED_TRACE(riepilogo);
+        if (riepilogo) {
+            // Once the cost summary has been worked out, its total and its words close the bill.
+            DataFixture::exec(progetto, "UPDATE progetto SET TOT_PROG = 41250.75, "
+                                        "TOTLETTERE = ' euro *QuarantaUnoMilaDueCentoCinquanta/75*';");
+            RiapriTabelleProgetto();
+        }
+        QString titolo;
+        QStringList testi;
+        expectPreview(titolo, testi);
+        stampa(3, 0, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(testi.contains(QStringLiteral("Diconsi") + lettere)) << lettere.toStdString();
+        EXPECT_EQ(testi.contains(QStringLiteral("41.250,75")), riepilogo);
+        EXPECT_EQ(testi.contains(QStringLiteral(" euro *QuarantaUnoMilaDueCentoCinquanta/75*")), riepilogo);
+        // The bills without prices carry no money total.
+        testi.clear();
+        expectPreview(titolo, testi);
+        stampa(3, 1, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_FALSE(testi.join(' ').contains(QStringLiteral("Diconsi")));
+        EXPECT_FALSE(testi.contains(QStringLiteral("41.250,75")));
+    }
 }
 
 TEST_F(StampaProgetto, ABillWithNoVariantChosenPrintsNothingAndSaysSo)
