@@ -1,0 +1,478 @@
+// The "Progetto" print tab driven through its controls, with scripted dialogs:
+// its panels, the template and title of each print, the bill of quantities
+// rendered to PDF and read back with poppler against the measurements summed
+// in SQL, and the item totals given back as they were, whatever happened.
+
+#include "progetto_fixture.h"
+#include "xlsx_lettura.h"
+
+#include "platform/report/preview.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/speed_button.h"
+#include "reports/num_lettere.h"
+#include "reports/print_sequence.h"
+#include "reports/stampa_archivi_page.h"
+#include "reports/stampa_progetto_page.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace stampetest;
+
+namespace {
+
+class StampaProgetto : public ProgettoStampe {
+protected:
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<MenuStampe> menu;
+    ui::PageControl* PageControl6 = nullptr;
+    ui::TabSheet* TabSheet30 = nullptr;
+    StampaProgettoPage* p = nullptr;
+
+    void SetUp() override
+    {
+        ProgettoStampe::SetUp();
+        menu = std::make_unique<MenuStampe>();
+        PageControl6 = menu->PageControl6.get();
+        p = menu->aggiungi<StampaProgettoPage>(QStringLiteral("TabSheet30"), QStringLiteral("Progetto"), TabSheet30);
+        menu->mostra();
+    }
+
+    void TearDown() override
+    {
+        menu.reset();
+        ProgettoStampe::TearDown();
+    }
+
+    static void scegli(ui::RadioGroup* g, int i)
+    {
+        if (i >= 0)
+            clic(g->button(i));
+    }
+
+    // Chooses the document, confirms, chooses the variant and the output, and presses "Stampa".
+    void stampa(int documento, int variante, int uscita)
+    {
+        scegli(p->RadioGroup4, documento);
+        clic(p->SpeedButton66);
+        if (documento == 3)
+            scegli(p->RadioGroup6, variante);
+        else if (documento != 0)
+            scegli(p->RadioGroup15, variante);
+        scegli(p->RadioGroup5, uscita);
+        clic(p->SpeedButton67);
+    }
+
+    void expectPdf(const QString& pdf)
+    {
+        dialogs->expectModal(QStringLiteral("PrintDialog1"), [pdf](QDialog& d) {
+            QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+            pr->setOutputFormat(QPrinter::PdfFormat);
+            pr->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // Prints to PDF and hands back the text of its pages.
+    QStringList pdf(const QString& nome, int documento, int variante)
+    {
+        const QString file = dir.filePath(nome + QStringLiteral(".pdf"));
+        expectPdf(file);
+        stampa(documento, variante, 1);
+        EXPECT_TRUE(dialogs->done());
+        return pdfPages(file);
+    }
+
+    void expectPreview(QString& titolo, QStringList& testi)
+    {
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+            auto& w = dynamic_cast<report::PreviewWindow&>(d);
+            titolo = w.windowTitle();
+            for (const report::PreparedPage& pg : w.prepared().pages)
+                for (const report::PreparedItem& it : pg.items)
+                    testi << it.text;
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // The item totals as the bill-of-quantities page has them.
+    void expectRestState(const QString& filtro = QStringLiteral("codice<>''"))
+    {
+        db::Table& t = DataProgetto->Totarti;
+        EXPECT_TRUE(t.active());
+        EXPECT_EQ(t.masterSource(), &DataProgetto->DLotti);
+        EXPECT_EQ(t.masterFields(), QStringLiteral("num"));
+        EXPECT_EQ(t.linkedFields(), QStringLiteral("riparto"));
+        EXPECT_EQ(t.sort(), QStringLiteral("ripcod"));
+        EXPECT_EQ(t.filter(), filtro);
+        EXPECT_TRUE(t.filtered());
+        EXPECT_EQ(DataProgetto->Misure.sort(), QStringLiteral("n_mis"));
+        EXPECT_TRUE(PageControl6->isVisible());
+    }
+};
+
+} // namespace
+
+TEST_F(StampaProgetto, EachChoiceConfirmedShowsItsOptionPanels)
+{
+    TabSheet30->onShow();
+    EXPECT_EQ(p->RadioGroup5->itemIndex(), 0);
+    EXPECT_FALSE(p->Panel216->isVisible());
+    for (ui::RadioGroup* g : {p->RadioGroup4, p->RadioGroup6, p->RadioGroup15})
+        EXPECT_EQ(g->itemIndex(), -1);
+
+    clic(p->SpeedButton66); // nothing chosen: nothing shown
+    EXPECT_FALSE(p->Panel216->isVisible());
+
+    struct Caso {
+        int documento;
+        bool variante, prezzi;
+    };
+    for (const Caso c : {Caso{0, false, true}, Caso{1, false, true}, Caso{3, true, false}, Caso{2, false, true}}) {
+        SCOPED_TRACE(c.documento);
+        scegli(p->RadioGroup4, c.documento);
+        EXPECT_FALSE(p->Panel216->isVisible());
+        EXPECT_FALSE(p->SpeedButton67->isVisible());
+        clic(p->SpeedButton66);
+        EXPECT_TRUE(p->Panel216->isVisible());
+        EXPECT_TRUE(p->Panel219->isVisible());
+        EXPECT_TRUE(p->SpeedButton67->isVisible());
+        EXPECT_EQ(p->Panel217->isVisible(), c.variante);
+        EXPECT_EQ(p->Panel262->isVisible(), c.prezzi);
+    }
+
+    // The width button works on this tab's own output panel.
+    const int stretta = p->Panel219->width();
+    clic(p->BitBtn6);
+    QApplication::processEvents();
+    EXPECT_TRUE(p->panel219Riempie());
+    EXPECT_GT(p->Panel219->width(), stretta);
+    clic(p->BitBtn6);
+    QApplication::processEvents();
+    EXPECT_EQ(p->Panel219->width(), stretta);
+
+    scegli(p->RadioGroup5, 2);
+    TabSheet30->onShow();
+    EXPECT_EQ(p->RadioGroup5->itemIndex(), 0);
+    EXPECT_FALSE(p->Panel216->isVisible());
+}
+
+TEST_F(StampaProgetto, EachDocumentPrintsItsTemplateUnderItsTitle)
+{
+    struct Caso {
+        int documento, variante;
+        const char* file;
+        const char* titolo;
+        std::vector<const char*> presenti, assenti;
+    };
+    const Caso casi[] = {
+        {0, -1, "misure.lrf", "BrogliaccioMisure P1", {"BROGLIACCIO DELLE MISURE", "Muro perimetrale lato nord", "12,50 x 0,40 x 3,20", "Demolizione di muratura"}, {"18,35"}},
+        {1, 0, "elenco-prezzi-completo-CoCP.lrf", "ElencoPrezziCompleto P1", {"ELENCO PREZZI UNITARI", "Gruppo 01.A02", "1.234,56", "In lettere: euro *MilleDueCentoTrentaQuattro/56*"}, {"Classe 01"}},
+        {1, 1, "elenco-prezzi-completo-Senza.lrf", "ElencoPrezziCompleto P1", {"ELENCO DELLE VOCI", "NP.03.SERR.2024.AB"}, {"1.234,56"}},
+        {2, 0, "elenco-prezzi-CoCP.lrf", "ElencoPrezziProgetto P1", {"Classe 01 - Demolizioni, rimozioni e scavi", "1.234,56"}, {"Gruppo"}},
+        {2, 1, "elenco-prezzi-Senza.lrf", "ElencoPrezziProgetto P1", {"Classe 03 - Finiture, serramenti e impianti"}, {"1.234,56"}},
+        {3, 0, "computoCA-CP.lrf", "ComputoMetricoEstimativo P1", {"COMPUTO METRICO ESTIMATIVO", "Muro perimetrale lato nord", "compreso il carico e il trasporto", "Totale Classe 02"}, {}},
+        {3, 1, "computoCA-SP.lrf", "ComputoMetricoEstimativo P1", {"COMPUTO METRICO", "Muro perimetrale lato nord", "compreso il carico e il trasporto"}, {"1.234,56", "Totale Classe"}},
+        {3, 2, "computoCS-CP.lrf", "ComputoMetricoEstimativo P1", {"compreso il carico e il trasporto", "1.234,56", "Totale Classe 01"}, {"Muro perimetrale lato nord"}},
+        {3, 3, "computoCS-SP.lrf", "ComputoMetricoEstimativo P1", {"compreso il carico e il trasporto"}, {"Muro perimetrale lato nord", "1.234,56"}},
+        {3, 4, "computoRA-CP.lrf", "ComputoMetricoEstimativo P1", {"Demolizione di muratura", "Muro perimetrale lato nord", "1.234,56"}, {"compreso il carico e il trasporto"}},
+        {3, 5, "computoRA-SP.lrf", "ComputoMetricoEstimativo P1", {"Demolizione di muratura", "Muro perimetrale lato nord"}, {"compreso il carico e il trasporto", "1.234,56"}},
+        {3, 6, "computoRS-CP.lrf", "ComputoMetricoEstimativo P1", {"Serramento in alluminio", "1.234,56"}, {"compreso il carico e il trasporto", "Muro perimetrale lato nord"}},
+        {3, 7, "computoRS-SP.lrf", "ComputoMetricoEstimativo P1", {"Serramento in alluminio"}, {"compreso il carico e il trasporto", "Muro perimetrale lato nord", "1.234,56"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.file);
+        QString titolo;
+        QStringList testi;
+        expectPreview(titolo, testi);
+        stampa(c.documento, c.variante, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(titolo, QString::fromLatin1(c.titolo));
+        EXPECT_EQ(StampeReport::instance()->FileReport, QStringLiteral("Report/") + QString::fromLatin1(c.file));
+        const QString tutto = testi.join(QLatin1Char('\n'));
+        for (const char* t : c.presenti)
+            EXPECT_TRUE(tutto.contains(QString::fromUtf8(t))) << t;
+        for (const char* t : c.assenti)
+            EXPECT_FALSE(tutto.contains(QString::fromUtf8(t))) << t;
+        // The row without quantity is left out of every project print.
+        EXPECT_FALSE(tutto.contains(QStringLiteral("99.ZERO.NULLA.001")));
+        EXPECT_EQ(report::variables().value(QStringLiteral("codiceproge")).toString(), QStringLiteral("P1"));
+        expectRestState();
+    }
+}
+
+TEST_F(StampaProgetto, TheBillOfQuantitiesAddsUpAsItsMeasurements)
+{
+    const QStringList pagine = pdf(QStringLiteral("computo"), 3, 0);
+    ASSERT_GE(pagine.size(), 3) << pagine.join('|').toStdString();
+    const QString tutto = pagine.join(QLatin1Char('\n'));
+    // Long codes and the measurement lines whole.
+    for (const Voce& v : voci) {
+        EXPECT_TRUE(tutto.contains(v.codice)) << v.codice.toStdString();
+        for (const Misura& m : v.misure)
+            EXPECT_TRUE(tutto.contains(m.espressione)) << m.espressione.toStdString();
+    }
+    EXPECT_TRUE(tutto.contains(QStringLiteral("A dedurre vano porta")));
+    EXPECT_TRUE(tutto.contains(QStringLiteral("-0,76")));
+
+    // The items as they print: class after class, in ripcod order, each with its amount.
+    std::vector<const Voce*> ordine;
+    for (const Voce& v : voci)
+        ordine.push_back(&v);
+    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
+    const QRegularExpression sommano(QStringLiteral("Sommano \\S+\\s+(-?[\\d.]+,\\d\\d)\\s+([\\d.]+,\\d\\d)\\s+(-?[\\d.]+,\\d\\d)"));
+    const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?(-?[\\d.]+,\\d\\d)\\s*$"),
+                                    QRegularExpression::MultilineOption);
+    const QRegularExpression riportare(QStringLiteral("A riportare\\s+(-?[\\d.]+,\\d\\d)"));
+    const QRegularExpression riporto(QStringLiteral("Riporto\\s+(-?[\\d.]+,\\d\\d)"));
+    size_t stampate = 0;
+    double finOra = 0;
+    QString precedente;
+    for (int k = 0; k < pagine.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        for (auto it = sommano.globalMatch(pagine[k]); it.hasNext();) {
+            const auto m = it.next();
+            ASSERT_LT(stampate, ordine.size());
+            const Voce& v = *ordine[stampate++];
+            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+            EXPECT_NEAR(numero(m.captured(1)), misurato, 0.0051) << v.codice.toStdString();
+            EXPECT_NEAR(numero(m.captured(3)), misurato * v.prezzo, 0.0051) << v.codice.toStdString();
+            finOra += misurato * v.prezzo;
+        }
+        // What the page carries forward is what has printed so far, and the next page brings it back.
+        const auto a = riportare.match(pagine[k]);
+        ASSERT_TRUE(a.hasMatch()) << pagine[k].toStdString();
+        EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
+        const auto r = riporto.match(pagine[k]);
+        if (k == 0) {
+            EXPECT_FALSE(r.hasMatch());
+        } else {
+            EXPECT_TRUE(r.hasMatch());
+            EXPECT_EQ(r.captured(1), precedente);
+        }
+        precedente = a.captured(1);
+    }
+    EXPECT_EQ(stampate, ordine.size());
+    std::map<QString, double> classi;
+    for (auto it = classe.globalMatch(tutto); it.hasNext();) {
+        const auto m = it.next();
+        classi[m.captured(1)] = numero(m.captured(2));
+    }
+    ASSERT_EQ(classi.size(), 3u);
+    for (const auto& [n, importo] : classi)
+        EXPECT_NEAR(importo, totaleMisure(n), 0.0051) << n.toStdString();
+    const auto totale = QRegularExpression(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+([\\d.]+,\\d\\d)")).match(tutto);
+    ASSERT_TRUE(totale.hasMatch());
+    EXPECT_NEAR(numero(totale.captured(1)), totaleProgetto(), 0.0051);
+}
+
+TEST_F(StampaProgetto, ThePricedBillEndsWithItsTotalAndTheProjectTotalInWords)
+{
+    QString lettere;
+    NumLettere(report::Value::fromNumber(totaleProgetto()), lettere);
+    for (const bool riepilogo : {false, true}) {
+        SCOPED_TRACE(riepilogo);
+        if (riepilogo) {
+            // Once the cost summary has been worked out, its total and its words close the bill.
+            DataFixture::exec(progetto, "UPDATE progetto SET TOT_PROG = 41250.75, "
+                                        "TOTLETTERE = ' euro *QuarantaUnoMilaDueCentoCinquanta/75*';");
+            RiapriTabelleProgetto();
+        }
+        QString titolo;
+        QStringList testi;
+        expectPreview(titolo, testi);
+        stampa(3, 0, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(testi.contains(QStringLiteral("Diconsi") + lettere)) << lettere.toStdString();
+        EXPECT_EQ(testi.contains(QStringLiteral("41.250,75")), riepilogo);
+        EXPECT_EQ(testi.contains(QStringLiteral(" euro *QuarantaUnoMilaDueCentoCinquanta/75*")), riepilogo);
+        // The bills without prices carry no money total.
+        testi.clear();
+        expectPreview(titolo, testi);
+        stampa(3, 1, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_FALSE(testi.join(' ').contains(QStringLiteral("Diconsi")));
+        EXPECT_FALSE(testi.contains(QStringLiteral("41.250,75")));
+    }
+}
+
+TEST_F(StampaProgetto, ABillWithNoVariantChosenPrintsNothingAndSaysSo)
+{
+    dialogs->expectInfo(QStringLiteral("Scegli il tipo di Computo Metrico Estimativo da stampare"));
+    stampa(3, -1, 0);
+    EXPECT_TRUE(dialogs->done());
+    expectRestState();
+}
+
+TEST_F(StampaProgetto, APriceListWithNoPriceChoicePrintsTheOneWithoutPrices)
+{
+    for (int documento : {1, 2}) {
+        QString titolo;
+        QStringList testi;
+        expectPreview(titolo, testi);
+        stampa(documento, -1, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(StampeReport::instance()->FileReport.endsWith(QStringLiteral("-Senza.lrf")));
+        EXPECT_FALSE(testi.join(' ').contains(QStringLiteral("1.234,56")));
+    }
+}
+
+TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
+{
+    // The filter the measurements window leaves, kept through the print.
+    const QString dopoMisure = QStringLiteral("codice<>' '");
+    db::Table& t = DataProgetto->Totarti;
+    t.setFiltered(false);
+    t.setFilter(dopoMisure);
+    t.setFiltered(true);
+    ASSERT_TRUE(DataProgetto->Lotti.locate(QStringLiteral("num"), db::Value(QStringLiteral("03"))));
+
+    // A missing template.
+    ASSERT_TRUE(QFile::remove(data.folder.file(QStringLiteral("Report/computoCA-CP.lrf"))));
+    dialogs->expectInfo(QStringLiteral("Report/computoCA-CP.lrf non esiste"));
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+    EXPECT_EQ(t.recordCount(), 3); // the rows of class 03
+
+    // A template that cannot be read: the error box, and the tables back all the same.
+    QFile rotto(data.folder.file(QStringLiteral("Report/computoCA-CP.lrf")));
+    ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+    rotto.write("<report><page><band type=");
+    rotto.close();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, QStringLiteral("computoCA-CP.lrf"), ui::Ok);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+
+    // A database error while the report is prepared: the measurements are gone.
+    ASSERT_TRUE(rotto.remove());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Report/computoCA-CP.lrf"), rotto.fileName()));
+    DataProgetto->Misure.close();
+    DataFixture::exec(progetto, "ALTER TABLE misure RENAME TO misure_altrove;");
+    dialogs->expectMessageContaining(ui::MessageKind::Information, QStringLiteral("Si è verificato un errore-\r"), ui::Ok);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+    EXPECT_FALSE(DataProgetto->Misure.active());
+    DataFixture::exec(progetto, "ALTER TABLE misure_altrove RENAME TO misure;");
+}
+
+TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
+{
+    auto* archivi = new StampaArchiviPage(TabSheet30, TabSheet30);
+    ASSERT_TRUE(DataProgetto->Totarti.active());
+    QString titolo;
+    QStringList testi;
+    expectPreview(titolo, testi);
+    archivi->RadioGroup1->clickItem(3);
+    archivi->SpeedButton64->click();
+    archivi->SpeedButton65->click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(titolo, QStringLiteral("PrezziElementari"));
+    EXPECT_TRUE(DataProgetto->Totarti.active());
+    EXPECT_EQ(DataProgetto->Totarti.recordCount(), 3);
+}
+
+
+TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
+{
+    // The name chosen without the ending gets it; one that has it keeps it as it is.
+    const QString scelto = dir.filePath(QStringLiteral("computo"));
+    dialogs->expectSaveFile(scelto);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done());
+    const QString xlsx = scelto + QStringLiteral(".xlsx");
+    ASSERT_TRUE(QFileInfo::exists(xlsx));
+    expectRestState();
+    dialogs->expectSaveFile(xlsx);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(xlsx), ui::Yes);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(QFileInfo::exists(xlsx + QStringLiteral(".xlsx")));
+
+    const QJsonObject foglio = leggiXlsx(xlsx);
+    ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
+    const QJsonArray righe = foglio[QStringLiteral("rows")].toArray();
+    auto testo = [](const QJsonArray& r) {
+        QStringList t;
+        for (const QJsonValue& c : r)
+            t << c.toObject()[QStringLiteral("value")].toVariant().toString();
+        return t.join(QLatin1Char(' '));
+    };
+    auto numeri = [](const QJsonArray& r) {
+        std::vector<double> n;
+        for (const QJsonValue& c : r)
+            if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number"))
+                n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
+        return n;
+    };
+    std::vector<const Voce*> ordine;
+    for (const Voce& v : voci)
+        ordine.push_back(&v);
+    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
+    size_t voce = 0;
+    int intestazioni = 0, riportare = 0, riporto = 0;
+    std::map<QString, double> classi;
+    double totale = -1;
+    for (const QJsonValue& rv : righe) {
+        const QJsonArray r = rv.toArray();
+        const QString t = testo(r);
+        const std::vector<double> n = numeri(r);
+        if (t.contains(QStringLiteral("Designazione dei lavori")))
+            ++intestazioni;
+        if (t.contains(QStringLiteral("A riportare")))
+            ++riportare;
+        if (t.contains(QStringLiteral("Riporto")))
+            ++riporto;
+        if (t.startsWith(QStringLiteral("Sommano"))) {
+            ASSERT_LT(voce, ordine.size()) << t.toStdString();
+            const Voce& v = *ordine[voce++];
+            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+            ASSERT_EQ(n.size(), 3u) << t.toStdString();
+            EXPECT_NEAR(n[0], misurato, 1e-9);
+            EXPECT_NEAR(n[1], v.prezzo, 1e-9);
+            EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6);
+            for (const QJsonValue& c : r) {
+                if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number")) {
+                    EXPECT_EQ(c.toObject()[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+                }
+            }
+        }
+        const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
+        if (m.hasMatch()) {
+            ASSERT_EQ(n.size(), 1u) << t.toStdString();
+            classi[m.captured(1)] = n[0];
+        }
+        if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
+            ASSERT_EQ(n.size(), 1u);
+            totale = n[0];
+        }
+    }
+    EXPECT_EQ(voce, ordine.size());
+    // The column headings once, at the top; no page footer, nothing carried over.
+    EXPECT_EQ(intestazioni, 1);
+    EXPECT_EQ(riportare, 0);
+    EXPECT_EQ(riporto, 0);
+    ASSERT_EQ(classi.size(), 3u);
+    for (const auto& [n, importo] : classi)
+        EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
+    EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
+
+    // LibreOffice opens it.
+    const QString csv = convertiInCsv(xlsx, dir.path());
+    ASSERT_FALSE(csv.isEmpty());
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString contenuto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
+    EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+}
