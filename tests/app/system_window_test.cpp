@@ -303,6 +303,7 @@ TEST_F(SystemWindowTest, EachSampleCategoryTogglesItsOwnPanelAndEachDocumentOpen
     dialogs->expectPlain(QStringLiteral("Il file: ") + missing + QStringLiteral(" non esiste!"));
     QTest::mouseClick(w.BitBtn20, Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(w.BitBtn11, Qt::LeftButton); // the project's documents closed again
 
     // "Vedi Stampe esempio" hides the four groups, then shows them again as they were.
     QTest::mouseClick(w.SpeedButton17, Qt::LeftButton);
@@ -316,18 +317,34 @@ TEST_F(SystemWindowTest, EachSampleCategoryTogglesItsOwnPanelAndEachDocumentOpen
 }
 
 // The sample prints the build made with the program's own prints, from the
-// sample archives: valid PDF that poppler reads, each the document its button names.
+// sample archives: valid PDF that poppler reads, each the document its button
+// names; the price-list ones under the user's heading, the project and contract
+// ones under the client's, with the amounts the recomputation and the final
+// account of the program worked out from the measurements.
 TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
 {
+    const char* const studio = "Studio Tecnico Ing. Maria Bianchi";
+    const char* const comune = "COMUNE DI VALLEVERDE";
     const struct {
         const char* file;
+        const char* heading;
         std::vector<const char*> texts;
     } samples[] = {
-        {"gruppi.pdf", {"Sezioni del listino", "Listino: ESEMPIO", "01.A04", "Calcestruzzi e casseforme", "Numero dei gruppi: 5"}},
-        {"Elenco_Prezzi_Listino.pdf", {"Elenco prezzi", "01.A01 - Scavi e movimenti di terra", "7,84", "142,60"}},
-        {"PrezziElementari.pdf", {"Prezzi elementari", "Riparto MAN - Manodopera edile", "Operaio specializzato edile", "38,12"}},
-        {"AnalisiPrezzi.pdf", {"Analisi prezzi", "AN.MUR.030", "spese generali 15%", "Blocco in laterizio"}},
-        {"GruppiPrezziElementari.pdf", {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
+        {"gruppi.pdf", studio, {"Sezioni del listino", "Listino: ESEMPIO", "01.A04", "Calcestruzzi e casseforme", "Numero dei gruppi: 5"}},
+        {"Elenco_Prezzi_Listino.pdf", studio, {"Elenco prezzi", "01.A01 - Scavi e movimenti di terra", "7,84", "142,60"}},
+        {"PrezziElementari.pdf", studio, {"Prezzi elementari", "Riparto MAN - Manodopera edile", "Operaio specializzato edile", "38,12"}},
+        {"AnalisiPrezzi.pdf", studio, {"Analisi prezzi", "AN.MUR.030", "spese generali 15%", "Blocco in laterizio"}},
+        {"GruppiPrezziElementari.pdf", studio, {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
+        {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,57", "9,66"}},
+        {"ElencoPrezziProgetto.pdf", comune, {"ELENCO PREZZI UNITARI", "01.A04.B15.010", "*CentoQuarantaDue/60*"}},
+        // 9,663 m³ x 96,40 = 931,51; class 01 adds up to 2.921,36.
+        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "931,51", "2.921,36", "Totale Classe 01"}},
+        {"Cronoprogramma.pdf", comune, {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.921,36", "Fase 1 - ultimazione 12/07/2024"}},
+        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.279,34"}},
+        // 5.200,70 executed, less 8,50 % = 4.758,64.
+        {"Pagamento.pdf", comune, {"CERTIFICATO DI PAGAMENTO", "5.200,70", "4.758,64", "Diconsi"}},
+        // Five days late at 50,00 a day.
+        {"Conto_Finale.pdf", comune, {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi"}},
     };
     for (const auto& s : samples) {
         SCOPED_TRACE(s.file);
@@ -338,7 +355,7 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_TRUE(text.contains(QStringLiteral("Studio Tecnico Ing. Maria Bianchi")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s.heading)));
         for (const char* t : s.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     }
