@@ -754,7 +754,21 @@ void DesignCanvas::paintObjects(QPainter& p)
     p.save();
     p.translate(page.topLeft());
     p.scale(s / kUnitsPerMm, s / kUnitsPerMm);
-    drawPage(p, drawn);
+    // A text wider than its box (an expression, before it is worked out) stays
+    // inside it, as the print shrinks it to fit, instead of covering its
+    // neighbours. Each object is drawn in the order of the template.
+    PreparedPage one = drawn;
+    for (PreparedItem& it : drawn.items) {
+        const bool text = it.kind == ObjectKind::Text;
+        const double edge = it.frameWidth / 2 + 0.2;
+        const QRectF box = it.rect.adjusted(-edge, -edge, edge, edge);
+        one.items = {std::move(it)};
+        p.save();
+        if (text)
+            p.setClipRect(QRectF(box.topLeft() * kUnitsPerMm, box.size() * kUnitsPerMm), Qt::IntersectClip);
+        drawPage(p, one);
+        p.restore();
+    }
     p.restore();
     // Texts without a frame show where their box is.
     p.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 1, Qt::DotLine));

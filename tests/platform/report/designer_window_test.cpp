@@ -715,3 +715,29 @@ TEST_F(DesignerWindowTest, ThePreviewShowsTheTemplateBeingDesignedOnTheLiveData)
     // The report component keeps the template of its file until the template is saved.
     EXPECT_EQ(fx.r.templ().pages[0].bands[0].objects[0].text, QStringLiteral("Elenco prezzi"));
 }
+
+// A text wider than its box (a long expression, before it is worked out) is
+// drawn inside its box and does not cover the page beside it.
+TEST_F(DesignerWindowTest, ATextWiderThanItsBoxStaysInsideIt)
+{
+    click(canvas(), centre(1, 0));
+    ASSERT_EQ(doc().primary(), (ElementRef{1, 0}));
+    typeInto(editor("text"), QStringLiteral("[frArticoli.\"CODICE\"]SENZASPAZIUNAPAROLACHENONSTANELSUORIQUADRO"));
+    ASSERT_TRUE(obj(1, 0).text.endsWith(QStringLiteral("RIQUADRO")));
+    click(canvas(), at(2, 100, 8)); // away from the box: no selection handles beside it
+    const QImage picture = canvas()->grab().toImage();
+    const QRectF box = canvas()->objectRect({1, 0});
+    int ink = 0;
+    for (int x = int(box.right() + mm(1.5)); x < int(box.right() + mm(60)); ++x)
+        for (int y = int(box.top() + 2); y < int(box.bottom() - 2); ++y)
+            if (qGray(picture.pixel(x, y)) < 140)
+                ++ink;
+    EXPECT_EQ(ink, 0);
+    // Inside the box the text shows.
+    int inside = 0;
+    for (int x = int(box.left() + 2); x < int(box.right() - 2); ++x)
+        for (int y = int(box.top() + 2); y < int(box.bottom() - 2); ++y)
+            if (qGray(picture.pixel(x, y)) < 140)
+                ++inside;
+    EXPECT_GT(inside, 20);
+}
