@@ -4,7 +4,7 @@
 // changed) is what the next print of that document shows, read back from the
 // PDF by poppler.
 
-#include "reports_fixture.h"
+#include "progetto_fixture.h"
 
 #include "platform/report/designer_window.h"
 #include "platform/report/template_xml.h"
@@ -101,10 +101,19 @@ double wordLeft(const QString& pdf, const QString& word)
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
-class DesignerPrints : public StampeFixture {
+// The price list, and a project with its measurements and its contract, so
+// that every template prints real rows.
+class DesignerPrints : public stampetest::ProgettoStampe {
 protected:
     ScriptedDialogs dialogs;
     QTemporaryDir out;
+
+    void SetUp() override
+    {
+        ProgettoStampe::SetUp();
+        stampetest::scriviContratto(progetto);
+        DaiDirProge(progetto);
+    }
 
     void expectPdf(const QString& pdf) { expectPdfPrint(dialogs.script(), pdf); }
 
@@ -124,7 +133,7 @@ TEST_F(DesignerPrints, EveryShippedTemplateSavedUnchangedPreparesTheSamePages)
 {
     const QDir dir(data.folder.file(QStringLiteral("Report")));
     const QStringList files = dir.entryList({QStringLiteral("*.lrf")}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 6);
+    ASSERT_GE(files.size(), 24);
     report::Report& r = *stampe->frReport1;
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
@@ -132,6 +141,7 @@ TEST_F(DesignerPrints, EveryShippedTemplateSavedUnchangedPreparesTheSamePages)
         r.loadFromFile(path);
         RiapriTabelleProgetto();
         const report::PreparedReport before = r.prepare();
+        ASSERT_GE(before.pageCount(), 1);
         const QByteArray model = report::writeTemplate(r.templ());
 
         report::DesignerWindow w(r);

@@ -41,43 +41,7 @@ protected:
     void SetUp() override
     {
         ProgettoStampe::SetUp();
-        DataFixture::exec(progetto, R"(
-INSERT INTO contabilita (COMUNE, INTE1, DESCRIZ1, COMMITTE, PROGETTIS, DATA, IVA1, TOTAIVA, TOT_COMP, IVA_T_IMPO,
-  SOMMEA_DIS, TOT_PROG, IMP_AGGIO, DATA_AGG, NUM_AGGIO, TOT_NUOVO, IVA_N_IMPO, DATA_CONTR, IMPRESA, SEDE_IMPRE,
-  CAUZIONE, IMP_CAUZIO, VAR_ASTA, IMP_VARIA, CONSEGNA, SCADENZA, SOSPENSION, PROROGA, NUOVA_SCA, GG_IN_PIU,
-  REG_CONTRA, REG_DATA, REG_VOL_N, NETTO_IMPO, DIRETTORE, INAIL_DI, INAIL_POS, IN_LAVORI, ANTICIPO, RIBASSO,
-  TEMPO_UTIL, NUMPERI, NETTO_PER1, NETTO_PER2, AGGIU2, AGGIU3, AGGIU4, LIB_IMP, IMP_AGGIU1, IMP_AGGIU2, IMP_AGGIU3,
-  IMP_AGGIU4, IVA_IMPOL1, IVA_IMPOL2, DES_SOMMA5, IMP_SOMMA5, NUM_U_SAL, DATA_U_SAL, TOT_SAL, TOT_PAGATO, CRED_IMPRE,
-  ART_C_PAG, DES3, FINITO_LAV, TOTALE, IMP_GG_RIT, IMP_GG_ANT, TOT_DEDUZ)
-VALUES ('COMUNE DI VALLEVERDE', 'Provincia di Torino', 'Ristrutturazione della scuola primaria', 'Comune di Valleverde',
-  'Ing. Mario Rossi', '2021-09-15', 10, 9300, 500000, 8150, 40000, 81500, 9000, '2021-05-10', 10, 93000, 17450,
-  '2021-01-20', 'Edilizia Alpina S.r.l.', 'Via Roma 12, Torino', 5, 3952.5, -10, -50000, '2021-02-01', '2021-06-30',
-  10, 20, '2021-07-30', 5, 'Torino', '2021-01-25', '123', 450000, 'Arch. Laura Bianchi', 'Torino', '998877', '2021-02-03',
-  20000, 90000, 149, 1, 20000, 18000, 'danni al cantiere', '18', '19', 0.5, 15000, 450, 3000, 1000, 100, 50,
-  'Valleverde', 33000, 1, '2021-05-10', 100000, 400000, 89650, '27', 'Lavori eseguiti a regola d''arte.', '2021-08-04',
-  483000, 500, 0, 401500);
-INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, dataultim, impoese, importoaa, datainizio, peres) VALUES
-  (1, NULL, '01.A02.A10.005.a + PR.E.01.A09.B02.045', 40000, '2021-04-30', 40000, 0, '2021-02-03', 100),
-  (2, NULL, '01.A04.H10.005.b + 01.A04.F10.005.c', 100000, '2021-06-30', 60000, 0, '2021-03-01', 60),
-  (3, 1, 'Atto aggiuntivo n. 1: rampa di accesso', 20000, '2021-07-15', 0, 20000, '2021-06-01', 0),
-  (4, NULL, 'Fase senza importo', 0, NULL, 0, 0, NULL, 0);
-UPDATE TOTARTICOLI SET numcrono = 1, dataultim = '2021-04-30' WHERE riparto = '01';
-UPDATE TOTARTICOLI SET numcrono = 2, dataultim = '2021-06-30' WHERE codice IN ('01.A04.H10.005.b', '01.A04.F10.005.c');
-INSERT INTO sal (numsal, codice, numcrono, ripcod, riparto, tot_arti_i, quan_tot_i, quan_tot_f, tot_arti_f, quan_per_f,
-  descri, unita_mis, desabb1, prezzo_app, dataultim) VALUES
-  (1, '01.A02.A10.005.a', 1, '0101.A02.A10.005.a', '01', 575.52, 31.244, 31.244, 25000, 100, 'x', 'mc', 'Demolizione di muratura', 18.35, '2021-04-30'),
-  (1, 'PR.E.01.A09.B02.045', 1, '01PR.E.01.A09.B02.045', '01', 248.98, 31.92, 31.92, 15000, 100, 'x', 'mq', 'Rimozione di pavimento', 7.8, '2021-04-30'),
-  (1, '01.A04.H10.005.b', 2, '0201.A04.H10.005.b', '02', 1260.23, 9.504, 5.7024, 36000.5, 60, 'x', 'mc', 'Calcestruzzo per strutture', 132.6, '2021-06-30'),
-  (1, '01.A04.F10.005.c', 2, '0201.A04.F10.005.c', '02', 1392.7, 960.48, 576.288, 23999.5, 60, 'x', 'kg', 'Acciaio in barre', 1.45, '2021-06-30'),
-  (1, '25.A15.C60.010.XYZ', 0, '0125.A15.C60.010.XYZ', '01', 656.64, 57.6, 0, 0, 0, 'x', 'mc', 'Scavo fuori fase', 11.4, NULL),
-  (2, '01.A02.A10.005.a', 1, '0101.A02.A10.005.a', '01', 575.52, 31.244, 31.244, 777, 100, 'x', 'mc', 'Riga del secondo SAL', 18.35, '2021-04-30');
-INSERT INTO certipag (ncertifpag, datacertif, imposal, pagato, stampato, perpririt, persecrit, imponetto, primarit, secorit,
-  totpaga, naggiuntiv, sumnondeci, totdeduz, ivap, ivasal, RIT_CAUZIO, IMP_CAUZIO, RIT_ANTICIPO, ANTICIPO_RECU,
-  RIT_INFORTUNI, IMP_INFORTUNI) VALUES
-  (1, '2021-05-10', 100000, 0, 1, -10, 18000, 79050, 90000, 3000, 86955, 'prima', 468000, 13950, 10, 7905, 5, 4500, 10,
-   9000, 0.5, 450);
-INSERT INTO pagamenti (ncertifpag, datacertif, pagato) VALUES (1, '2021-05-10', 79050);
-)");
+        scriviContratto(progetto);
         DaiDirProge(progetto);
         menu = std::make_unique<MenuStampe>();
         PageControl6 = menu->PageControl6.get();
