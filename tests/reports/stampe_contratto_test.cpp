@@ -13,11 +13,14 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
+#include "contract/conto_finale.h"
+#include "contract/sal.h"
 #include "reports/num_lettere.h"
 #include "reports/stampa_appalto_page.h"
 #include "reports/stampa_contabilita_page.h"
 
 #include <QPrintDialog>
+#include <QDate>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -202,6 +205,66 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         for (const QString& t : c.assenti)
             EXPECT_FALSE(tutto.contains(t)) << t.toStdString();
     }
+}
+
+TEST_F(StampeContratto, TheFiguresTheContractWorksOutPrintAsItStoresThem)
+{
+    // The contract of the worked example, its first statement worked out by the
+    // contract's own computation: one item of 200,000.00 in phase 1 executed at
+    // 50%, an additional act of 20,000.00 as phase 2.
+    DataFixture::exec(progetto, R"(
+DELETE FROM contabilita; DELETE FROM cronoprg; DELETE FROM sal; DELETE FROM certipag; DELETE FROM pagamenti;
+UPDATE TOTARTICOLI SET numcrono = 0;
+INSERT INTO contabilita (COMUNE, DESCRIZ1, COMMITTE, IMPRESA, TOT_COMP, VAR_ASTA, NETTO_IMPO, IMP_AGGIU1, CAUZIONE,
+  LIB_IMP, NUM_AGGIO, IVA1, NETTO_PER1, NUMPERI)
+VALUES ('COMUNE DI VALLEVERDE', 'Ristrutturazione della scuola primaria', 'Comune di Valleverde', 'Edilizia Alpina S.r.l.',
+  500000, -10, 450000, 15000, 5, 0.5, 10, 10, 20000, 1);
+INSERT INTO cronoprg (numcrono, descrizio, importo) VALUES (1, '01.A02.A10.005.a', 200000);
+INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa) VALUES (2, 1, 'Atto aggiuntivo uno', 20000, 20000);
+UPDATE TOTARTICOLI SET numcrono = 1, tot_arti_i = 200000, quan_tot_i = 5 WHERE ripcod = '0101.A02.A10.005.a';
+INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, desabb1)
+VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
+)");
+    DaiDirProge(progetto);
+    ASSERT_EQ(nuovoSal(QDate(2021, 3, 15)).esito, EsitoSal::Fatto);
+    ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), 1));
+    ASSERT_TRUE(DataProgePlus->TotACr.locate(QStringLiteral("ripcod"), db::Value(QStringLiteral("0101.A02.A10.005.a"))));
+    DataProgePlus->TotACr.edit();
+    DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(50);
+    DataProgePlus->TotACr.post();
+    applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
+
+    auto testo = [](const QStringList& pagine) {
+        QString t = pagine.join(QLatin1Char('\n'));
+        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+    };
+    const QString stato = testo(pdf(QStringLiteral("sal-calcolato"), true, 0));
+    for (const QString& t : {QStringLiteral("S.A.L. n. 1 a tutto il 15/03/2021"), QStringLiteral("01.A02.A10.005.a"),
+                             QStringLiteral("Totale fase 1 € 100.000,00"), "Diconsi" + lettere(100000)})
+        EXPECT_TRUE(stato.contains(t)) << t.toStdString() << "\n" << stato.toStdString();
+    const QString certificato = testo(pdf(QStringLiteral("certificato-calcolato"), true, 1));
+    for (const QString& t : {QStringLiteral("100.000,00"), QStringLiteral("13.950,00"), QStringLiteral("79.050,00"),
+                             QStringLiteral("7.905,00"), QStringLiteral("86.955,00"), "Diconsi" + lettere(86955)})
+        EXPECT_TRUE(certificato.contains(t)) << t.toStdString() << "\n" << certificato.toStdString();
+    // The guarantee the certificate set on the contract, on the contract data printed afterwards.
+    const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-calcolata"), false, 0));
+    EXPECT_TRUE(anagrafica.contains(QStringLiteral("3.952,50"))) << anagrafica.toStdString();
+
+    // The final account of the worked example, worked out on the contract row.
+    DataFixture::exec(progetto, "UPDATE contabilita SET SCADENZA = '2021-06-30', SOSPENSION = 10, PROROGA = 20, "
+                                "FINITO_LAV = '2021-08-04', IVA_IMPOL1 = 100, TOT_PAGATO = 400000, IMP_AGGIU4 = 1000;");
+    DaiDirProge(progetto);
+    db::Table& contratto = DataProgetto->Contabilita;
+    const DatiContoFinale dati = datiContoFinale(contratto);
+    ASSERT_TRUE(dataMancanteContoFinale(dati).isEmpty());
+    scriviContoFinale(contratto, calcolaContoFinale(dati));
+    ASSERT_NEAR(sql(QStringLiteral("SELECT CRED_IMPRE FROM contabilita")), 89650, 0.005);
+    const QString conto = testo(pdf(QStringLiteral("contofinale-calcolato"), true, 2));
+    for (const QString& t : {QStringLiteral("483.000,00"), QStringLiteral("500,00"), QStringLiteral("89.650,00"),
+                             QStringLiteral("17.450,00"), "Diconsi" + lettere(89650)})
+        EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
 }
 
 TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCode)
