@@ -172,11 +172,13 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         bool contabilita;
         int documento;
         std::vector<QString> presenti, assenti;
+        int pagine = 0; // when it must fit on so many pages
     };
     const Caso casi[] = {
         {"anagrafica", false, 0,
          {"DATI DELL'APPALTO", "Edilizia Alpina S.r.l.", "Arch. Laura Bianchi", "3.952,50", "450.000,00", "20/01/2021"},
-         {}},
+         {},
+         1},
         {"cronoprogramma", false, 1,
          {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1: rampa di accesso", "160.000,00", "Fase 1 - ultimazione 30/04/2021",
           "01.A04.H10.005.b"},
@@ -198,6 +200,9 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         SCOPED_TRACE(c.nome);
         const QStringList pagine = pdf(QString::fromLatin1(c.nome), c.contabilita, c.documento);
         ASSERT_FALSE(pagine.isEmpty());
+        if (c.pagine > 0) {
+            EXPECT_EQ(pagine.size(), c.pagine);
+        }
         QString tutto = pagine.join(QLatin1Char('\n'));
         tutto.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
         for (const QString& t : c.presenti)
