@@ -472,10 +472,7 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
         const QStringList pagine = pdf(QString::fromLatin1(c.nome), c.documento, c.variante);
         ASSERT_FALSE(pagine.isEmpty());
         ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
-        // The PDF writes "fi" and "fl" as the font's ligatures; viewers search them as letters.
-        const QString tutto = pagine.join(QLatin1Char('\n'))
-                                  .replace(QChar(0xFB01), QStringLiteral("fi"))
-                                  .replace(QChar(0xFB02), QStringLiteral("fl"));
+        const QString tutto = pagine.join(QLatin1Char('\n'));
         EXPECT_FALSE(tutto.contains(QStringLiteral("99.ZERO.NULLA.001")));
         const std::vector<const Voce*>& ordine = c.perGruppi ? perCodice : perRipcod;
 

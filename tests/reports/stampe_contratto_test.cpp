@@ -231,13 +231,17 @@ INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcro
 VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
 )");
     DaiDirProge(progetto);
+    // The item of phase 1 executed at the given percentage.
+    auto eseguito = [](double percentuale) {
+        ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), 1));
+        ASSERT_TRUE(DataProgePlus->TotACr.locate(QStringLiteral("ripcod"), db::Value(QStringLiteral("0101.A02.A10.005.a"))));
+        DataProgePlus->TotACr.edit();
+        DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(percentuale);
+        DataProgePlus->TotACr.post();
+        applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    };
     ASSERT_EQ(nuovoSal(QDate(2021, 3, 15)).esito, EsitoSal::Fatto);
-    ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), 1));
-    ASSERT_TRUE(DataProgePlus->TotACr.locate(QStringLiteral("ripcod"), db::Value(QStringLiteral("0101.A02.A10.005.a"))));
-    DataProgePlus->TotACr.edit();
-    DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(50);
-    DataProgePlus->TotACr.post();
-    applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    eseguito(50);
     ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
     ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
 
@@ -257,9 +261,22 @@ VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
     const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-calcolata"), false, 0));
     EXPECT_TRUE(anagrafica.contains(QStringLiteral("3.952,50"))) << anagrafica.toStdString();
 
-    // The final account of the worked example, worked out on the contract row.
+    // The second certificate lists the first payment among the deductions.
+    ASSERT_EQ(salvaSal().esito, EsitoSal::Fatto);
+    ASSERT_EQ(nuovoSal(QDate(2021, 5, 1)).esito, EsitoSal::Fatto);
+    eseguito(75);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    const QString secondo = testo(pdf(QStringLiteral("certificato-secondo"), true, 1));
+    for (const QString& t : {QStringLiteral("N. 2 del 01/05/2021"), QStringLiteral("150.000,00"), QStringLiteral("Pagamenti precedenti:"),
+                             QStringLiteral("certificato n. 1 del 15/03/2021 79.050,00"), QStringLiteral("99.975,00"),
+                             QStringLiteral("39.525,00")})
+        EXPECT_TRUE(secondo.contains(t)) << t.toStdString() << "\n" << secondo.toStdString();
+    EXPECT_FALSE(certificato.contains(QStringLiteral("Pagamenti precedenti"))) << certificato.toStdString();
+
+    // The final account of the worked example, on the contract row given that example's own inputs.
     DataFixture::exec(progetto, "UPDATE contabilita SET SCADENZA = '2021-06-30', SOSPENSION = 10, PROROGA = 20, "
-                                "FINITO_LAV = '2021-08-04', IVA_IMPOL1 = 100, TOT_PAGATO = 400000, IMP_AGGIU4 = 1000;");
+                                "FINITO_LAV = '2021-08-04', IVA_IMPOL1 = 100, TOT_PAGATO = 400000, IMP_AGGIU4 = 1000, "
+                                "TOTAIVA = 9300;");
     DaiDirProge(progetto);
     db::Table& contratto = DataProgetto->Contabilita;
     const DatiContoFinale dati = datiContoFinale(contratto);
