@@ -131,6 +131,41 @@ protected:
 
 } // namespace
 
+TEST_F(StampaProgetto, HasEveryControlByNameAndKindWithItsCaptions)
+{
+    EXPECT_EQ(p->RadioGroup4, p->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup4")));
+    EXPECT_EQ(p->SpeedButton66, p->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton66")));
+    EXPECT_EQ(p->Panel216, p->findChild<ui::Panel*>(QStringLiteral("Panel216")));
+    EXPECT_EQ(p->Panel217, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel217")));
+    EXPECT_EQ(p->RadioGroup6, p->Panel217->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup6")));
+    EXPECT_EQ(p->Panel262, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel262")));
+    EXPECT_EQ(p->RadioGroup15, p->Panel262->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup15")));
+    EXPECT_EQ(p->Panel219, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel219")));
+    EXPECT_EQ(p->RadioGroup5, p->Panel219->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup5")));
+    EXPECT_EQ(p->SpeedButton67, p->Panel219->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton67")));
+    EXPECT_EQ(p->BitBtn6, p->Panel219->findChild<QPushButton*>(QStringLiteral("BitBtn6")));
+
+    EXPECT_EQ(p->RadioGroup4->caption(), QStringLiteral("Stampa Dati di Progetto"));
+    EXPECT_EQ(p->RadioGroup4->items(), (QStringList{"Misure", "Elenco Prezzi per Gruppi", "Elenco Prezzi per Classi",
+                                                    "Computo Metrico Estimativo"}));
+    EXPECT_EQ(p->RadioGroup6->items(),
+              (QStringList{"Completa-analitica con prezzi", "Completa-analitica senza prezzi", "Completa-sintetica con prezzi",
+                           "Completa-sintetica senza prezzi", "Ridotta-analitica con prezzi", "Ridotta-analitica senza prezzi",
+                           "Ridotta-sintetica con prezzi", "Ridotta-sintetica senza prezzi"}));
+    EXPECT_EQ(p->RadioGroup15->caption(), QStringLiteral("Elenco Prezzi"));
+    EXPECT_EQ(p->RadioGroup15->items(), (QStringList{"Con prezzi", "Senza prezzi"}));
+    EXPECT_EQ(p->RadioGroup5->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(p->RadioGroup5->items(), (QStringList{"Anteprima", "Stampante", "Esporta xlsx"}));
+    EXPECT_EQ(p->SpeedButton66->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(p->SpeedButton67->caption(), QStringLiteral("Stampa"));
+    // No option group keeps a selection of its own.
+    for (ui::RadioGroup* g : {p->RadioGroup4, p->RadioGroup6, p->RadioGroup15})
+        EXPECT_EQ(g->itemIndex(), -1);
+    for (QWidget* w : {static_cast<QWidget*>(p->Panel216), static_cast<QWidget*>(p->Panel217),
+                       static_cast<QWidget*>(p->Panel219)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+}
+
 TEST_F(StampaProgetto, EachChoiceConfirmedShowsItsOptionPanels)
 {
     TabSheet30->onShow();

@@ -165,6 +165,54 @@ INSERT INTO pagamenti (ncertifpag, datacertif, pagato) VALUES (1, '2021-05-10', 
 
 } // namespace
 
+TEST_F(StampeContratto, HaveEveryControlByNameAndKindWithItsCaptions)
+{
+    StampaAppaltoPage& a = *appalto;
+    EXPECT_EQ(a.RadioGroup7, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup7")));
+    EXPECT_EQ(a.SpeedButton70, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton70")));
+    EXPECT_EQ(a.Panel239, a.findChild<ui::Panel*>(QStringLiteral("Panel239")));
+    EXPECT_EQ(a.Panel241, a.findChild<ui::Panel*>(QStringLiteral("Panel241")));
+    EXPECT_EQ(a.SpeedButton71, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton71")));
+    EXPECT_EQ(a.BitBtn16, a.findChild<QPushButton*>(QStringLiteral("BitBtn16")));
+    EXPECT_EQ(a.RadioGroup9, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup9")));
+    EXPECT_EQ(a.RadioGroup7->caption(), QStringLiteral("Stampa Dati di Progetto"));
+    EXPECT_EQ(a.RadioGroup7->items(), (QStringList{"Anagrafica Appalto", "Cronoprogramma"}));
+    EXPECT_EQ(a.SpeedButton70->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(a.SpeedButton71->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(a.RadioGroup9->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(a.RadioGroup9->items(), (QStringList{"Anteprima", "Stampante"}));
+    EXPECT_EQ(a.RadioGroup7->itemIndex(), -1);
+    EXPECT_TRUE(a.Panel239->isHidden());
+    EXPECT_TRUE(a.Panel241->isHidden());
+
+    StampaContabilitaPage& c = *contabilita;
+    EXPECT_EQ(c.RadioGroup11, c.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup11")));
+    EXPECT_EQ(c.SpeedButton74, c.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton74")));
+    EXPECT_EQ(c.Panel249, c.findChild<ui::Panel*>(QStringLiteral("Panel249")));
+    EXPECT_EQ(c.DBGrid30, c.Panel249->findChild<ui::DBGrid*>(QStringLiteral("DBGrid30")));
+    EXPECT_EQ(c.SpeedButton75, c.Panel249->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton75")));
+    EXPECT_EQ(c.BitBtn21, c.Panel249->findChild<QPushButton*>(QStringLiteral("BitBtn21")));
+    EXPECT_EQ(c.RadioGroup12, c.Panel249->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup12")));
+    EXPECT_EQ(c.RadioGroup11->caption(), QStringLiteral("Stampa Dati di Contabilità"));
+    EXPECT_EQ(c.RadioGroup11->items(), (QStringList{"Stato Avanzamento Lavori", "Certificati di Pagamento", "Conto Finale"}));
+    EXPECT_EQ(c.SpeedButton74->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(c.SpeedButton75->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(c.LabelSal->text(), QStringLiteral("Scegli il S.A.L. da stampare"));
+    EXPECT_EQ(c.RadioGroup12->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(c.RadioGroup12->items(), (QStringList{"Anteprima", "Stampante"}));
+    QStringList titoli, campi;
+    for (const ui::DBGridColumn& col : c.DBGrid30->columns()) {
+        titoli << col.title;
+        campi << col.fieldName;
+    }
+    EXPECT_EQ(titoli, (QStringList{"Num.", "Data", "Importo"}));
+    EXPECT_EQ(campi, (QStringList{"ncertifpag", "datacertif", "pagato"}));
+    EXPECT_TRUE(c.DBGrid30->isReadOnly());
+    EXPECT_EQ(c.DBGrid30->dataSource(), &DataProgetto->DPagamenti);
+    EXPECT_EQ(c.RadioGroup11->itemIndex(), -1);
+    EXPECT_TRUE(c.Panel249->isHidden());
+}
+
 TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
 {
     struct Caso {
@@ -289,18 +337,52 @@ VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
         EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
 }
 
-TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCode)
+TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCodeAndReadsTheRowsItFilters)
 {
+    // What each print reads: the filter, whether it is on, and the order of the tables it sets.
+    struct Tabella {
+        QString filtro;
+        bool filtrata;
+        QString ordine;
+        bool legata;
+    };
+    auto tabella = [](db::Table& t) { return Tabella{t.filter(), t.filtered(), t.sort(), t.masterSource() != nullptr}; };
     struct Caso {
         bool contabilita;
         int documento;
         const char* titolo;
+        std::vector<std::pair<db::Table*, Tabella>> tabelle;
     };
-    for (const Caso c : {Caso{false, 0, "AnagraficaAppaltoP1"}, Caso{false, 1, "Cronoprogramma P1"},
-                         Caso{true, 0, "SAL n. 1-P1"}, Caso{true, 1, "Pagamento n. 1-P1"}, Caso{true, 2, "Conto Finale 1-P1"}}) {
+    TDataProgetto& d = *DataProgetto;
+    const Tabella voci = tabella(d.Totarti);
+    const Caso casi[] = {
+        {false, 0, "AnagraficaAppaltoP1", {{&d.Totarti, voci}}},
+        {false, 1, "Cronoprogramma P1",
+         {{&d.Totarti, {"numcrono>0", true, "NUMCRONO,RIPCOD", false}}, {&d.Cronoprg, {"Importo<>0", true, d.Cronoprg.sort(), false}}}},
+        {true, 0, "SAL n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 1, "Pagamento n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 2, "Conto Finale 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.titolo);
         QString titolo;
-        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
-            titolo = d.windowTitle();
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& dlg) {
+            titolo = dlg.windowTitle();
+            for (const auto& [t, atteso] : c.tabelle) {
+                SCOPED_TRACE(t->name().toStdString());
+                const Tabella ora = tabella(*t);
+                EXPECT_EQ(ora.filtro, atteso.filtro);
+                EXPECT_EQ(ora.filtrata, atteso.filtrata);
+                EXPECT_EQ(ora.ordine, atteso.ordine);
+                EXPECT_EQ(ora.legata, atteso.legata);
+                EXPECT_TRUE(t->active());
+            }
             return int(QDialog::Accepted);
         });
         if (c.contabilita)
