@@ -103,6 +103,16 @@ protected:
         });
     }
 
+    // The items as the prints take them: class after class, in ripcod order.
+    std::vector<const Voce*> inOrdine() const
+    {
+        std::vector<const Voce*> ordine;
+        for (const Voce& v : voci)
+            ordine.push_back(&v);
+        std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
+        return ordine;
+    }
+
     // The item totals as the bill-of-quantities page has them.
     void expectRestState(const QString& filtro = QStringLiteral("codice<>''"))
     {
@@ -120,6 +130,41 @@ protected:
 };
 
 } // namespace
+
+TEST_F(StampaProgetto, HasEveryControlByNameAndKindWithItsCaptions)
+{
+    EXPECT_EQ(p->RadioGroup4, p->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup4")));
+    EXPECT_EQ(p->SpeedButton66, p->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton66")));
+    EXPECT_EQ(p->Panel216, p->findChild<ui::Panel*>(QStringLiteral("Panel216")));
+    EXPECT_EQ(p->Panel217, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel217")));
+    EXPECT_EQ(p->RadioGroup6, p->Panel217->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup6")));
+    EXPECT_EQ(p->Panel262, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel262")));
+    EXPECT_EQ(p->RadioGroup15, p->Panel262->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup15")));
+    EXPECT_EQ(p->Panel219, p->Panel216->findChild<ui::Panel*>(QStringLiteral("Panel219")));
+    EXPECT_EQ(p->RadioGroup5, p->Panel219->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup5")));
+    EXPECT_EQ(p->SpeedButton67, p->Panel219->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton67")));
+    EXPECT_EQ(p->BitBtn6, p->Panel219->findChild<QPushButton*>(QStringLiteral("BitBtn6")));
+
+    EXPECT_EQ(p->RadioGroup4->caption(), QStringLiteral("Stampa Dati di Progetto"));
+    EXPECT_EQ(p->RadioGroup4->items(), (QStringList{"Misure", "Elenco Prezzi per Gruppi", "Elenco Prezzi per Classi",
+                                                    "Computo Metrico Estimativo"}));
+    EXPECT_EQ(p->RadioGroup6->items(),
+              (QStringList{"Completa-analitica con prezzi", "Completa-analitica senza prezzi", "Completa-sintetica con prezzi",
+                           "Completa-sintetica senza prezzi", "Ridotta-analitica con prezzi", "Ridotta-analitica senza prezzi",
+                           "Ridotta-sintetica con prezzi", "Ridotta-sintetica senza prezzi"}));
+    EXPECT_EQ(p->RadioGroup15->caption(), QStringLiteral("Elenco Prezzi"));
+    EXPECT_EQ(p->RadioGroup15->items(), (QStringList{"Con prezzi", "Senza prezzi"}));
+    EXPECT_EQ(p->RadioGroup5->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(p->RadioGroup5->items(), (QStringList{"Anteprima", "Stampante", "Esporta xlsx"}));
+    EXPECT_EQ(p->SpeedButton66->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(p->SpeedButton67->caption(), QStringLiteral("Stampa"));
+    // No option group keeps a selection of its own.
+    for (ui::RadioGroup* g : {p->RadioGroup4, p->RadioGroup6, p->RadioGroup15})
+        EXPECT_EQ(g->itemIndex(), -1);
+    for (QWidget* w : {static_cast<QWidget*>(p->Panel216), static_cast<QWidget*>(p->Panel217),
+                       static_cast<QWidget*>(p->Panel219)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+}
 
 TEST_F(StampaProgetto, EachChoiceConfirmedShowsItsOptionPanels)
 {
@@ -207,71 +252,6 @@ TEST_F(StampaProgetto, EachDocumentPrintsItsTemplateUnderItsTitle)
         EXPECT_EQ(report::variables().value(QStringLiteral("codiceproge")).toString(), QStringLiteral("P1"));
         expectRestState();
     }
-}
-
-TEST_F(StampaProgetto, TheBillOfQuantitiesAddsUpAsItsMeasurements)
-{
-    const QStringList pagine = pdf(QStringLiteral("computo"), 3, 0);
-    ASSERT_GE(pagine.size(), 3) << pagine.join('|').toStdString();
-    const QString tutto = pagine.join(QLatin1Char('\n'));
-    // Long codes and the measurement lines whole.
-    for (const Voce& v : voci) {
-        EXPECT_TRUE(tutto.contains(v.codice)) << v.codice.toStdString();
-        for (const Misura& m : v.misure)
-            EXPECT_TRUE(tutto.contains(m.espressione)) << m.espressione.toStdString();
-    }
-    EXPECT_TRUE(tutto.contains(QStringLiteral("A dedurre vano porta")));
-    EXPECT_TRUE(tutto.contains(QStringLiteral("-0,76")));
-
-    // The items as they print: class after class, in ripcod order, each with its amount.
-    std::vector<const Voce*> ordine;
-    for (const Voce& v : voci)
-        ordine.push_back(&v);
-    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
-    const QRegularExpression sommano(QStringLiteral("Sommano \\S+\\s+(-?[\\d.]+,\\d\\d)\\s+([\\d.]+,\\d\\d)\\s+(-?[\\d.]+,\\d\\d)"));
-    const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?(-?[\\d.]+,\\d\\d)\\s*$"),
-                                    QRegularExpression::MultilineOption);
-    const QRegularExpression riportare(QStringLiteral("A riportare\\s+(-?[\\d.]+,\\d\\d)"));
-    const QRegularExpression riporto(QStringLiteral("Riporto\\s+(-?[\\d.]+,\\d\\d)"));
-    size_t stampate = 0;
-    double finOra = 0;
-    QString precedente;
-    for (int k = 0; k < pagine.size(); ++k) {
-        SCOPED_TRACE(k + 1);
-        for (auto it = sommano.globalMatch(pagine[k]); it.hasNext();) {
-            const auto m = it.next();
-            ASSERT_LT(stampate, ordine.size());
-            const Voce& v = *ordine[stampate++];
-            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
-            EXPECT_NEAR(numero(m.captured(1)), misurato, 0.0051) << v.codice.toStdString();
-            EXPECT_NEAR(numero(m.captured(3)), misurato * v.prezzo, 0.0051) << v.codice.toStdString();
-            finOra += misurato * v.prezzo;
-        }
-        // What the page carries forward is what has printed so far, and the next page brings it back.
-        const auto a = riportare.match(pagine[k]);
-        ASSERT_TRUE(a.hasMatch()) << pagine[k].toStdString();
-        EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
-        const auto r = riporto.match(pagine[k]);
-        if (k == 0) {
-            EXPECT_FALSE(r.hasMatch());
-        } else {
-            EXPECT_TRUE(r.hasMatch());
-            EXPECT_EQ(r.captured(1), precedente);
-        }
-        precedente = a.captured(1);
-    }
-    EXPECT_EQ(stampate, ordine.size());
-    std::map<QString, double> classi;
-    for (auto it = classe.globalMatch(tutto); it.hasNext();) {
-        const auto m = it.next();
-        classi[m.captured(1)] = numero(m.captured(2));
-    }
-    ASSERT_EQ(classi.size(), 3u);
-    for (const auto& [n, importo] : classi)
-        EXPECT_NEAR(importo, totaleMisure(n), 0.0051) << n.toStdString();
-    const auto totale = QRegularExpression(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+([\\d.]+,\\d\\d)")).match(tutto);
-    ASSERT_TRUE(totale.hasMatch());
-    EXPECT_NEAR(numero(totale.captured(1)), totaleProgetto(), 0.0051);
 }
 
 TEST_F(StampaProgetto, ThePricedBillEndsWithItsTotalAndTheProjectTotalInWords)
@@ -415,10 +395,7 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
                 n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
         return n;
     };
-    std::vector<const Voce*> ordine;
-    for (const Voce& v : voci)
-        ordine.push_back(&v);
-    std::sort(ordine.begin(), ordine.end(), [](const Voce* a, const Voce* b) { return ripcod(*a) < ripcod(*b); });
+    const std::vector<const Voce*> ordine = inOrdine();
     size_t voce = 0;
     int intestazioni = 0, riportare = 0, riporto = 0;
     std::map<QString, double> classi;
@@ -475,4 +452,154 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     const QString contenuto = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
     EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+}
+
+TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)
+{
+    // What the last figure of an item's own row is.
+    enum class Riga { Niente, Prezzo, Quantita, Importo };
+    struct Caso {
+        int documento, variante;
+        const char* nome;
+        bool perGruppi;   // the items of the price list, once each, by code
+        bool sommano;     // a closing line under each item's measurements ("Sommano", "Totale misure")
+        bool prezzi;      // price and amount on the closing line, carried sums and totals
+        Riga riga;
+    };
+    const Caso casi[] = {
+        {0, -1, "misure", false, true, false, Riga::Niente},
+        {1, 0, "gruppi-prezzi", true, false, false, Riga::Prezzo},
+        {1, 1, "gruppi-senza", true, false, false, Riga::Niente},
+        {2, 0, "classi-prezzi", false, false, false, Riga::Prezzo},
+        {2, 1, "classi-senza", false, false, false, Riga::Niente},
+        {3, 0, "CA-CP", false, true, true, Riga::Niente},
+        {3, 1, "CA-SP", false, true, false, Riga::Niente},
+        {3, 2, "CS-CP", false, false, true, Riga::Importo},
+        {3, 3, "CS-SP", false, false, false, Riga::Quantita},
+        {3, 4, "RA-CP", false, true, true, Riga::Niente},
+        {3, 5, "RA-SP", false, true, false, Riga::Niente},
+        {3, 6, "RS-CP", false, false, true, Riga::Importo},
+        {3, 7, "RS-SP", false, false, false, Riga::Quantita},
+    };
+    const std::vector<const Voce*> perRipcod = inOrdine();
+    std::vector<const Voce*> perCodice;
+    for (const Voce* v : perRipcod)
+        if (std::none_of(perCodice.begin(), perCodice.end(), [&](const Voce* w) { return w->codice == v->codice; }))
+            perCodice.push_back(v);
+    std::sort(perCodice.begin(), perCodice.end(), [](const Voce* a, const Voce* b) { return a->codice < b->codice; });
+    auto misurato = [&](const Voce& v) {
+        return sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+    };
+
+    const QString importo = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
+    // An item's row: its number, its code (with dots), and the last figure of the line.
+    const QRegularExpression rigaVoce(QStringLiteral("^\\s*(\\d+)\\s+(\\S+\\.\\S+)\\s{2,}(?:.*\\s%1\\s*|.*)$").arg(importo),
+                                      QRegularExpression::MultilineOption);
+    const QRegularExpression chiusura(QStringLiteral("(?:Sommano|Totale misure) (\\S+)\\s+%1(?:\\s+%1\\s+%1)?\\s*$").arg(importo),
+                                      QRegularExpression::MultilineOption);
+    const QRegularExpression riportare(QStringLiteral("A riportare\\s+") + importo);
+    const QRegularExpression riporto(QStringLiteral("Riporto\\s+") + importo);
+    const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?%1\\s*$").arg(importo), QRegularExpression::MultilineOption);
+    const QRegularExpression totale(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+") + importo);
+
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList pagine = pdf(QString::fromLatin1(c.nome), c.documento, c.variante);
+        ASSERT_FALSE(pagine.isEmpty());
+        ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+        const QString tutto = pagine.join(QLatin1Char('\n'));
+        EXPECT_FALSE(tutto.contains(QStringLiteral("99.ZERO.NULLA.001")));
+        const std::vector<const Voce*>& ordine = c.perGruppi ? perCodice : perRipcod;
+
+        size_t righe = 0, chiuse = 0;
+        double finOra = 0;
+        QString precedente;
+        for (int k = 0; k < pagine.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            // Each item's row whole, in order, numbered on from the page before.
+            for (auto it = rigaVoce.globalMatch(pagine[k]); it.hasNext();) {
+                const auto m = it.next();
+                ASSERT_LT(righe, ordine.size()) << m.captured(0).toStdString();
+                const Voce& v = *ordine[righe++];
+                EXPECT_EQ(m.captured(1).toInt(), int(righe));
+                EXPECT_EQ(m.captured(2), v.codice);
+                const QString ultimo = m.captured(3);
+                switch (c.riga) {
+                case Riga::Niente:
+                    EXPECT_TRUE(ultimo.isEmpty()) << m.captured(0).toStdString();
+                    break;
+                case Riga::Prezzo:
+                    EXPECT_NEAR(numero(ultimo), v.prezzo, 0.0051) << v.codice.toStdString();
+                    break;
+                case Riga::Quantita:
+                    EXPECT_NEAR(numero(ultimo), misurato(v), 0.0051) << v.codice.toStdString();
+                    break;
+                case Riga::Importo:
+                    EXPECT_NEAR(numero(ultimo), misurato(v) * v.prezzo, 0.0051) << v.codice.toStdString();
+                    finOra += misurato(v) * v.prezzo;
+                    break;
+                }
+            }
+            // Each item's closing line under its measurements, in order.
+            for (auto it = chiusura.globalMatch(pagine[k]); it.hasNext();) {
+                const auto m = it.next();
+                ASSERT_TRUE(c.sommano) << m.captured(0).toStdString();
+                ASSERT_LT(chiuse, ordine.size());
+                const Voce& v = *ordine[chiuse++];
+                EXPECT_EQ(m.captured(1), v.unita);
+                EXPECT_NEAR(numero(m.captured(2)), misurato(v), 0.0051) << v.codice.toStdString();
+                EXPECT_EQ(m.captured(3).isEmpty(), !c.prezzi) << m.captured(0).toStdString();
+                if (c.prezzi) {
+                    EXPECT_NEAR(numero(m.captured(3)), v.prezzo, 0.0051);
+                    EXPECT_NEAR(numero(m.captured(4)), misurato(v) * v.prezzo, 0.0051);
+                    finOra += misurato(v) * v.prezzo;
+                }
+            }
+            // What a page carries forward is what has printed so far; the next page brings it back.
+            const auto a = riportare.match(pagine[k]);
+            const auto r = riporto.match(pagine[k]);
+            EXPECT_EQ(a.hasMatch(), c.prezzi);
+            if (c.prezzi) {
+                EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
+                EXPECT_EQ(r.hasMatch(), k > 0);
+                if (k > 0) {
+                    EXPECT_EQ(r.captured(1), precedente);
+                }
+                precedente = a.captured(1);
+            } else {
+                EXPECT_FALSE(r.hasMatch());
+            }
+        }
+        EXPECT_EQ(righe, ordine.size());
+        EXPECT_EQ(chiuse, c.sommano ? ordine.size() : 0u);
+        // The measurement lines whole, deductions with their sign.
+        for (const Voce* v : ordine)
+            for (const Misura& m : v->misure) {
+                if (c.sommano) {
+                    EXPECT_TRUE(tutto.contains(m.espressione)) << m.espressione.toStdString();
+                }
+                EXPECT_EQ(tutto.contains(m.descrizione), c.sommano) << m.descrizione.toStdString();
+            }
+        EXPECT_EQ(tutto.contains(QStringLiteral("-0,76")), c.sommano);
+
+        // The class totals and the total of the priced bills are those of the measurements.
+        std::map<QString, double> classi;
+        for (auto it = classe.globalMatch(tutto); it.hasNext();) {
+            const auto m = it.next();
+            classi[m.captured(1)] = numero(m.captured(2));
+        }
+        const auto t = totale.match(tutto);
+        EXPECT_EQ(t.hasMatch(), c.prezzi);
+        if (c.prezzi) {
+            ASSERT_EQ(classi.size(), 3u);
+            for (const auto& [n, imp] : classi)
+                EXPECT_NEAR(imp, totaleMisure(n), 0.0051) << n.toStdString();
+            EXPECT_NEAR(numero(t.captured(1)), totaleProgetto(), 0.0051);
+        } else {
+            EXPECT_TRUE(classi.empty());
+        }
+        if (c.documento == 3 && !c.prezzi) {
+            EXPECT_FALSE(tutto.contains(QStringLiteral("1.234,56")));
+        }
+    }
 }

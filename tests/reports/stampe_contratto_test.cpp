@@ -13,11 +13,14 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
+#include "contract/conto_finale.h"
+#include "contract/sal.h"
 #include "reports/num_lettere.h"
 #include "reports/stampa_appalto_page.h"
 #include "reports/stampa_contabilita_page.h"
 
 #include <QPrintDialog>
+#include <QDate>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -126,6 +129,54 @@ protected:
 
 } // namespace
 
+TEST_F(StampeContratto, HaveEveryControlByNameAndKindWithItsCaptions)
+{
+    StampaAppaltoPage& a = *appalto;
+    EXPECT_EQ(a.RadioGroup7, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup7")));
+    EXPECT_EQ(a.SpeedButton70, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton70")));
+    EXPECT_EQ(a.Panel239, a.findChild<ui::Panel*>(QStringLiteral("Panel239")));
+    EXPECT_EQ(a.Panel241, a.findChild<ui::Panel*>(QStringLiteral("Panel241")));
+    EXPECT_EQ(a.SpeedButton71, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton71")));
+    EXPECT_EQ(a.BitBtn16, a.findChild<QPushButton*>(QStringLiteral("BitBtn16")));
+    EXPECT_EQ(a.RadioGroup9, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup9")));
+    EXPECT_EQ(a.RadioGroup7->caption(), QStringLiteral("Stampa Dati di Progetto"));
+    EXPECT_EQ(a.RadioGroup7->items(), (QStringList{"Anagrafica Appalto", "Cronoprogramma"}));
+    EXPECT_EQ(a.SpeedButton70->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(a.SpeedButton71->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(a.RadioGroup9->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(a.RadioGroup9->items(), (QStringList{"Anteprima", "Stampante"}));
+    EXPECT_EQ(a.RadioGroup7->itemIndex(), -1);
+    EXPECT_TRUE(a.Panel239->isHidden());
+    EXPECT_TRUE(a.Panel241->isHidden());
+
+    StampaContabilitaPage& c = *contabilita;
+    EXPECT_EQ(c.RadioGroup11, c.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup11")));
+    EXPECT_EQ(c.SpeedButton74, c.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton74")));
+    EXPECT_EQ(c.Panel249, c.findChild<ui::Panel*>(QStringLiteral("Panel249")));
+    EXPECT_EQ(c.DBGrid30, c.Panel249->findChild<ui::DBGrid*>(QStringLiteral("DBGrid30")));
+    EXPECT_EQ(c.SpeedButton75, c.Panel249->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton75")));
+    EXPECT_EQ(c.BitBtn21, c.Panel249->findChild<QPushButton*>(QStringLiteral("BitBtn21")));
+    EXPECT_EQ(c.RadioGroup12, c.Panel249->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup12")));
+    EXPECT_EQ(c.RadioGroup11->caption(), QStringLiteral("Stampa Dati di Contabilità"));
+    EXPECT_EQ(c.RadioGroup11->items(), (QStringList{"Stato Avanzamento Lavori", "Certificati di Pagamento", "Conto Finale"}));
+    EXPECT_EQ(c.SpeedButton74->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(c.SpeedButton75->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(c.LabelSal->text(), QStringLiteral("Scegli il S.A.L. da stampare"));
+    EXPECT_EQ(c.RadioGroup12->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(c.RadioGroup12->items(), (QStringList{"Anteprima", "Stampante"}));
+    QStringList titoli, campi;
+    for (const ui::DBGridColumn& col : c.DBGrid30->columns()) {
+        titoli << col.title;
+        campi << col.fieldName;
+    }
+    EXPECT_EQ(titoli, (QStringList{"Num.", "Data", "Importo"}));
+    EXPECT_EQ(campi, (QStringList{"ncertifpag", "datacertif", "pagato"}));
+    EXPECT_TRUE(c.DBGrid30->isReadOnly());
+    EXPECT_EQ(c.DBGrid30->dataSource(), &DataProgetto->DPagamenti);
+    EXPECT_EQ(c.RadioGroup11->itemIndex(), -1);
+    EXPECT_TRUE(c.Panel249->isHidden());
+}
+
 TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
 {
     struct Caso {
@@ -133,11 +184,13 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         bool contabilita;
         int documento;
         std::vector<QString> presenti, assenti;
+        int pagine = 0; // when it must fit on so many pages
     };
     const Caso casi[] = {
         {"anagrafica", false, 0,
          {"DATI DELL'APPALTO", "Edilizia Alpina S.r.l.", "Arch. Laura Bianchi", "3.952,50", "450.000,00", "20/01/2021"},
-         {}},
+         {},
+         1},
         {"cronoprogramma", false, 1,
          {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1: rampa di accesso", "160.000,00", "Fase 1 - ultimazione 30/04/2021",
           "01.A04.H10.005.b"},
@@ -159,6 +212,9 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         SCOPED_TRACE(c.nome);
         const QStringList pagine = pdf(QString::fromLatin1(c.nome), c.contabilita, c.documento);
         ASSERT_FALSE(pagine.isEmpty());
+        if (c.pagine > 0) {
+            EXPECT_EQ(pagine.size(), c.pagine);
+        }
         QString tutto = pagine.join(QLatin1Char('\n'));
         tutto.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
         for (const QString& t : c.presenti)
@@ -168,18 +224,129 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
     }
 }
 
-TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCode)
+TEST_F(StampeContratto, TheFiguresTheContractWorksOutPrintAsItStoresThem)
 {
+    // The contract of the worked example, its first statement worked out by the
+    // contract's own computation: one item of 200,000.00 in phase 1 executed at
+    // 50%, an additional act of 20,000.00 as phase 2.
+    DataFixture::exec(progetto, R"(
+DELETE FROM contabilita; DELETE FROM cronoprg; DELETE FROM sal; DELETE FROM certipag; DELETE FROM pagamenti;
+UPDATE TOTARTICOLI SET numcrono = 0;
+INSERT INTO contabilita (COMUNE, DESCRIZ1, COMMITTE, IMPRESA, TOT_COMP, VAR_ASTA, NETTO_IMPO, IMP_AGGIU1, CAUZIONE,
+  LIB_IMP, NUM_AGGIO, IVA1, NETTO_PER1, NUMPERI)
+VALUES ('COMUNE DI VALLEVERDE', 'Ristrutturazione della scuola primaria', 'Comune di Valleverde', 'Edilizia Alpina S.r.l.',
+  500000, -10, 450000, 15000, 5, 0.5, 10, 10, 20000, 1);
+INSERT INTO cronoprg (numcrono, descrizio, importo) VALUES (1, '01.A02.A10.005.a', 200000);
+INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa) VALUES (2, 1, 'Atto aggiuntivo uno', 20000, 20000);
+UPDATE TOTARTICOLI SET numcrono = 1, tot_arti_i = 200000, quan_tot_i = 5 WHERE ripcod = '0101.A02.A10.005.a';
+INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, desabb1)
+VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
+)");
+    DaiDirProge(progetto);
+    // The item of phase 1 executed at the given percentage.
+    auto eseguito = [](double percentuale) {
+        ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), 1));
+        ASSERT_TRUE(DataProgePlus->TotACr.locate(QStringLiteral("ripcod"), db::Value(QStringLiteral("0101.A02.A10.005.a"))));
+        DataProgePlus->TotACr.edit();
+        DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(percentuale);
+        DataProgePlus->TotACr.post();
+        applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    };
+    ASSERT_EQ(nuovoSal(QDate(2021, 3, 15)).esito, EsitoSal::Fatto);
+    eseguito(50);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
+
+    auto testo = [](const QStringList& pagine) {
+        QString t = pagine.join(QLatin1Char('\n'));
+        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+    };
+    const QString stato = testo(pdf(QStringLiteral("sal-calcolato"), true, 0));
+    for (const QString& t : {QStringLiteral("S.A.L. n. 1 a tutto il 15/03/2021"), QStringLiteral("01.A02.A10.005.a"),
+                             QStringLiteral("Totale fase 1 € 100.000,00"), "Diconsi" + lettere(100000)})
+        EXPECT_TRUE(stato.contains(t)) << t.toStdString() << "\n" << stato.toStdString();
+    const QString certificato = testo(pdf(QStringLiteral("certificato-calcolato"), true, 1));
+    for (const QString& t : {QStringLiteral("100.000,00"), QStringLiteral("13.950,00"), QStringLiteral("79.050,00"),
+                             QStringLiteral("7.905,00"), QStringLiteral("86.955,00"), "Diconsi" + lettere(86955)})
+        EXPECT_TRUE(certificato.contains(t)) << t.toStdString() << "\n" << certificato.toStdString();
+    // The guarantee the certificate set on the contract, on the contract data printed afterwards.
+    const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-calcolata"), false, 0));
+    EXPECT_TRUE(anagrafica.contains(QStringLiteral("3.952,50"))) << anagrafica.toStdString();
+
+    // The second certificate lists the first payment among the deductions.
+    ASSERT_EQ(salvaSal().esito, EsitoSal::Fatto);
+    ASSERT_EQ(nuovoSal(QDate(2021, 5, 1)).esito, EsitoSal::Fatto);
+    eseguito(75);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    const QString secondo = testo(pdf(QStringLiteral("certificato-secondo"), true, 1));
+    for (const QString& t : {QStringLiteral("N. 2 del 01/05/2021"), QStringLiteral("150.000,00"), QStringLiteral("Pagamenti precedenti:"),
+                             QStringLiteral("certificato n. 1 del 15/03/2021 79.050,00"), QStringLiteral("99.975,00"),
+                             QStringLiteral("39.525,00")})
+        EXPECT_TRUE(secondo.contains(t)) << t.toStdString() << "\n" << secondo.toStdString();
+    EXPECT_FALSE(certificato.contains(QStringLiteral("Pagamenti precedenti"))) << certificato.toStdString();
+
+    // The final account of the worked example, on the contract row given that example's own inputs.
+    DataFixture::exec(progetto, "UPDATE contabilita SET SCADENZA = '2021-06-30', SOSPENSION = 10, PROROGA = 20, "
+                                "FINITO_LAV = '2021-08-04', IVA_IMPOL1 = 100, TOT_PAGATO = 400000, IMP_AGGIU4 = 1000, "
+                                "TOTAIVA = 9300;");
+    DaiDirProge(progetto);
+    db::Table& contratto = DataProgetto->Contabilita;
+    const DatiContoFinale dati = datiContoFinale(contratto);
+    ASSERT_TRUE(dataMancanteContoFinale(dati).isEmpty());
+    scriviContoFinale(contratto, calcolaContoFinale(dati));
+    ASSERT_NEAR(sql(QStringLiteral("SELECT CRED_IMPRE FROM contabilita")), 89650, 0.005);
+    const QString conto = testo(pdf(QStringLiteral("contofinale-calcolato"), true, 2));
+    for (const QString& t : {QStringLiteral("483.000,00"), QStringLiteral("500,00"), QStringLiteral("89.650,00"),
+                             QStringLiteral("17.450,00"), "Diconsi" + lettere(89650)})
+        EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
+}
+
+TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCodeAndReadsTheRowsItFilters)
+{
+    // What each print reads: the filter, whether it is on, and the order of the tables it sets.
+    struct Tabella {
+        QString filtro;
+        bool filtrata;
+        QString ordine;
+        bool legata;
+    };
+    auto tabella = [](db::Table& t) { return Tabella{t.filter(), t.filtered(), t.sort(), t.masterSource() != nullptr}; };
     struct Caso {
         bool contabilita;
         int documento;
         const char* titolo;
+        std::vector<std::pair<db::Table*, Tabella>> tabelle;
     };
-    for (const Caso c : {Caso{false, 0, "AnagraficaAppaltoP1"}, Caso{false, 1, "Cronoprogramma P1"},
-                         Caso{true, 0, "SAL n. 1-P1"}, Caso{true, 1, "Pagamento n. 1-P1"}, Caso{true, 2, "Conto Finale 1-P1"}}) {
+    TDataProgetto& d = *DataProgetto;
+    const Tabella voci = tabella(d.Totarti);
+    const Caso casi[] = {
+        {false, 0, "AnagraficaAppaltoP1", {{&d.Totarti, voci}}},
+        {false, 1, "Cronoprogramma P1",
+         {{&d.Totarti, {"numcrono>0", true, "NUMCRONO,RIPCOD", false}}, {&d.Cronoprg, {"Importo<>0", true, d.Cronoprg.sort(), false}}}},
+        {true, 0, "SAL n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 1, "Pagamento n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 2, "Conto Finale 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.titolo);
         QString titolo;
-        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
-            titolo = d.windowTitle();
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& dlg) {
+            titolo = dlg.windowTitle();
+            for (const auto& [t, atteso] : c.tabelle) {
+                SCOPED_TRACE(t->name().toStdString());
+                const Tabella ora = tabella(*t);
+                EXPECT_EQ(ora.filtro, atteso.filtro);
+                EXPECT_EQ(ora.filtrata, atteso.filtrata);
+                EXPECT_EQ(ora.ordine, atteso.ordine);
+                EXPECT_EQ(ora.legata, atteso.legata);
+                EXPECT_TRUE(t->active());
+            }
             return int(QDialog::Accepted);
         });
         if (c.contabilita)
