@@ -14,6 +14,7 @@
 #include "data/opening.h"
 #include "estimate/estimate_pages.h"
 #include "platform/db/errors.h"
+#include "platform/report/designer_window.h"
 #include "platform/report/report_variables.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -358,6 +359,7 @@ void TQuotrixF::creaMenu()
     Button2->setMinimumHeight(34);
     report->addWidget(Button2);
     col->addWidget(PanelReport);
+    ui::onClicked(Button2, [this] { Button2Click(); });
 }
 
 void TQuotrixF::creaSchede()
@@ -710,6 +712,18 @@ void TQuotrixF::SpeedButton49Click()
 {
     if (SistemaF)
         ui::execModal(*SistemaF);
+}
+
+void TQuotrixF::Button2Click()
+{
+    const QString file = ui::chooseOpenFile(QStringLiteral("Apri"), QStringLiteral("LazReport|*.lrf"),
+                                            sys::programFolder() + QStringLiteral("Report"));
+    if (file.isEmpty())
+        return;
+    // A file the engine cannot read ends here with its message, and no designer opens.
+    frReport1->loadFromFile(file);
+    report::DesignerWindow frDesigner1(*frReport1, this);
+    ui::execModal(frDesigner1);
 }
 
 void TQuotrixF::SpeedButton10Click()

@@ -62,6 +62,9 @@ public:
     void PageControl6Change();
     void Panel20Enter();
 
+    // ---- report designer
+    void Button2Click();
+
     // ---- companion programs
     void SpeedButton5Click();
     void SpeedButton24Click();

@@ -2,7 +2,10 @@
 
 #include "app/frame_pictures.h"
 #include "common/messages.h"
+#include "common/open_file.h"
 #include "common/screen_fit.h"
+#include "platform/sys/program_folder.h"
+#include "platform/ui/builders.h"
 #include "platform/ui/handler.h"
 
 #include <QHBoxLayout>
@@ -145,17 +148,73 @@ void TSistemaF::creaMenuStampe()
                              kColoreGruppo, true);
     SpeedButton17->onClick = [this] { SpeedButton17Click(); };
     col->addWidget(SpeedButton17);
-    // The groups of sample prints; their buttons come with the prints.
+    // The groups of sample prints, each a category button over its panel of documents.
     Panel40 = new ui::CaptionPanel(Panel1, QStringLiteral("Panel40"));
     Panel42 = new ui::CaptionPanel(Panel1, QStringLiteral("Panel42"));
     Panel44 = new ui::CaptionPanel(Panel1, QStringLiteral("Panel44"));
     Panel46 = new ui::CaptionPanel(Panel1, QStringLiteral("Panel46"));
-    for (ui::CaptionPanel* p : {Panel40, Panel42, Panel44, Panel46}) {
-        auto* l = new QVBoxLayout(p);
+    struct Documento {
+        QPushButton** member;
+        const char* name;
+        const char* caption;
+        void (TSistemaF::*click)(); // nullptr: no action
+    };
+    struct Categoria {
+        ui::CaptionPanel* group;
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        void (TSistemaF::*click)();
+        ui::CaptionPanel** panel;
+        const char* panelName;
+        std::vector<Documento> documenti;
+    };
+    const std::vector<Categoria> categorie = {
+        {Panel40, &BitBtn8, "BitBtn8", "Archivi di base", &TSistemaF::BitBtn8Click, &Panel41, "Panel41",
+         {{&BitBtn5, "BitBtn5", "Gruppi", &TSistemaF::BitBtn5Click},
+          {&BitBtn7, "BitBtn7", "Elenco prezzi", &TSistemaF::BitBtn7Click},
+          {&BitBtn9, "BitBtn9", "Prezzi elementari", &TSistemaF::BitBtn9Click},
+          {&BitBtn10, "BitBtn10", "Analisi prezzi", &TSistemaF::BitBtn10Click},
+          {&BitBtn23, "BitBtn23", "Sez. Prezzi Elementari", &TSistemaF::BitBtn23Click}}},
+        {Panel42, &BitBtn11, "BitBtn11", "Progetto", &TSistemaF::BitBtn11Click, &Panel43, "Panel43",
+         {{&BitBtn12, "BitBtn12", "Sintetica misure", &TSistemaF::BitBtn12Click},
+          {&BitBtn13, "BitBtn13", "Elenco prezzi", &TSistemaF::BitBtn13Click},
+          {&BitBtn14, "BitBtn14", "Computo Metrico Estimativo", &TSistemaF::BitBtn14Click}}},
+        {Panel44, &BitBtn15, "BitBtn15", "Appalto", &TSistemaF::BitBtn15Click, &Panel45, "Panel45",
+         {{&BitBtn16, "BitBtn16", "Angrafica appalto", nullptr},
+          {&BitBtn17, "BitBtn17", "Cronoprogramma", &TSistemaF::BitBtn17Click},
+          {&BitBtn18, "BitBtn18", "", nullptr}}},
+        {Panel46, &BitBtn19, "BitBtn19", "Contabilità", &TSistemaF::BitBtn19Click, &Panel47, "Panel47",
+         {{&BitBtn20, "BitBtn20", "SAL", &TSistemaF::BitBtn20Click},
+          {&BitBtn21, "BitBtn21", "Certificati pagamento", &TSistemaF::BitBtn21Click},
+          {&BitBtn22, "BitBtn22", "Conto Finale", &TSistemaF::BitBtn22Click}}},
+    };
+    for (const Categoria& c : categorie) {
+        auto* l = new QVBoxLayout(c.group);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(4);
-        p->hide();
-        col->addWidget(p);
+        *c.button = ui::bitBtn(c.group, QString::fromLatin1(c.name), QString::fromUtf8(c.caption));
+        (*c.button)->setMinimumHeight(32);
+        QFont bold = (*c.button)->font();
+        bold.setBold(true);
+        (*c.button)->setFont(bold);
+        ui::onClicked(*c.button, [this, click = c.click] { (this->*click)(); });
+        l->addWidget(*c.button);
+        *c.panel = new ui::CaptionPanel(c.group, QString::fromLatin1(c.panelName));
+        auto* docs = new QVBoxLayout(*c.panel);
+        docs->setContentsMargins(14, 0, 0, 4);
+        docs->setSpacing(3);
+        for (const Documento& d : c.documenti) {
+            *d.member = ui::bitBtn(*c.panel, QString::fromLatin1(d.name), QString::fromUtf8(d.caption));
+            (*d.member)->setMinimumHeight(28);
+            if (d.click)
+                ui::onClicked(*d.member, [this, click = d.click] { (this->*click)(); });
+            docs->addWidget(*d.member);
+        }
+        (*c.panel)->hide();
+        l->addWidget(*c.panel);
+        c.group->hide();
+        col->addWidget(c.group);
     }
     col->addStretch(1);
 }
@@ -388,6 +447,37 @@ void TSistemaF::SpeedButton17Click()
     for (ui::CaptionPanel* p : {Panel40, Panel42, Panel44, Panel46})
         p->setVisible(show);
 }
+
+namespace {
+// Shows a hidden panel, hides a shown one.
+void alterna(QWidget* panel)
+{
+    panel->setVisible(!panel->isVisibleTo(panel->parentWidget()));
+}
+} // namespace
+
+void TSistemaF::BitBtn8Click() { alterna(Panel41); }
+void TSistemaF::BitBtn11Click() { alterna(Panel43); }
+void TSistemaF::BitBtn15Click() { alterna(Panel45); }
+void TSistemaF::BitBtn19Click() { alterna(Panel47); }
+
+void TSistemaF::apriEsempio(const QString& file)
+{
+    ApriFile(sys::programFolder() + file);
+}
+
+void TSistemaF::BitBtn5Click() { apriEsempio(QStringLiteral("pdf/gruppi.pdf")); }
+void TSistemaF::BitBtn7Click() { apriEsempio(QStringLiteral("pdf/Elenco_Prezzi_Listino.pdf")); }
+void TSistemaF::BitBtn9Click() { apriEsempio(QStringLiteral("pdf/PrezziElementari.pdf")); }
+void TSistemaF::BitBtn10Click() { apriEsempio(QStringLiteral("pdf/AnalisiPrezzi.pdf")); }
+void TSistemaF::BitBtn23Click() { apriEsempio(QStringLiteral("pdf/GruppiPrezziElementari.pdf")); }
+void TSistemaF::BitBtn12Click() { apriEsempio(QStringLiteral("pdf/BrogliaccioMisure.pdf")); }
+void TSistemaF::BitBtn13Click() { apriEsempio(QStringLiteral("pdf/ElencoPrezziProgetto.pdf")); }
+void TSistemaF::BitBtn14Click() { apriEsempio(QStringLiteral("pdf/ComputoMetricoEstimativo.pdf")); }
+void TSistemaF::BitBtn17Click() { apriEsempio(QStringLiteral("pdf/Cronoprogramma.pdf")); }
+void TSistemaF::BitBtn20Click() { apriEsempio(QStringLiteral("pdf/SAL.pdf")); }
+void TSistemaF::BitBtn21Click() { apriEsempio(QStringLiteral("pdf/Pagamento.pdf")); }
+void TSistemaF::BitBtn22Click() { apriEsempio(QStringLiteral("pdf/Conto_Finale.pdf")); }
 
 void TSistemaF::Image2Click()
 {

@@ -26,6 +26,24 @@ public:
     void Image1Click();
     void Image2Click();
     void SpeedButton10Click();
+    // The sample prints: each category button shows or hides its own panel,
+    // each document button opens its file of pdf/ in the program folder.
+    void BitBtn8Click();
+    void BitBtn11Click();
+    void BitBtn15Click();
+    void BitBtn19Click();
+    void BitBtn5Click();
+    void BitBtn7Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
+    void BitBtn23Click();
+    void BitBtn12Click();
+    void BitBtn13Click();
+    void BitBtn14Click();
+    void BitBtn17Click();
+    void BitBtn20Click();
+    void BitBtn21Click();
+    void BitBtn22Click();
     void Panel30Click() {}
     void Panel5Click() {}
     void Image12Click() {}
@@ -63,6 +81,29 @@ public:
     ui::CaptionPanel* Panel42;
     ui::CaptionPanel* Panel44;
     ui::CaptionPanel* Panel46;
+    // The sample prints, group by group: category button, its panel, its documents.
+    QPushButton* BitBtn8;  // "Archivi di base"
+    ui::CaptionPanel* Panel41;
+    QPushButton* BitBtn5;
+    QPushButton* BitBtn7;
+    QPushButton* BitBtn9;
+    QPushButton* BitBtn10;
+    QPushButton* BitBtn23;
+    QPushButton* BitBtn11; // "Progetto"
+    ui::CaptionPanel* Panel43;
+    QPushButton* BitBtn12;
+    QPushButton* BitBtn13;
+    QPushButton* BitBtn14;
+    QPushButton* BitBtn15; // "Appalto"
+    ui::CaptionPanel* Panel45;
+    QPushButton* BitBtn16; // "Angrafica appalto", no action
+    QPushButton* BitBtn17;
+    QPushButton* BitBtn18; // no caption, no action
+    QPushButton* BitBtn19; // "Contabilità"
+    ui::CaptionPanel* Panel47;
+    QPushButton* BitBtn20;
+    QPushButton* BitBtn21;
+    QPushButton* BitBtn22;
 
     ui::PageControl* PageControl1;
     ui::TabSheet* TabSheet2; // "Informazioni"
@@ -96,6 +137,7 @@ private:
     void creaManuale();
     void segnaScheda(ui::TabSheet* sheet);
     void gruppoClick(const Group& g);
+    void apriEsempio(const QString& file);
 
     std::vector<Group> gruppi_;
 };

@@ -77,20 +77,24 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         if (!r.askPrinter())
             return EsitoStampa::Annullata;
         const report::PreparedReport pagine = prepara(r);
-        ui::WaitCursor attesa;
-        r.printPrepared(pagine);
-        return EsitoStampa::Eseguita;
+        return r.printPrepared(pagine) ? EsitoStampa::Eseguita : EsitoStampa::Annullata;
     }
     case UscitaStampa::Foglio: {
-        const QString nome = ui::chooseSaveFile(QStringLiteral("Salva"), QStringLiteral("Exel|*.xlsx"), QString(), QString());
+        std::unique_ptr<report::ExportFilter> filtro =
+            fabbricaFoglio() ? fabbricaFoglio()() : std::make_unique<report::XlsxExport>();
+        if (!filtro)
+            throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
+        QString nome = ui::chooseExportFile(QStringLiteral("Salva"), QStringLiteral("Exel|*.xlsx"), QString(), QString());
         if (nome.isEmpty())
             return EsitoStampa::Annullata;
-        if (!fabbricaFoglio())
-            throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
-        std::unique_ptr<report::ExportFilter> filtro = fabbricaFoglio()();
+        if (!nome.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+            nome += QStringLiteral(".xlsx");
         const report::PreparedReport pagine = prepara(r);
+        // Asked once the report is ready to be written, about the file that will be written.
+        if (sys::fileExists(nome) && !ChiediConferma(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(nome)))
+            return EsitoStampa::Annullata;
         ui::WaitCursor attesa;
-        filtro->exportReport(pagine, nome + QStringLiteral(".xlsx"));
+        filtro->exportReport(pagine, nome);
         return EsitoStampa::Eseguita;
     }
     }

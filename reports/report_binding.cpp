@@ -22,8 +22,8 @@ StampeReport::StampeReport(QWidget* owner)
 
     frReport1->userFunctionNames = {QStringLiteral("NumLettere")};
     frReport1->onUserFunction = [this](const QString& name, const QStringList& args,
-                                       const std::function<report::Value(const QString&)>& calc, report::Value& val) {
-        return frReport1UserFunction(name, args, calc, val);
+                                       const std::function<report::Value(int)>& argument, report::Value& val) {
+        return frReport1UserFunction(name, args, argument, val);
     };
     frReport1->onEnterRect = [this](report::ObjectEvent& e) { frReport1EnterRect(e); };
     gInstance = this;
@@ -75,14 +75,16 @@ StampeReport* StampeReport::instance()
 }
 
 bool StampeReport::frReport1UserFunction(const QString& name, const QStringList& args,
-                                         const std::function<report::Value(const QString&)>& calc, report::Value& val)
+                                         const std::function<report::Value(int)>& argument, report::Value& val)
 {
+    (void)args;
     if (name.compare(QLatin1String("NumLettere"), Qt::CaseInsensitive) != 0)
         return false;
-    // Any error while evaluating leaves the value as it was.
+    // Any error while evaluating leaves the value as it was. The argument is
+    // evaluated where the call stands, so a total in it has its value.
     try {
         QString words;
-        if (!NumLettere(calc(args.value(0)), words))
+        if (!NumLettere(argument(0), words))
             return false;
         val = report::Value::fromText(words);
         return true;

@@ -28,8 +28,9 @@ public:
     std::unique_ptr<db::DataSource> DTotarti;
     QString FileReport;
 
+    // args: the text of each argument; argument(i): its value where the call stands.
     bool frReport1UserFunction(const QString& name, const QStringList& args,
-                               const std::function<report::Value(const QString&)>& calc, report::Value& val);
+                               const std::function<report::Value(int)>& argument, report::Value& val);
     void frReport1EnterRect(report::ObjectEvent& view);
     void DTotartiDataChange();
 

@@ -8,12 +8,13 @@ namespace report {
 
 namespace {
 
-enum class Tok { End, Number, Text, Ident, Quoted, Op, LParen, RParen, LBracket, RBracket, Comma, Dot };
+enum class Tok { End, Number, Text, Ident, Quoted, Op, LParen, RParen, LBracket, RBracket, Comma, Dot, Assign, Semicolon };
 
 struct Token {
     Tok kind = Tok::End;
     QString text;
     int pos = 0;
+    bool afterLineEnd = false; // a line end lies between this token and the one before
 };
 
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -31,6 +32,29 @@ public:
         return n;
     }
 
+    // name := expression, separated by ";" or line ends.
+    std::vector<std::pair<QString, std::unique_ptr<Node>>> parseStatements()
+    {
+        std::vector<std::pair<QString, std::unique_ptr<Node>>> out;
+        for (;;) {
+            while (tok_.kind == Tok::Semicolon)
+                advance();
+            if (tok_.kind == Tok::End)
+                return out;
+            if (tok_.kind != Tok::Ident)
+                fail(QStringLiteral("atteso il nome di una variabile, trovato \"%1\"").arg(tok_.text));
+            const QString name = tok_.text;
+            advance();
+            if (tok_.kind != Tok::Assign)
+                fail(QStringLiteral("atteso \":=\" dopo %1").arg(name));
+            advance();
+            auto value = parseOr();
+            if (tok_.kind != Tok::End && tok_.kind != Tok::Semicolon && !tok_.afterLineEnd)
+                fail(QStringLiteral("simbolo inatteso \"%1\"").arg(tok_.text));
+            out.emplace_back(name, std::move(value));
+        }
+    }
+
 private:
     [[noreturn]] void fail(const QString& why) const
     {
@@ -39,10 +63,14 @@ private:
 
     void advance()
     {
-        while (i_ < s_.size() && s_[i_].isSpace())
+        bool lineEnd = false;
+        while (i_ < s_.size() && s_[i_].isSpace()) {
+            lineEnd = lineEnd || s_[i_] == QLatin1Char('\n') || s_[i_] == QLatin1Char('\r');
             ++i_;
+        }
         tok_ = Token{};
         tok_.pos = int(i_);
+        tok_.afterLineEnd = lineEnd;
         if (i_ >= s_.size())
             return;
         const QChar c = s_[i_];
@@ -50,7 +78,7 @@ private:
             qsizetype j = i_;
             while (j < s_.size() && (s_[j].isDigit() || s_[j] == QLatin1Char('.')))
                 ++j;
-            tok_ = {Tok::Number, s_.mid(i_, j - i_), int(i_)};
+            tok_ = {Tok::Number, s_.mid(i_, j - i_), int(i_), lineEnd};
             i_ = j;
             return;
         }
@@ -58,7 +86,7 @@ private:
             qsizetype j = i_;
             while (j < s_.size() && identChar(s_[j]))
                 ++j;
-            tok_ = {Tok::Ident, s_.mid(i_, j - i_), int(i_)};
+            tok_ = {Tok::Ident, s_.mid(i_, j - i_), int(i_), lineEnd};
             i_ = j;
             return;
         }
@@ -78,13 +106,14 @@ private:
                 }
                 out += s_[j++];
             }
-            tok_ = {c == QLatin1Char('\'') ? Tok::Text : Tok::Quoted, out, int(i_)};
+            tok_ = {c == QLatin1Char('\'') ? Tok::Text : Tok::Quoted, out, int(i_), lineEnd};
             i_ = j + 1;
             return;
         }
         const QString two = s_.mid(i_, 2);
-        if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=")) {
-            tok_ = {Tok::Op, two, int(i_)};
+        if (two == QLatin1String("<>") || two == QLatin1String("<=") || two == QLatin1String(">=") ||
+            two == QLatin1String(":=")) {
+            tok_ = {two == QLatin1String(":=") ? Tok::Assign : Tok::Op, two, int(i_), lineEnd};
             i_ += 2;
             return;
         }
@@ -96,10 +125,11 @@ private:
         case ']': k = Tok::RBracket; break;
         case ',': k = Tok::Comma; break;
         case '.': k = Tok::Dot; break;
+        case ';': k = Tok::Semicolon; break;
         case '+': case '-': case '*': case '/': case '=': case '<': case '>': k = Tok::Op; break;
         default: fail(QStringLiteral("carattere inatteso \"%1\"").arg(c));
         }
-        tok_ = {k, QString(c), int(i_)};
+        tok_ = {k, QString(c), int(i_), lineEnd};
         ++i_;
     }
 
@@ -320,6 +350,19 @@ Expression::Expression(const QString& source) : source_(source)
 {
     Parser p(source);
     root_ = std::shared_ptr<Node>(p.parseAll().release());
+}
+
+Script::Script(const QString& source) : source_(source)
+{
+    Parser p(source);
+    for (auto& [name, node] : p.parseStatements())
+        statements_.push_back({name, std::shared_ptr<Node>(node.release())});
+}
+
+void Script::run(Scope& scope) const
+{
+    for (const Assignment& a : statements_)
+        scope.assign(a.name, report::evaluate(*a.value, scope));
 }
 
 Value Expression::evaluate(Scope& scope) const

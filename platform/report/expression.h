@@ -1,5 +1,6 @@
 #pragma once
-// Report expressions: what a template writes between [ and ]. Numbers (C
+// Report expressions: what a template writes between [ and ], and the band
+// scripts that assign variables from them. Numbers (C
 // notation, "1.5"), texts in single quotes ('' inside), names (a variable,
 // PAGE#, a field as frDBDArticoli."CODICE" or Modulo.Sorgente."CAMPO"),
 // + - * / with the usual precedence, comparisons = <> < > <= >=, and, or, not,
@@ -46,6 +47,12 @@ public:
     virtual Value name(const Node& node) = 0;
     // node.kind == Call; the scope evaluates the arguments it needs.
     virtual Value call(const Node& node) = 0;
+    // A script's assignment of a variable.
+    virtual void assign(const QString& name, const Value& value)
+    {
+        (void)name;
+        (void)value;
+    }
 };
 
 class Expression {
@@ -62,6 +69,25 @@ private:
 };
 
 Value evaluate(const Node& node, Scope& scope);
+
+// A band's script: assignments "name := expression", separated by ";" or line
+// ends, run in order.
+class Script {
+public:
+    struct Assignment {
+        QString name;
+        std::shared_ptr<Node> value;
+    };
+    Script() = default;
+    explicit Script(const QString& source); // throws ExpressionError
+    const QString& source() const { return source_; }
+    const std::vector<Assignment>& statements() const { return statements_; }
+    void run(Scope& scope) const;
+
+private:
+    QString source_;
+    std::vector<Assignment> statements_;
+};
 
 // A text split at its [ ] parts.
 struct TextPart {

@@ -41,6 +41,10 @@ struct PreparedItem {
     Value value;
     QString format;
     BandType band = BandType::MasterData;
+    // Printed again at the top of a page on which the rows under its band go on.
+    bool repeated = false;
+    // The parts of one text that went on over several pages share a number (0: a whole text).
+    int splitId = 0;
 };
 
 struct PreparedPage {

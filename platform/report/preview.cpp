@@ -1,6 +1,7 @@
 #include "platform/report/preview.h"
 
 #include "platform/report/export_filter.h"
+#include "platform/report/prepared_file.h"
 #include "platform/report/render.h"
 #include "platform/report/text_layout.h"
 #include "platform/ui/dialogs.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -28,12 +30,18 @@ constexpr int kGap = 16; // pixels around and between pages
 // The pages, drawn at the window's scale, one or two to a row.
 class PagesView : public QWidget {
 public:
-    PagesView(const PreparedReport& r, QWidget* parent) : QWidget(parent), r_(r)
+    PagesView(const PreparedReport& r, QWidget* parent) : QWidget(parent), r_(&r)
     {
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
         setPalette(p);
+    }
+
+    void setReport(const PreparedReport& r)
+    {
+        r_ = &r;
+        markPage_ = -1;
     }
 
     void setLayoutOf(double scale, int perRow)
@@ -42,7 +50,7 @@ public:
         perRow_ = std::max(1, perRow);
         rects_.clear();
         int x = kGap, y = kGap, rowH = 0, maxW = 0, inRow = 0;
-        for (const PreparedPage& pg : r_.pages) {
+        for (const PreparedPage& pg : r_->pages) {
             const QSize s(int(pg.width * scale_), int(pg.height * scale_));
             if (inRow == perRow_) {
                 y += rowH + kGap;
@@ -84,7 +92,7 @@ protected:
             p.setClipRect(rc);
             p.translate(rc.topLeft());
             p.scale(scale_ / kUnitsPerMm, scale_ / kUnitsPerMm);
-            drawPage(p, r_.pages[i]);
+            drawPage(p, r_->pages[i]);
             p.restore();
             if (int(i) == markPage_) {
                 const QRectF m(rc.x() + markRect_.x() * scale_, rc.y() + markRect_.y() * scale_,
@@ -97,7 +105,7 @@ protected:
     }
 
 private:
-    const PreparedReport& r_;
+    const PreparedReport* r_;
     double scale_ = 1;
     int perRow_ = 2;
     std::vector<QRect> rects_;
@@ -105,7 +113,7 @@ private:
     QRectF markRect_;
 };
 
-PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report)
+PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(&report)
 {
     setObjectName(QStringLiteral("frPreviewForm"));
     setWindowTitle(report.title);
@@ -139,9 +147,11 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     findEdit->setObjectName(QStringLiteral("findEdit"));
     findEdit->setPlaceholderText(QStringLiteral("Testo da cercare"));
     findButton = button("findButton", QStringLiteral("Trova"), QStringLiteral("Trova il testo"));
-    printButton = button("printButton", QStringLiteral("Stampa"), QStringLiteral("Stampa il documento"));
-    saveButton = button("saveButton", QStringLiteral("Salva"), QStringLiteral("Salva in PDF o CSV"));
-    closeButton = button("closeButton", QStringLiteral("Chiudi"), QStringLiteral("Chiudi l'anteprima"));
+    loadButton = button("loadButton", QStringLiteral("Apri"), QStringLiteral("Apri un documento salvato (Ctrl+O)"));
+    saveButton = button("saveButton", QStringLiteral("Salva"), QStringLiteral("Salva in PDF, CSV o come documento (Ctrl+S)"));
+    printButton = button("printButton", QStringLiteral("Stampa"), QStringLiteral("Stampa il documento (Ctrl+P)"));
+    helpButton = button("helpButton", QStringLiteral("Aiuto"), QStringLiteral("I comandi dell'anteprima (F1)"));
+    closeButton = button("closeButton", QStringLiteral("Chiudi"), QStringLiteral("Chiudi l'anteprima (Esc)"));
 
     bar->addWidget(zoomBox);
     bar->addSpacing(12);
@@ -151,8 +161,10 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     bar->addWidget(findEdit);
     bar->addWidget(findButton);
     bar->addStretch(1);
-    bar->addWidget(printButton);
+    bar->addWidget(loadButton);
     bar->addWidget(saveButton);
+    bar->addWidget(printButton);
+    bar->addWidget(helpButton);
     bar->addWidget(closeButton);
 
     scroll_ = new QScrollArea(this);
@@ -181,7 +193,7 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     ui::onClicked(firstButton, [this] { goToPage(1); });
     ui::onClicked(priorButton, [this] { goToPage(page_ - 1); });
     ui::onClicked(nextButton, [this] { goToPage(page_ + 1); });
-    ui::onClicked(lastButton, [this] { goToPage(report_.pageCount()); });
+    ui::onClicked(lastButton, [this] { goToPage(report_->pageCount()); });
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (v != page_)
             goToPage(v);
@@ -193,10 +205,26 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     connect(findEdit, &QLineEdit::returnPressed, findButton, &QPushButton::click);
     ui::onClicked(printButton, [this] {
         if (onPrint)
-            onPrint();
+            onPrint(*report_);
     });
     ui::onClicked(saveButton, [this] { save(); });
+    ui::onClicked(loadButton, [this] { load(); });
+    ui::onClicked(helpButton, [this] { showHelp(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto shortcut = [this](const QKeySequence& k, std::function<void()> fn) {
+        auto* sc = new QShortcut(k, this);
+        connect(sc, &QShortcut::activated, this, [fn = std::move(fn)] { ui::runHandler(fn); });
+    };
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { goToPage(page_ - 1); });
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { goToPage(page_ + 1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(report_->pageCount()); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findEdit->setFocus(); findEdit->selectAll(); });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { findButton->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printButton->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { load(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
 
     if (const QScreen* s = screen()) {
         const QRect a = s->availableGeometry();
@@ -211,7 +239,7 @@ PreviewWindow::~PreviewWindow() = default;
 
 double PreviewWindow::scale() const
 {
-    const PreparedPage* p = report_.pages.empty() ? nullptr : &report_.pages.front();
+    const PreparedPage* p = report_->pages.empty() ? nullptr : &report_->pages.front();
     const double w = p ? p->width : 210, h = p ? p->height : 297;
     const QSize avail = scroll_->viewport()->size() - QSize(2 * kGap + 4, 2 * kGap + 4);
     switch (zoom_) {
@@ -245,9 +273,9 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* e)
 
 void PreviewWindow::goToPage(int n)
 {
-    if (report_.pages.empty())
+    if (report_->pages.empty())
         return;
-    page_ = std::clamp(n, 1, report_.pageCount());
+    page_ = std::clamp(n, 1, report_->pageCount());
     showPage();
 }
 
@@ -260,8 +288,8 @@ void PreviewWindow::showPage()
         scroll_->verticalScrollBar()->setValue(r.top() - kGap);
     firstButton->setEnabled(page_ > 1);
     priorButton->setEnabled(page_ > 1);
-    nextButton->setEnabled(page_ < report_.pageCount());
-    lastButton->setEnabled(page_ < report_.pageCount());
+    nextButton->setEnabled(page_ < report_->pageCount());
+    lastButton->setEnabled(page_ < report_->pageCount());
 }
 
 bool PreviewWindow::find(const QString& text)
@@ -271,10 +299,10 @@ bool PreviewWindow::find(const QString& text)
     // Goes on from the last hit, around to the start once.
     int startPage = foundPage_ ? foundPage_ - 1 : page_ - 1;
     int startItem = foundPage_ ? foundItem_ + 1 : 0;
-    const int n = report_.pageCount();
+    const int n = report_->pageCount();
     for (int k = 0; k <= n; ++k) {
         const int pi = (startPage + k) % std::max(1, n);
-        const auto& items = report_.pages[size_t(pi)].items;
+        const auto& items = report_->pages[size_t(pi)].items;
         for (int i = k == 0 ? startItem : 0; i < int(items.size()); ++i) {
             if (items[size_t(i)].text.contains(text, Qt::CaseInsensitive)) {
                 foundPage_ = pi + 1;
@@ -297,7 +325,7 @@ void PreviewWindow::save()
     for (const auto& f : filters)
         names << f->fileFilter();
     QString path = ui::chooseSaveFile(QStringLiteral("Salva il documento"), names.join(QStringLiteral(";;")),
-                                      report_.title, QString());
+                                      report_->title, QString());
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -310,7 +338,44 @@ void PreviewWindow::save()
         }
     if (!known)
         path += QLatin1Char('.') + chosen->extension();
-    chosen->exportReport(report_, path);
+    chosen->exportReport(*report_, path);
+}
+
+void PreviewWindow::load()
+{
+    const QString path = ui::chooseOpenFile(QStringLiteral("Apri un documento"), PreparedExport().fileFilter(), QString());
+    if (path.isEmpty())
+        return;
+    PreparedReport r = loadPrepared(path);
+    loaded_ = std::move(r);
+    report_ = &loaded_;
+    setWindowTitle(loaded_.title);
+    pageBox->setRange(1, std::max(1, loaded_.pageCount()));
+    pageCount->setText(QStringLiteral("di %1").arg(loaded_.pageCount()));
+    view_->setReport(loaded_);
+    foundPage_ = 0;
+    foundItem_ = -1;
+    page_ = 1;
+    relayout();
+}
+
+QString PreviewWindow::helpText()
+{
+    return QStringLiteral(
+        "Anteprima di stampa\n\n"
+        "Zoom: due pagine affiancate, pagina intera, larghezza della pagina o una percentuale.\n"
+        "|<  <  >  >|: prima, precedente, successiva, ultima pagina (Pag Su, Pag Giù, Ctrl+Home, Ctrl+Fine); "
+        "il numero porta alla pagina scritta.\n"
+        "Trova (Ctrl+F, F3 per il seguente): cerca il testo scritto, senza badare a maiuscole e minuscole.\n"
+        "Apri (Ctrl+O): mostra un documento salvato prima come documento preparato (.qrp).\n"
+        "Salva (Ctrl+S): salva il documento in PDF, in CSV o come documento preparato (.qrp).\n"
+        "Stampa (Ctrl+P): sceglie la stampante, le pagine e le copie, poi stampa.\n"
+        "Chiudi (Esc): chiude l'anteprima.");
+}
+
+void PreviewWindow::showHelp()
+{
+    ui::showMessage(ui::MessageKind::Information, helpText(), ui::Ok, QStringLiteral("Aiuto dell'anteprima"));
 }
 
 } // namespace report

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window of prepared pages: two pages side by side at first, zoom,
-// page navigation, find, print, save as PDF or CSV, close. It shows the pages;
-// nothing in it edits them.
+// page navigation, open a saved document, save as PDF, CSV or prepared
+// document, print, find, help, close. It shows the pages; nothing in it edits them.
 
 #include "platform/report/prepared.h"
 
@@ -32,15 +32,20 @@ public:
     // Pixels per millimetre the pages are drawn at.
     double scale() const;
 
-    const PreparedReport& prepared() const { return report_; }
+    const PreparedReport& prepared() const { return *report_; }
     int currentPage() const { return page_; } // 1-based
     void goToPage(int n);
     // Finds text from the current position on (case ignored); true when found.
     bool find(const QString& text);
 
-    // The print button (the caller shows the print dialog); the save button writes the file chosen.
-    std::function<void()> onPrint;
+    // The print button (the caller shows the print dialog, for the pages shown);
+    // the save button writes the file chosen; the open button shows a document
+    // saved before in its place.
+    std::function<void(const PreparedReport&)> onPrint;
     void save();
+    void load();
+    void showHelp();
+    static QString helpText();
 
     QComboBox* zoomBox = nullptr;
     QPushButton* firstButton = nullptr;
@@ -51,8 +56,10 @@ public:
     QPushButton* lastButton = nullptr;
     QLineEdit* findEdit = nullptr;
     QPushButton* findButton = nullptr;
-    QPushButton* printButton = nullptr;
+    QPushButton* loadButton = nullptr;
     QPushButton* saveButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* helpButton = nullptr;
     QPushButton* closeButton = nullptr;
 
 protected:
@@ -62,7 +69,8 @@ private:
     void relayout();
     void showPage();
 
-    const PreparedReport& report_;
+    const PreparedReport* report_;
+    PreparedReport loaded_; // a document opened in the window
     QScrollArea* scroll_ = nullptr;
     PagesView* view_ = nullptr;
     Zoom zoom_ = Zoom::TwoPages;

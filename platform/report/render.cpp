@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace report {
@@ -111,13 +112,15 @@ QImage pageImage(const PreparedPage& page, double dpi)
     return img;
 }
 
-std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate)
+std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate, bool reversed)
 {
     std::vector<int> one;
     const int from = fromPage > 0 ? std::max(1, fromPage) : 1;
     const int to = toPage > 0 ? std::min(pageCount, toPage) : pageCount;
     for (int n = from; n <= to; ++n)
         one.push_back(n);
+    if (reversed)
+        std::reverse(one.begin(), one.end());
     std::vector<int> out;
     copies = std::max(1, copies);
     if (collate) {
@@ -147,10 +150,8 @@ void writePdf(const PreparedReport& r, const QString& path, const std::vector<in
     drawPages(w, w, r, list, w.resolution());
 }
 
-void printPrepared(const PreparedReport& r, QPrinter& printer)
+std::vector<int> pagesFor(const PreparedReport& r, const QPrinter& printer)
 {
-    printer.setDocName(r.title);
-    printer.setFullPage(true);
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = printer.fromPage();
@@ -158,10 +159,19 @@ void printPrepared(const PreparedReport& r, QPrinter& printer)
     }
     // A printer that makes the copies itself gets each page once.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
-    const std::vector<int> list = pagesToPrint(r.pageCount(), from, to, copies, printer.collateCopies());
+    return pagesToPrint(r.pageCount(), from, to, copies, printer.collateCopies(),
+                        printer.pageOrder() == QPrinter::LastPageFirst);
+}
+
+bool printPrepared(const PreparedReport& r, QPrinter& printer)
+{
+    printer.setDocName(r.title);
+    printer.setFullPage(true);
+    const std::vector<int> list = pagesFor(r, printer);
     if (list.empty())
-        return;
+        return false;
     drawPages(printer, printer, r, list, printer.resolution());
+    return true;
 }
 
 } // namespace report

@@ -21,14 +21,19 @@ void drawPage(QPainter& p, const PreparedPage& page);
 // The page as a picture at the given resolution, white background.
 QImage pageImage(const PreparedPage& page, double dpi);
 
-// The page numbers (1-based) a printer's range asks for, each copy in turn.
-std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate);
+// The page numbers (1-based) a printer's range asks for, each copy in turn,
+// last page first when reversed; empty when the range holds no page.
+std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate, bool reversed = false);
 
 // Writes the pages (1-based numbers, in that order; empty: all) to a PDF file.
 void writePdf(const PreparedReport& r, const QString& path, const std::vector<int>& pages = {});
 
-// Prints on the printer as the print dialog left it: its page range and
-// copies; the job carries the report's title.
-void printPrepared(const PreparedReport& r, QPrinter& printer);
+// The pages the printer asks for as the print dialog left it: its page range,
+// copies and page order.
+std::vector<int> pagesFor(const PreparedReport& r, const QPrinter& printer);
+
+// Prints those pages; the job carries the report's title. False, printing
+// nothing, when the range holds no page.
+bool printPrepared(const PreparedReport& r, QPrinter& printer);
 
 } // namespace report

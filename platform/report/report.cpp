@@ -12,8 +12,13 @@
 #include <QPrinter>
 #include <QTime>
 
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 namespace report {
@@ -98,20 +103,38 @@ db::Dataset* resolveDataset(const Report& r, const QStringList& parts, bool& kno
     return nullptr;
 }
 
-enum class AccKind { Sum, Count, RunSum };
-enum class AccScope { Group, Page, Detail, Report };
+// Each script of a band, parsed; why a script does not parse goes to bad.
+void eachScript(const Band& b, const std::function<void(const Script&)>& fn, const std::function<void(const QString&)>& bad)
+{
+    for (const QString* src : {&b.beforePrint, &b.afterPrint}) {
+        if (src->trimmed().isEmpty())
+            continue;
+        try {
+            const Script script(*src);
+            fn(script);
+        } catch (const std::exception& ex) {
+            bad(QString::fromUtf8(ex.what()));
+        }
+    }
+}
+
+enum class AccKind { Sum, Count };
+enum class AccScope { Group, Page, Level, Report };
 
 struct Accumulator {
     AccKind kind = AccKind::Sum;
     AccScope scope = AccScope::Report;
     const Node* arg = nullptr;
-    const Band* tracked = nullptr;
-    const Band* group = nullptr; // the group header whose group it sums
+    const Band* tracked = nullptr; // the band whose printed rows it adds up
+    const Band* group = nullptr;   // scope Group: the group header it restarts with
+    int depth = 0;                 // scope Level: the depth whose rows it restarts with
     double sum = 0;
     qint64 count = 0;
 };
 
+// The bands of one depth of data.
 struct Level {
+    int depth = 0;
     const Band* data = nullptr;
     const Band* header = nullptr;
     const Band* footer = nullptr;
@@ -121,13 +144,73 @@ struct Level {
     int row = 0;
 };
 
+// A text or shape of a band as it will print: its place in the band once the
+// stretching boxes above it have grown.
 struct Measured {
     const ReportObject* obj = nullptr;
     PreparedItem item;
     std::vector<MeasuredLine> lines;
     bool stretched = false;
-    double neededHeight = 0; // of the item
+    double top = 0;    // mm from the band's top
+    double height = 0; // mm
+    double lineSpacing = 0;
 };
+
+struct MeasuredBand {
+    std::vector<Measured> objects;
+    double height = 0;
+};
+
+enum class Mode {
+    Flow, // a band of the report's flow: may move to the next page or go on over pages
+    Fixed // page header and footer: printed where they stand
+};
+
+// A band printed again at the top of the pages on which the rows under it go
+// on: a copy of what it printed, placed relative to its top.
+struct Repeated {
+    const Band* band = nullptr;
+    std::vector<PreparedItem> items;
+    double height = 0;
+};
+
+// A cache of look-ups: key text -> position in the view of a data set.
+struct LookupIndex {
+    int rows = -1;
+    const db::Row* firstRow = nullptr;
+    const db::Row* lastRow = nullptr;
+    QHash<QString, int> positions;
+};
+
+QString lookupKey(const Value& v)
+{
+    switch (v.type) {
+    case Value::Type::Number: return QStringLiteral("n") + QString::number(v.number, 'g', 15);
+    case Value::Type::Bool: return QStringLiteral("n") + QString::number(v.truth ? 1 : 0);
+    case Value::Type::Date: return QStringLiteral("d") + v.date.toString(Qt::ISODate);
+    case Value::Type::Text: return QStringLiteral("t") + v.text;
+    case Value::Type::Null: break;
+    }
+    return QStringLiteral("t");
+}
+
+Value cellValue(const db::Dataset& ds, const db::Row& row, int column)
+{
+    const db::Field& f = ds.field(column);
+    const db::Value& cell = row.values.at(size_t(column));
+    if (cell.isNull())
+        return Value::null();
+    Value v;
+    switch (f.dataType()) {
+    case db::FieldType::Integer: v = Value::fromNumber(double(cell.toInt()), true); break;
+    case db::FieldType::Float: v = Value::fromNumber(cell.toDouble()); break;
+    case db::FieldType::Boolean: v = Value::fromBool(cell.toBool()); break;
+    case db::FieldType::DateTime: v = Value::fromDate(cell.toDateTime()); break;
+    default: v = Value::fromText(cell.toText()); break;
+    }
+    v.format = f.displayFormat;
+    return v;
+}
 
 class Engine : public Scope {
 public:
@@ -136,23 +219,26 @@ public:
     PreparedReport run()
     {
         out_.title = r_.title();
+        const Variables& store = r_.vars();
+        for (const QString& n : store.names())
+            vars_[n.toLower()] = fromVariant(store.value(n));
         compileAll();
         for (const TemplatePage& tp : r_.templ().pages)
             runPage(tp);
-        if (usedTotalPages_) {
+        if (!totalPagesItems_.empty()) {
             const QString total = QString::number(out_.pageCount());
-            for (PreparedPage& p : out_.pages)
-                for (PreparedItem& it : p.items) {
-                    if (!it.text.contains(kTotalPagesMark))
-                        continue;
-                    it.text.replace(kTotalPagesMark, total);
-                    // The lines again, placed for the real count.
-                    const auto lines = breakLines(it.text, it.font, it.rect.width() - 2 * kTextPadX, it.wordWrap);
-                    placeLines(it, lines, 0, std::min(lines.size(), std::max<size_t>(it.lines.size(), 1)), it.align,
-                               it.valign);
-                    if (it.value.type == Value::Type::Text)
-                        it.value.text.replace(kTotalPagesMark, total);
-                }
+            for (const auto& [page, index, obj] : totalPagesItems_) {
+                PreparedItem& it = out_.pages[page].items[index];
+                it.text.replace(kTotalPagesMark, total);
+                if (it.value.type == Value::Type::Text)
+                    it.value.text.replace(kTotalPagesMark, total);
+                // The lines again for the real count, in the box as it printed.
+                std::vector<MeasuredLine> lines;
+                FontSpec font = obj->font;
+                fitText(it.text, font, it.rect.width(), it.rect.height(), wrapOf(*obj, it.value), lines);
+                it.font = font;
+                placeLines(it, lines, 0, lines.size(), it.align, it.valign);
+            }
         }
         return std::move(out_);
     }
@@ -164,7 +250,7 @@ public:
             if (isName(p, "PAGE#"))
                 return Value::fromNumber(pageNo_, true);
             if (isName(p, "TOTALPAGES")) {
-                usedTotalPages_ = true;
+                usesTotalPages_ = true;
                 return Value::fromText(kTotalPagesMark);
             }
             if (isName(p, "LINE#"))
@@ -173,7 +259,8 @@ public:
                 return Value::fromDate(QDateTime(QDate::currentDate(), QTime(0, 0)));
             if (isName(p, "TIME"))
                 return Value::fromText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
-            return fromVariant(r_.vars().value(p));
+            auto it = vars_.find(p.toLower());
+            return it == vars_.end() ? Value::null() : it->second;
         }
         bool known = false;
         db::Dataset* ds = resolveDataset(r_, n.parts, known);
@@ -182,19 +269,33 @@ public:
         return fieldValue(ds, n.parts.back(), n.parts.join(QLatin1Char('.')));
     }
 
+    void assign(const QString& name, const Value& value) override
+    {
+        Value v = value;
+        v.format.clear();
+        vars_[name.toLower()] = std::move(v);
+    }
+
     Value call(const Node& n) override
     {
         const QString& f = n.text;
         auto arg = [&](size_t i) { return i < n.children.size() ? evaluate(*n.children[i], *this) : Value::null(); };
         if (isName(f, "IIF"))
             return arg(0).toBool() ? arg(1) : arg(2);
-        if (isName(f, "SUM") || isName(f, "COUNT") || isName(f, "RUNSUM")) {
+        if (isAccumulator(f)) {
             auto it = accs_.find(&n);
             if (it == accs_.end())
-                return Value::fromNumber(0, isName(f, "COUNT"));
+                return Value::fromNumber(0, isName(f, "COUNT") || isName(f, "RUNCOUNT"));
             const Accumulator& a = it->second;
             return a.kind == AccKind::Count ? Value::fromNumber(double(a.count), true) : Value::fromNumber(a.sum);
         }
+        if (isName(f, "LINE")) {
+            const Band* g = groupNamed(arg(0).toText());
+            auto it = lines_.find({g, level_ ? level_->depth : 0});
+            return Value::fromNumber(it == lines_.end() ? 0 : it->second, true);
+        }
+        if (isName(f, "LOOKUP"))
+            return lookup(arg(0).toText(), arg(1).toText(), arg(2), arg(3).toText());
         if (isName(f, "FORMATFLOAT"))
             return Value::fromText(db::formatFloat(arg(0).toText(), arg(1).toNumber()));
         if (isName(f, "FORMATDATETIME")) {
@@ -209,8 +310,8 @@ public:
             return Value::fromText(arg(0).toText().toLower());
         if (r_.onUserFunction) {
             Value out;
-            auto calc = [this](const QString& src) { return Expression(src).evaluate(*this); };
-            if (r_.onUserFunction(f, n.argTexts, calc, out))
+            auto argument = [&](int i) { return i >= 0 ? arg(size_t(i)) : Value::null(); };
+            if (r_.onUserFunction(f, n.argTexts, argument, out))
                 return out;
         }
         // An unknown function prints nothing.
@@ -218,6 +319,11 @@ public:
     }
 
 private:
+    static bool isAccumulator(const QString& f)
+    {
+        return isName(f, "SUM") || isName(f, "COUNT") || isName(f, "RUNSUM") || isName(f, "RUNCOUNT");
+    }
+
     // ---- compiling
     const std::vector<TextPart>& partsOf(const ReportObject& o)
     {
@@ -227,60 +333,133 @@ private:
         return it->second;
     }
 
-    const Expression* exprOf(const QString& src)
+    // The compiled form of an expression or script text, made once.
+    template <class T>
+    static const T* compiled(std::map<QString, std::unique_ptr<T>>& cache, const QString& src)
     {
         if (src.trimmed().isEmpty())
             return nullptr;
-        auto it = exprs_.find(src);
-        if (it == exprs_.end())
-            it = exprs_.emplace(src, std::make_unique<Expression>(src)).first;
+        auto it = cache.find(src);
+        if (it == cache.end())
+            it = cache.emplace(src, std::make_unique<T>(src)).first;
         return it->second.get();
+    }
+    const Expression* exprOf(const QString& src) { return compiled(exprs_, src); }
+    const Script* scriptOf(const QString& src) { return compiled(scripts_, src); }
+
+    const Band* groupNamed(const QString& name) const
+    {
+        if (tp_)
+            for (const Band& b : tp_->bands)
+                if (b.type == BandType::GroupHeader && b.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return &b;
+        return nullptr;
+    }
+
+    // The data band of the deepest level whose data set the expression reads.
+    static const Band* bandReading(const TemplatePage& tp, const Report& r, const Node& root)
+    {
+        std::vector<db::Dataset*> read;
+        visitNodes(root, [&](const Node& n) {
+            if (n.kind != Node::Kind::Name || n.parts.size() < 2)
+                return;
+            bool known = false;
+            if (db::Dataset* ds = resolveDataset(r, n.parts, known))
+                read.push_back(ds);
+        });
+        const Band* found = nullptr;
+        for (const Band& b : tp.bands) {
+            if (!b.isData())
+                continue;
+            const ReportDataSet* d = r.findDataSet(b.dataSet);
+            db::Dataset* ds = d ? d->dataset() : nullptr;
+            if (ds && std::find(read.begin(), read.end(), ds) != read.end() && (!found || b.depth > found->depth))
+                found = &b;
+        }
+        return found;
+    }
+
+    static const Band* deepestData(const TemplatePage& tp)
+    {
+        const Band* found = nullptr;
+        for (const Band& b : tp.bands)
+            if (b.isData() && (!found || b.depth > found->depth))
+                found = &b;
+        return found;
+    }
+
+    void compileAccumulator(const TemplatePage& tp, const Band& b, const Node& n)
+    {
+        const bool count = isName(n.text, "COUNT") || isName(n.text, "RUNCOUNT");
+        const bool running = isName(n.text, "RUNSUM") || isName(n.text, "RUNCOUNT");
+        Accumulator a;
+        a.kind = count ? AccKind::Count : AccKind::Sum;
+        size_t first = 0;
+        if (!count && !n.children.empty()) {
+            a.arg = n.children[0].get();
+            first = 1;
+        }
+        // Where it stands: which rows by default, and since when.
+        if (running) {
+            a.scope = AccScope::Report;
+        } else if (b.type == BandType::PageHeader || b.type == BandType::PageFooter) {
+            a.scope = AccScope::Page;
+        } else if (b.isLevelBand() && !b.isData()) {
+            a.scope = AccScope::Level;
+            a.depth = b.depth;
+        } else if (b.isGroup()) {
+            a.scope = AccScope::Group;
+            a.group = b.type == BandType::GroupHeader ? &b : headerOf(tp, &b);
+        }
+        if (a.arg)
+            a.tracked = bandReading(tp, r_, *a.arg);
+        if (!a.tracked && ((b.isLevelBand() && !b.isData()) || b.isGroup()))
+            a.tracked = tp.findBand(BandType::DetailData, b.depth) ? tp.findBand(BandType::DetailData, b.depth)
+                                                                   : tp.findBand(BandType::MasterData, b.depth);
+        if (!a.tracked)
+            a.tracked = deepestData(tp);
+        // Band and group named by the further arguments.
+        for (size_t i = first; i < n.children.size(); ++i) {
+            if (n.children[i]->kind != Node::Kind::Text)
+                continue;
+            const QString name = n.children[i]->text;
+            const Band* band = nullptr;
+            const Band* group = nullptr;
+            for (const Band& other : tp.bands) {
+                if (other.name.compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (other.type == BandType::GroupHeader)
+                    group = group ? group : &other;
+                else if (other.type != BandType::GroupFooter)
+                    band = band ? band : &other;
+            }
+            if (band) {
+                a.tracked = band;
+            } else if (group) {
+                a.scope = AccScope::Group;
+                a.group = group;
+            }
+        }
+        accs_.emplace(&n, a);
     }
 
     void compileAll()
     {
         for (const TemplatePage& tp : r_.templ().pages) {
-            const Band* masterData = tp.findBand(BandType::MasterData);
-            const Band* detailData = tp.findBand(BandType::DetailData);
             for (const Band& b : tp.bands) {
                 exprOf(b.printIf);
                 exprOf(b.condition);
-                AccScope scope = AccScope::Report;
-                const Band* group = nullptr;
-                if (b.type == BandType::PageFooter || b.type == BandType::PageHeader) {
-                    scope = AccScope::Page;
-                } else if (b.type == BandType::DetailFooter || b.type == BandType::DetailHeader) {
-                    scope = AccScope::Detail;
-                } else if (b.type == BandType::GroupFooter || b.type == BandType::GroupHeader) {
-                    scope = AccScope::Group;
-                    group = b.type == BandType::GroupHeader ? &b : headerOf(tp, &b);
-                }
+                auto visit = [&](const Node& root) {
+                    visitNodes(root, [&](const Node& n) {
+                        if (n.kind == Node::Kind::Call && isAccumulator(n.text))
+                            compileAccumulator(tp, b, n);
+                    });
+                };
+                for (const QString* src : {&b.beforePrint, &b.afterPrint})
+                    if (const Script* sc = scriptOf(*src))
+                        for (const Script::Assignment& a : sc->statements())
+                            visit(*a.value);
                 for (const ReportObject& o : b.objects) {
-                    auto visit = [&](const Node& root) {
-                        visitNodes(root, [&](const Node& n) {
-                            if (n.kind != Node::Kind::Call)
-                                return;
-                            const bool sum = isName(n.text, "SUM"), count = isName(n.text, "COUNT"),
-                                       run = isName(n.text, "RUNSUM");
-                            if (!sum && !count && !run)
-                                return;
-                            Accumulator a;
-                            a.kind = sum ? AccKind::Sum : count ? AccKind::Count : AccKind::RunSum;
-                            a.scope = run ? AccScope::Report : scope;
-                            a.group = run ? nullptr : group;
-                            size_t bandArg = count ? 0 : 1;
-                            if (!count && !n.children.empty())
-                                a.arg = n.children[0].get();
-                            a.tracked = detailData ? detailData : masterData;
-                            if (n.children.size() > bandArg && n.children[bandArg]->kind == Node::Kind::Text) {
-                                const QString bn = n.children[bandArg]->text;
-                                for (const Band& other : tp.bands)
-                                    if (other.name.compare(bn, Qt::CaseInsensitive) == 0)
-                                        a.tracked = &other;
-                            }
-                            accs_.emplace(&n, a);
-                        });
-                    };
                     if (o.kind == ObjectKind::Text)
                         for (const TextPart& p : partsOf(o))
                             if (p.expression && p.expression->root())
@@ -318,6 +497,48 @@ private:
         return !e || e->evaluate(*this).toBool();
     }
 
+    void runScript(const QString& src)
+    {
+        if (const Script* sc = scriptOf(src))
+            sc->run(*this);
+    }
+
+    // ---- look-ups
+    Value lookup(const QString& dataSet, const QString& keyColumn, const Value& key, const QString& column)
+    {
+        db::Dataset* ds = nullptr;
+        if (const ReportDataSet* d = r_.findDataSet(dataSet)) {
+            ds = d->dataset();
+        } else if (db::Component* c = db::DataModule::resolve(dataSet)) {
+            ds = datasetOf(c);
+        } else {
+            throw ExpressionError(QStringLiteral("Dataset sconosciuto nel modello di stampa: %1").arg(dataSet));
+        }
+        if (!ds || !ds->active() || key.isNull())
+            return Value::null();
+        const db::Field* kf = ds->findField(keyColumn);
+        const db::Field* vf = ds->findField(column);
+        if (!kf || !vf)
+            throw ExpressionError(QStringLiteral("Campo sconosciuto nel modello di stampa: %1.%2")
+                                      .arg(dataSet, kf ? column : keyColumn));
+        const int n = ds->recordCount();
+        LookupIndex& idx = lookups_[{ds, kf->index()}];
+        // The index holds while the view shows the same rows (a detail's view follows its master).
+        const bool same = idx.rows == n && (n == 0 || (idx.firstRow == ds->viewRow(0) && idx.lastRow == ds->viewRow(n - 1)));
+        if (!same) {
+            idx.positions.clear();
+            idx.rows = n;
+            idx.firstRow = n ? ds->viewRow(0) : nullptr;
+            idx.lastRow = n ? ds->viewRow(n - 1) : nullptr;
+            for (int i = n - 1; i >= 0; --i)
+                idx.positions.insert(lookupKey(cellValue(*ds, *ds->viewRow(i), kf->index())), i);
+        }
+        const auto it = idx.positions.constFind(lookupKey(key));
+        if (it == idx.positions.constEnd())
+            return Value::null();
+        return cellValue(*ds, *ds->viewRow(*it), vf->index());
+    }
+
     // ---- pages
     void runPage(const TemplatePage& tp)
     {
@@ -325,52 +546,57 @@ private:
         firstPageOfSection_ = pageNo_ + 1;
         pageHeader_ = tp.findBand(BandType::PageHeader);
         pageFooter_ = tp.findBand(BandType::PageFooter);
-        master_ = Level{};
-        detail_ = Level{};
-        for (const Band& b : tp.bands) {
-            switch (b.type) {
-            case BandType::MasterData: master_.data = &b; break;
-            case BandType::MasterHeader: master_.header = &b; break;
-            case BandType::MasterFooter: master_.footer = &b; break;
-            case BandType::DetailData: detail_.data = &b; break;
-            case BandType::DetailHeader: detail_.header = &b; break;
-            case BandType::DetailFooter: detail_.footer = &b; break;
-            case BandType::GroupHeader: (b.detailLevel ? detail_ : master_).groups.push_back(&b); break;
-            default: break;
-            }
+        levels_.clear();
+        for (int d = 0;; ++d) {
+            const Band* data = tp.findBand(d == 0 ? BandType::MasterData : BandType::DetailData, d);
+            if (!data)
+                break;
+            Level l;
+            l.depth = d;
+            l.data = data;
+            l.header = tp.findBand(d == 0 ? BandType::MasterHeader : BandType::DetailHeader, d);
+            l.footer = tp.findBand(d == 0 ? BandType::MasterFooter : BandType::DetailFooter, d);
+            l.ds = r_.findDataSet(data->dataSet);
+            if (!l.ds)
+                throw ExpressionError(QStringLiteral("Dataset sconosciuto nel modello di stampa: %1").arg(data->dataSet));
+            levels_.push_back(l);
         }
-        for (Level* l : {&master_, &detail_}) {
-            l->groupFooters.assign(l->groups.size(), nullptr);
-            if (l->data) {
-                l->ds = r_.findDataSet(l->data->dataSet);
-                if (!l->ds)
-                    throw ExpressionError(QStringLiteral("Dataset sconosciuto nel modello di stampa: %1").arg(l->data->dataSet));
-            }
-        }
+        for (const Band& b : tp.bands)
+            if (b.type == BandType::GroupHeader && b.depth < int(levels_.size()))
+                levels_[size_t(b.depth)].groups.push_back(&b);
+        for (Level& l : levels_)
+            l.groupFooters.assign(l.groups.size(), nullptr);
         for (const Band& b : tp.bands) {
             if (b.type != BandType::GroupFooter)
                 continue;
             const Band* h = headerOf(tp, &b);
-            for (Level* l : {&master_, &detail_})
-                for (size_t i = 0; i < l->groups.size(); ++i)
-                    if (l->groups[i] == h)
-                        l->groupFooters[i] = &b;
+            for (Level& l : levels_)
+                for (size_t i = 0; i < l.groups.size(); ++i)
+                    if (l.groups[i] == h)
+                        l.groupFooters[i] = &b;
         }
         repeat_.clear();
+        openGroups_.clear();
+        lines_.clear();
+        level_ = nullptr;
         newPage();
         if (const Band* t = tp.findBand(BandType::Title))
-            place(*t, true);
-        if (master_.data)
-            runLevel(master_);
+            place(*t, Mode::Flow);
+        if (!levels_.empty())
+            runLevel(0);
         if (const Band* s = tp.findBand(BandType::Summary))
-            place(*s, true);
+            place(*s, Mode::Flow);
         endPage();
+    }
+
+    bool footerOnThisPage() const
+    {
+        return pageFooter_ && (pageNo_ > firstPageOfSection_ || pageFooter_->onFirstPage);
     }
 
     double bottomLimit() const
     {
-        const bool footer = pageFooter_ && (pageNo_ > firstPageOfSection_ || pageFooter_->onFirstPage);
-        return tp_->height - tp_->marginBottom - (footer ? pageFooter_->height : 0);
+        return tp_->height - tp_->marginBottom - (footerOnThisPage() ? pageFooter_->height : 0);
     }
 
     void newPage()
@@ -390,17 +616,25 @@ private:
                 a.count = 0;
             }
         if (pageHeader_ && (pageNo_ > firstPageOfSection_ || pageHeader_->onFirstPage))
-            place(*pageHeader_, false);
-        for (const auto& [lvl, idx, band] : repeat_)
-            place(*band, false);
+            place(*pageHeader_, Mode::Fixed);
+        for (const Repeated& rep : repeat_) {
+            for (PreparedItem it : rep.items) {
+                it.rect.translate(0, y_);
+                it.repeated = true;
+                if (usesTotalPages_ && it.text.contains(kTotalPagesMark))
+                    totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), objectOf(*rep.band, it)});
+                page_->items.push_back(std::move(it));
+            }
+            y_ += rep.height;
+        }
         bodyTop_ = y_;
     }
 
     void endPage()
     {
-        if (pageFooter_ && (pageNo_ > firstPageOfSection_ || pageFooter_->onFirstPage)) {
+        if (footerOnThisPage()) {
             y_ = tp_->height - tp_->marginBottom - pageFooter_->height;
-            place(*pageFooter_, false);
+            place(*pageFooter_, Mode::Fixed);
         }
     }
 
@@ -410,9 +644,85 @@ private:
         newPage();
     }
 
-    // ---- data
-    void runLevel(Level& l)
+    // The object of a band that printed an item (by name and place).
+    static const ReportObject* objectOf(const Band& b, const PreparedItem& it)
     {
+        for (const ReportObject& o : b.objects)
+            if (o.name == it.name && o.kind == it.kind)
+                return &o;
+        return b.objects.empty() ? nullptr : &b.objects.front();
+    }
+
+    // After b printed whole: what it printed becomes the copy to repeat.
+    void pushRepeat(const Band* b)
+    {
+        if (b && b->repeat && lastPlaced_.band == b)
+            repeat_.push_back(lastPlaced_);
+    }
+
+    void popRepeat(const Band* b)
+    {
+        if (b)
+            std::erase_if(repeat_, [b](const Repeated& r) { return r.band == b; });
+    }
+
+    // ---- keeping rows together: the state to go back to
+    struct Snapshot {
+        size_t pages = 0;
+        size_t items = 0;
+        double y = 0;
+        double bodyTop = 0;
+        int pageNo = 0;
+        std::unordered_map<const Node*, Accumulator> accs;
+        std::unordered_map<QString, Value> vars;
+        std::vector<Repeated> repeat;
+        std::vector<const Band*> openGroups;
+        std::map<std::pair<const Band*, int>, int> lines;
+        std::vector<int> rows;
+        size_t totalPagesItems = 0;
+    };
+
+    Snapshot snapshot() const
+    {
+        Snapshot s;
+        s.pages = out_.pages.size();
+        s.items = page_->items.size();
+        s.y = y_;
+        s.bodyTop = bodyTop_;
+        s.pageNo = pageNo_;
+        s.accs = accs_;
+        s.vars = vars_;
+        s.repeat = repeat_;
+        s.openGroups = openGroups_;
+        s.lines = lines_;
+        for (const Level& l : levels_)
+            s.rows.push_back(l.row);
+        s.totalPagesItems = totalPagesItems_.size();
+        return s;
+    }
+
+    void restore(Snapshot& s)
+    {
+        out_.pages.resize(s.pages);
+        page_ = &out_.pages.back();
+        page_->items.resize(s.items);
+        y_ = s.y;
+        bodyTop_ = s.bodyTop;
+        pageNo_ = s.pageNo;
+        accs_ = std::move(s.accs);
+        vars_ = std::move(s.vars);
+        repeat_ = std::move(s.repeat);
+        openGroups_ = std::move(s.openGroups);
+        lines_ = std::move(s.lines);
+        for (size_t i = 0; i < levels_.size() && i < s.rows.size(); ++i)
+            levels_[i].row = s.rows[i];
+        totalPagesItems_.resize(s.totalPagesItems);
+    }
+
+    // ---- data
+    void runLevel(size_t depth)
+    {
+        Level& l = levels_[depth];
         db::Dataset* ds = l.ds->dataset();
         if (!ds)
             return;
@@ -422,59 +732,94 @@ private:
         if (ds->isEmpty())
             return;
         l.row = 0;
-        if (&l == &detail_)
-            for (auto& [node, a] : accs_)
-                if (a.scope == AccScope::Detail) {
-                    a.sum = 0;
-                    a.count = 0;
-                }
+        for (auto& [node, a] : accs_)
+            if (a.scope == AccScope::Level && a.depth == l.depth) {
+                a.sum = 0;
+                a.count = 0;
+            }
         Level* outer = level_;
         level_ = &l;
-        if (l.header)
-            place(*l.header, true);
+        if (l.header) {
+            place(*l.header, Mode::Flow);
+            pushRepeat(l.header);
+        }
         std::vector<Value> prev;
         bool started = false;
         while (!ds->eof()) {
             std::vector<Value> vals;
             for (const Band* g : l.groups)
                 vals.push_back(exprOf(g->condition)->evaluate(*this));
+            size_t open = vals.size();
             if (!started) {
-                openGroups(l, 0);
+                open = 0;
                 started = true;
             } else {
-                size_t changed = vals.size();
                 for (size_t i = 0; i < vals.size(); ++i)
                     if (compare(vals[i], prev[i]) != 0 || vals[i].type != prev[i].type) {
-                        changed = i;
+                        open = i;
                         break;
                     }
-                if (changed < vals.size()) {
+                if (open < vals.size()) {
                     // The footers print with the last row of their group.
                     ds->prior();
-                    closeGroups(l, changed);
+                    closeGroups(l, open);
                     ds->next();
-                    openGroups(l, changed);
                 }
             }
-            ++l.row;
-            level_ = &l;
-            place(*l.data, true);
-            if (&l == &master_ && detail_.data) {
-                runLevel(detail_);
-                level_ = &l;
-            }
+            runRow(depth, open);
             prev = std::move(vals);
             ds->next();
         }
         closeGroups(l, 0);
+        popRepeat(l.header);
+        level_ = &l;
         if (l.footer)
-            place(*l.footer, true);
+            place(*l.footer, Mode::Flow);
         level_ = outer;
+    }
+
+    // One row with the groups it opens and everything under it.
+    void runRow(size_t depth, size_t openFrom)
+    {
+        Level& l = levels_[depth];
+        auto body = [&] {
+            openGroups(l, openFrom);
+            ++l.row;
+            for (const Band* g : openGroups_)
+                if (g->depth <= l.depth)
+                    ++lines_[{g, l.depth}];
+            level_ = &l;
+            place(*l.data, Mode::Flow);
+            if (depth + 1 < levels_.size()) {
+                pushRepeat(l.data);
+                runLevel(depth + 1);
+                popRepeat(l.data);
+                level_ = &l;
+            }
+        };
+        if (!l.data->keepTogether) {
+            body();
+            return;
+        }
+        Snapshot s = snapshot();
+        body();
+        if (out_.pages.size() == s.pages || s.y <= s.bodyTop + 1e-6)
+            return;
+        // It crossed the end of the page: all of it from the top of the next one,
+        // unless it does not fit on a page either; then it starts where it was.
+        Snapshot again = s;
+        restore(s);
+        pageBreak();
+        const size_t start = out_.pages.size();
+        body();
+        if (out_.pages.size() > start) {
+            restore(again);
+            body();
+        }
     }
 
     void openGroups(Level& l, size_t from)
     {
-        std::erase_if(repeat_, [&](const auto& e) { return std::get<0>(e) == &l && std::get<1>(e) >= from; });
         for (size_t g = from; g < l.groups.size(); ++g) {
             const Band* h = l.groups[g];
             for (auto& [node, a] : accs_)
@@ -482,28 +827,43 @@ private:
                     a.sum = 0;
                     a.count = 0;
                 }
+            for (auto& [key, n] : lines_)
+                if (key.first == h)
+                    n = 0;
             if (h->newPage && y_ > bodyTop_ + 1e-6)
                 pageBreak();
-            place(*h, true);
-            if (h->repeatHeader)
-                repeat_.emplace_back(&l, g, h);
+            level_ = &l;
+            place(*h, Mode::Flow);
+            openGroups_.push_back(h);
+            pushRepeat(h);
         }
     }
 
     void closeGroups(Level& l, size_t from)
     {
         for (size_t g = l.groups.size(); g-- > from;) {
-            std::erase_if(repeat_, [&](const auto& e) { return std::get<0>(e) == &l && std::get<1>(e) == g; });
+            const Band* h = l.groups[g];
+            popRepeat(h);
+            std::erase(openGroups_, h);
+            level_ = &l;
             if (l.groupFooters[g])
-                place(*l.groupFooters[g], true);
+                place(*l.groupFooters[g], Mode::Flow);
         }
     }
 
     // ---- bands
-    std::vector<Measured> measure(const Band& b)
+    static Wrap wrapOf(const ReportObject& o, const Value& v)
     {
-        std::vector<Measured> out;
-        out.reserve(b.objects.size());
+        // Numbers and dates stay on their line.
+        if (!o.wordWrap || v.type == Value::Type::Number || v.type == Value::Type::Date)
+            return Wrap::None;
+        return o.stretch ? Wrap::WordsThenAnywhere : Wrap::Words;
+    }
+
+    MeasuredBand measure(const Band& b)
+    {
+        MeasuredBand mb;
+        mb.objects.reserve(b.objects.size());
         for (const ReportObject& o : b.objects) {
             Measured m;
             m.obj = &o;
@@ -511,7 +871,6 @@ private:
             it.kind = o.kind;
             it.name = o.name;
             it.band = b.type;
-            it.rect = QRectF(o.x, o.y, o.width, o.height);
             it.font = o.font;
             it.align = o.align;
             it.valign = o.valign;
@@ -522,7 +881,8 @@ private:
             it.frameWidth = o.frameWidth;
             it.frameColor = o.frameColor;
             it.format = o.format;
-            m.neededHeight = o.height;
+            m.top = o.y;
+            m.height = o.height;
             if (o.kind == ObjectKind::Text) {
                 ObjectEvent ev;
                 ev.name = o.name;
@@ -553,34 +913,54 @@ private:
                     if (it.format.isEmpty())
                         it.format = it.value.format;
                 }
-                m.lines = breakLines(it.text, o.font, o.width - 2 * kTextPadX, o.wordWrap);
-                const double textH = double(m.lines.size()) * metricsOf(o.font).lineSpacing + 2 * kTextPadY;
+                const Wrap wrap = wrapOf(o, it.value);
                 if (o.stretch) {
+                    m.lines = breakLines(it.text, o.font, o.width - 2 * kTextPadX, wrap);
                     m.stretched = true;
-                    m.neededHeight = std::max(o.height, textH);
+                    m.height = std::max(o.height, textHeight(o.font, m.lines.size()));
+                } else {
+                    fitText(it.text, it.font, o.width, o.height, wrap, m.lines);
                 }
-            } else {
-                if (!printable(o.printIf))
-                    continue;
+                m.lineSpacing = metricsOf(it.font).lineSpacing;
+            } else if (!printable(o.printIf)) {
+                continue;
             }
-            out.push_back(std::move(m));
+            mb.objects.push_back(std::move(m));
         }
-        return out;
+        // What lies below a stretching box moves down as far as the box grew.
+        std::vector<size_t> order(mb.objects.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t c) { return mb.objects[a].obj->y < mb.objects[c].obj->y; });
+        constexpr double eps = 1e-6;
+        for (size_t k = 0; k < order.size(); ++k) {
+            Measured& m = mb.objects[order[k]];
+            double shift = 0;
+            for (size_t j = 0; j < k; ++j) {
+                const Measured& s = mb.objects[order[j]];
+                const double bottom = s.obj->y + s.obj->height;
+                if (s.stretched && bottom <= m.obj->y + eps)
+                    shift = std::max(shift, s.top + s.height - bottom);
+            }
+            m.top += shift;
+        }
+        // The band keeps the space below its objects; a box that grew keeps a small gap.
+        constexpr double kGapBelowGrown = 1.0;
+        mb.height = b.height;
+        for (const Measured& m : mb.objects) {
+            const double gap = std::max(0.0, b.height - (m.obj->y + m.obj->height));
+            const bool grew = m.top + m.height > m.obj->y + m.obj->height + eps;
+            mb.height = std::max(mb.height, m.top + m.height + (grew ? std::max(gap, kGapBelowGrown) : gap));
+        }
+        return mb;
     }
 
-    static double heightOf(const Band& b, const std::vector<Measured>& ms)
-    {
-        double h = b.height;
-        for (const Measured& m : ms)
-            if (m.stretched)
-                h = std::max(h, m.obj->y + m.neededHeight);
-        return h;
-    }
-
-    void putItem(Measured& m, double top, double height, size_t from, size_t count)
+    void putItem(Measured& m, double top, double height, size_t from, size_t count, int splitId)
     {
         PreparedItem it = m.item;
         it.rect = QRectF(tp_->marginLeft + m.obj->x, top, m.obj->width, height);
+        it.splitId = splitId;
         if (it.kind == ObjectKind::Text) {
             placeLines(it, m.lines, from, count, m.obj->align, m.obj->valign);
             if (count != m.lines.size()) {
@@ -590,84 +970,47 @@ private:
                 it.text = shown.join(QLatin1Char('\n'));
                 it.value = Value::fromText(it.text);
             }
+            if (usesTotalPages_ && it.text.contains(kTotalPagesMark))
+                totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), m.obj});
         }
         page_->items.push_back(std::move(it));
     }
 
-    // Lines of a fixed box that fit in it (at least one).
-    static size_t fitting(const Measured& m, double height)
+    bool place(const Band& b, Mode mode)
     {
-        const double ls = metricsOf(m.obj->font).lineSpacing;
-        const size_t n = size_t(std::max(1.0, std::floor((height - 2 * kTextPadY) / ls + 1e-6)));
-        return std::min(n, m.lines.size());
-    }
-
-    bool place(const Band& b, bool allowBreak)
-    {
-        if (!printable(b.printIf))
+        runScript(b.beforePrint);
+        if (!printable(b.printIf)) {
+            lastPlaced_.band = nullptr;
             return false;
-        std::vector<Measured> ms = measure(b);
-        double h = heightOf(b, ms);
-        if (allowBreak && y_ + h > bottomLimit() + 1e-6 && y_ > bodyTop_ + 1e-6) {
+        }
+        MeasuredBand mb = measure(b);
+        if (mode == Mode::Flow && y_ + mb.height > bottomLimit() + 1e-6 && y_ > bodyTop_ + 1e-6) {
             pageBreak();
-            ms = measure(b);
-            h = heightOf(b, ms);
+            mb = measure(b);
         }
-        if (!allowBreak || y_ + h <= bottomLimit() + 1e-6) {
-            for (Measured& m : ms) {
-                const double ih = m.stretched ? m.neededHeight : m.obj->height;
-                putItem(m, y_ + m.obj->y, ih, 0, m.item.kind == ObjectKind::Text ? (m.stretched ? m.lines.size() : fitting(m, ih)) : 0);
+        if (mode != Mode::Flow || y_ + mb.height <= bottomLimit() + 1e-6) {
+            const size_t first = page_->items.size();
+            for (Measured& m : mb.objects)
+                putItem(m, y_ + m.top, m.height, 0, m.lines.size(), 0);
+            if (b.repeat) {
+                lastPlaced_.band = &b;
+                lastPlaced_.height = mb.height;
+                lastPlaced_.items.assign(page_->items.begin() + std::ptrdiff_t(first), page_->items.end());
+                for (PreparedItem& it : lastPlaced_.items)
+                    it.rect.translate(0, -y_);
             }
-            y_ += h;
+            y_ += mb.height;
+            printed(b);
         } else {
-            split(b, ms);
+            lastPlaced_.band = nullptr;
+            split(b, mb);
         }
-        placed(b);
         return true;
     }
 
-    // A band taller than a whole page: its stretching texts continue on the next
-    // pages, line by line, so nothing is lost.
-    void split(const Band& b, std::vector<Measured>& ms)
-    {
-        std::vector<size_t> next(ms.size(), 0);
-        bool first = true;
-        for (;;) {
-            const double avail = bottomLimit() - y_;
-            double used = first ? b.height : 0;
-            bool more = false;
-            for (size_t k = 0; k < ms.size(); ++k) {
-                Measured& m = ms[k];
-                if (!m.stretched) {
-                    if (first) {
-                        const double ih = std::min(m.obj->height, std::max(0.0, avail - m.obj->y));
-                        putItem(m, y_ + m.obj->y, ih, 0, m.item.kind == ObjectKind::Text ? fitting(m, ih) : 0);
-                    }
-                    continue;
-                }
-                if (next[k] >= m.lines.size())
-                    continue;
-                const double offset = first ? m.obj->y : 0;
-                const double ls = metricsOf(m.obj->font).lineSpacing;
-                size_t n = size_t(std::max(0.0, std::floor((avail - offset - 2 * kTextPadY) / ls + 1e-6)));
-                n = std::max<size_t>(n, 1);
-                n = std::min(n, m.lines.size() - next[k]);
-                const double ih = double(n) * ls + 2 * kTextPadY;
-                putItem(m, y_ + offset, ih, next[k], n);
-                next[k] += n;
-                used = std::max(used, offset + ih);
-                if (next[k] < m.lines.size())
-                    more = true;
-            }
-            y_ += used;
-            if (!more)
-                break;
-            pageBreak();
-            first = false;
-        }
-    }
-
-    void placed(const Band& b)
+    // The band has begun to print on this page: its sums count here, and its
+    // after-print script runs.
+    void printed(const Band& b)
     {
         for (auto& [node, a] : accs_) {
             if (a.tracked != &b)
@@ -677,6 +1020,86 @@ private:
             else if (a.arg)
                 a.sum += evaluate(*a.arg, *this).toNumber();
         }
+        runScript(b.afterPrint);
+    }
+
+    // A band taller than the rest of the page, at the top of its body: it goes
+    // on over the next pages. The band is cut between the lines of its stretching
+    // texts; every other object prints whole on the page where its top falls.
+    void split(const Band& b, MeasuredBand& mb)
+    {
+        struct Part {
+            size_t next = 0;  // stretching text: its first line not yet printed
+            bool done = false;
+            int splitId = 0;
+        };
+        std::vector<Part> parts(mb.objects.size());
+        double from = 0; // the band's own coordinate where this page's part begins
+        bool first = true;
+        for (;;) {
+            const double avail = std::max(0.0, bottomLimit() - y_);
+            const double to = from + avail;
+            double next = to; // where the next page's part begins
+            double used = 0;
+            bool more = false;
+            for (size_t k = 0; k < mb.objects.size(); ++k) {
+                Measured& m = mb.objects[k];
+                Part& p = parts[k];
+                if (p.done)
+                    continue;
+                if (!m.stretched) {
+                    // Whole on the page of its top; one that reaches past the end waits for the next.
+                    if (m.top + m.height <= to + 1e-6 || m.top <= from + 1e-6) {
+                        putItem(m, y_ + std::max(0.0, m.top - from), m.height, 0, m.lines.size(), 0);
+                        used = std::max(used, std::max(0.0, m.top - from) + m.height);
+                        p.done = true;
+                    } else {
+                        next = std::min(next, m.top);
+                        more = true;
+                    }
+                    continue;
+                }
+                // Lines of the stretching text that end before the page's end.
+                const double linesTop = m.top + kTextPadY;
+                auto lineTop = [&](size_t i) { return linesTop + double(i) * m.lineSpacing; };
+                if (lineTop(p.next) >= to - 1e-6 && lineTop(p.next) - kTextPadY > from + 1e-6) {
+                    next = std::min(next, lineTop(p.next) - kTextPadY);
+                    more = true;
+                    continue;
+                }
+                size_t n = 0;
+                while (p.next + n < m.lines.size() && lineTop(p.next + n + 1) + kTextPadY <= to + 1e-6)
+                    ++n;
+                if (n == 0)
+                    n = 1; // at least one line a page
+                n = std::min(n, m.lines.size() - p.next);
+                const bool whole = p.next == 0 && n == m.lines.size();
+                if (!whole && p.splitId == 0)
+                    p.splitId = ++splitIds_;
+                const double itemTop = p.next == 0 ? m.top : lineTop(p.next) - kTextPadY;
+                const double offset = std::max(0.0, itemTop - from);
+                const double h = p.next == 0 && whole ? m.height : double(n) * m.lineSpacing + 2 * kTextPadY;
+                putItem(m, y_ + offset, h, p.next, n, p.splitId);
+                used = std::max(used, offset + h);
+                p.next += n;
+                if (p.next >= m.lines.size()) {
+                    p.done = true;
+                } else {
+                    next = std::min(next, lineTop(p.next) - kTextPadY);
+                    more = true;
+                }
+            }
+            if (first)
+                printed(b);
+            first = false;
+            if (!more) {
+                y_ += std::max(used, mb.height - from);
+                break;
+            }
+            next = std::max(next, from);
+            pageBreak();
+            from = next;
+        }
     }
 
     Report& r_;
@@ -685,17 +1108,25 @@ private:
     PreparedPage* page_ = nullptr;
     const Band* pageHeader_ = nullptr;
     const Band* pageFooter_ = nullptr;
-    Level master_, detail_;
+    std::vector<Level> levels_;
     Level* level_ = nullptr;
     int pageNo_ = 0;
     int firstPageOfSection_ = 1;
     double y_ = 0;
     double bodyTop_ = 0;
-    bool usedTotalPages_ = false;
-    std::vector<std::tuple<Level*, size_t, const Band*>> repeat_;
+    bool usesTotalPages_ = false;
+    int splitIds_ = 0;
+    std::vector<std::tuple<size_t, size_t, const ReportObject*>> totalPagesItems_;
+    std::vector<Repeated> repeat_;
+    Repeated lastPlaced_;
+    std::vector<const Band*> openGroups_;
+    std::map<std::pair<const Band*, int>, int> lines_; // rows of a depth since a group opened
     std::unordered_map<const Node*, Accumulator> accs_;
+    std::unordered_map<QString, Value> vars_;
+    std::map<std::pair<db::Dataset*, int>, LookupIndex> lookups_;
     std::unordered_map<const ReportObject*, std::vector<TextPart>> texts_;
     std::map<QString, std::unique_ptr<Expression>> exprs_;
+    std::map<QString, std::unique_ptr<Script>> scripts_;
 };
 
 } // namespace
@@ -742,44 +1173,100 @@ Variables& Report::vars() const
 
 const QStringList& Report::builtinFunctions()
 {
-    static const QStringList names = {QStringLiteral("IIF"),         QStringLiteral("SUM"),
-                                      QStringLiteral("COUNT"),       QStringLiteral("RUNSUM"),
-                                      QStringLiteral("FORMATFLOAT"), QStringLiteral("FORMATDATETIME"),
-                                      QStringLiteral("TRIM"),        QStringLiteral("UPPERCASE"),
-                                      QStringLiteral("LOWERCASE")};
+    static const QStringList names = {
+        QStringLiteral("IIF"),         QStringLiteral("SUM"),          QStringLiteral("COUNT"),
+        QStringLiteral("RUNSUM"),      QStringLiteral("RUNCOUNT"),     QStringLiteral("LINE"),
+        QStringLiteral("LOOKUP"),      QStringLiteral("FORMATFLOAT"),  QStringLiteral("FORMATDATETIME"),
+        QStringLiteral("TRIM"),        QStringLiteral("UPPERCASE"),    QStringLiteral("LOWERCASE")};
     return names;
 }
 
 PreparedReport Report::prepare()
 {
-    // The data sets marked so are closed when the report is done, whatever happened.
-    struct Closer {
-        Report& r;
-        ~Closer()
+    // Every data set is left open or closed as the report found it, whatever happened.
+    struct Restorer {
+        std::vector<db::Dataset*> closed;
+        ~Restorer()
         {
-            for (const ReportDataSet& d : r.dataSets_)
-                if (d.closeDataSource && d.dataset())
-                    d.dataset()->close();
+            for (db::Dataset* ds : closed)
+                if (ds->active())
+                    ds->close();
         }
-    } closer{*this};
+    } restorer;
+    for (const ReportDataSet& d : dataSets_)
+        if (db::Dataset* ds = d.dataset(); ds && !ds->active())
+            restorer.closed.push_back(ds);
     return Engine(*this).run();
 }
 
 QStringList Report::checkTemplate() const
 {
     QStringList problems;
-    auto checkNode = [&](const Node& root, const QString& where) {
+    // Names the scripts assign are variables of the report.
+    QStringList assigned;
+    for (const TemplatePage& tp : template_.pages)
+        for (const Band& b : tp.bands)
+            eachScript(
+                b,
+                [&](const Script& script) {
+                    for (const Script::Assignment& a : script.statements())
+                        assigned << a.name;
+                },
+                [](const QString&) {}); // told below
+    auto knownVariable = [&](const QString& n) { return vars().contains(n) || assigned.contains(n, Qt::CaseInsensitive); };
+    auto textArg = [](const Node& call, size_t i) -> const QString* {
+        return i < call.children.size() && call.children[i]->kind == Node::Kind::Text ? &call.children[i]->text : nullptr;
+    };
+    auto checkNode = [&](const TemplatePage& tp, const Node& root, const QString& where) {
         visitNodes(root, [&](const Node& n) {
             if (n.kind == Node::Kind::Call) {
                 if (!builtinFunctions().contains(n.text, Qt::CaseInsensitive) &&
-                    !userFunctionNames.contains(n.text, Qt::CaseInsensitive))
+                    !userFunctionNames.contains(n.text, Qt::CaseInsensitive)) {
                     problems << QStringLiteral("%1: funzione sconosciuta %2").arg(where, n.text);
+                    return;
+                }
+                auto hasBand = [&](const QString& name, bool groupsOnly) {
+                    for (const Band& b : tp.bands)
+                        if (b.name.compare(name, Qt::CaseInsensitive) == 0 &&
+                            (!groupsOnly || b.type == BandType::GroupHeader))
+                            return true;
+                    return false;
+                };
+                const bool sum = isName(n.text, "SUM") || isName(n.text, "RUNSUM");
+                if (sum || isName(n.text, "COUNT") || isName(n.text, "RUNCOUNT")) {
+                    for (size_t i = sum ? 1 : 0; i < n.children.size(); ++i)
+                        if (const QString* band = textArg(n, i); band && !hasBand(*band, false))
+                            problems << QStringLiteral("%1: banda sconosciuta %2").arg(where, *band);
+                } else if (isName(n.text, "LINE")) {
+                    const QString* g = textArg(n, 0);
+                    if (!g || !hasBand(*g, true))
+                        problems << QStringLiteral("%1: LINE senza il nome di un gruppo").arg(where);
+                } else if (isName(n.text, "LOOKUP")) {
+                    const QString* set = textArg(n, 0);
+                    const QString* key = textArg(n, 1);
+                    const QString* col = textArg(n, 3);
+                    db::Dataset* ds = nullptr;
+                    bool known = false;
+                    if (set) {
+                        if (const ReportDataSet* d = findDataSet(*set)) {
+                            ds = d->dataset();
+                            known = true;
+                        } else if (db::Component* c = db::DataModule::resolve(*set)) {
+                            ds = datasetOf(c);
+                            known = ds != nullptr;
+                        }
+                    }
+                    if (!known || !key || !col || n.children.size() != 4)
+                        problems << QStringLiteral("%1: LOOKUP(dataset, campo chiave, chiave, campo) non valido").arg(where);
+                    else if (ds && ds->active() && (!ds->findField(*key) || !ds->findField(*col)))
+                        problems << QStringLiteral("%1: campo sconosciuto in LOOKUP su %2").arg(where, *set);
+                }
                 return;
             }
             if (n.kind != Node::Kind::Name)
                 return;
             if (n.parts.size() == 1) {
-                if (!isSpecialName(n.parts[0]) && !vars().contains(n.parts[0]))
+                if (!isSpecialName(n.parts[0]) && !knownVariable(n.parts[0]))
                     problems << QStringLiteral("%1: variabile sconosciuta %2").arg(where, n.parts[0]);
                 return;
             }
@@ -795,23 +1282,35 @@ QStringList Report::checkTemplate() const
                 problems << QStringLiteral("%1: campo sconosciuto %2").arg(where, n.parts.join('.'));
         });
     };
-    auto checkExpr = [&](const QString& src, const QString& where) {
-        if (src.trimmed().isEmpty())
-            return;
-        try {
-            Expression e(src);
-            checkNode(*e.root(), where);
-        } catch (const std::exception& ex) {
-            problems << QStringLiteral("%1: %2").arg(where, QString::fromUtf8(ex.what()));
-        }
-    };
     for (const TemplatePage& tp : template_.pages) {
+        auto checkExpr = [&](const QString& src, const QString& where) {
+            if (src.trimmed().isEmpty())
+                return;
+            try {
+                Expression e(src);
+                checkNode(tp, *e.root(), where);
+            } catch (const std::exception& ex) {
+                problems << QStringLiteral("%1: %2").arg(where, QString::fromUtf8(ex.what()));
+            }
+        };
         for (const Band& b : tp.bands) {
             const QString bw = b.name.isEmpty() ? QString::fromLatin1(bandTypeName(b.type)) : b.name;
             if (!b.dataSet.isEmpty() && !findDataSet(b.dataSet))
                 problems << QStringLiteral("%1: dataset sconosciuto %2").arg(bw, b.dataSet);
             checkExpr(b.printIf, bw);
             checkExpr(b.condition, bw);
+            eachScript(
+                b,
+                [&](const Script& script) {
+                    for (const Script::Assignment& a : script.statements())
+                        checkNode(tp, *a.value, bw + QStringLiteral(" (script)"));
+                },
+                [&](const QString& why) { problems << QStringLiteral("%1 (script): %2").arg(bw, why); });
+            if (b.isLevelBand() && !b.isData() && b.depth > 0 &&
+                !tp.findBand(BandType::DetailData, b.depth))
+                problems << QStringLiteral("%1: nessuna banda dati alla profondità %2").arg(bw).arg(b.depth);
+            if (b.type == BandType::DetailData && b.depth > 1 && !tp.findBand(BandType::DetailData, b.depth - 1))
+                problems << QStringLiteral("%1: nessuna banda dati alla profondità %2").arg(bw).arg(b.depth - 1);
             for (const ReportObject& o : b.objects) {
                 const QString ow = bw + QLatin1Char('.') + o.name;
                 checkExpr(o.printIf, ow);

@@ -72,10 +72,11 @@ public:
     Variables& vars() const;
 
     // ---- hooks
-    // A function the engine does not know: name, the text of each argument, an
-    // evaluator of expression texts. True when it gave a value.
-    std::function<bool(const QString& name, const QStringList& args,
-                       const std::function<Value(const QString&)>& calc, Value& out)>
+    // A function the engine does not know: name, the source text of each
+    // argument, and the value of the argument of that index (0-based), evaluated
+    // where the call stands, totals included. True when it gave a value.
+    std::function<bool(const QString& name, const QStringList& argTexts,
+                       const std::function<Value(int index)>& argument, Value& out)>
         onUserFunction;
     // The user functions the hook knows (for the template check).
     QStringList userFunctionNames;
@@ -88,7 +89,8 @@ public:
     // expression, an unknown column or a database error.
     PreparedReport prepare();
     // The names the template uses that do not exist here (data sets, columns,
-    // variables, functions), and expressions that do not parse; empty when sound.
+    // variables, functions), and expressions and scripts that do not parse;
+    // empty when sound.
     QStringList checkTemplate() const;
 
     static const QStringList& builtinFunctions();
@@ -101,11 +103,14 @@ public:
     // The print dialog first (through the dialogs service); when confirmed, the
     // report is prepared and printed as the dialog says. False when cancelled.
     bool print();
-    // The print dialog on the printer; true when confirmed.
+    // The print dialog on a fresh printer set-up (all pages, one copy, the
+    // system's printer); true when confirmed.
     bool askPrinter();
-    void printPrepared(const PreparedReport& prepared);
+    // Prints as the print dialog was left; a page range holding no page of the
+    // report is told to the user and prints nothing (false).
+    bool printPrepared(const PreparedReport& prepared);
     void exportTo(ExportFilter& filter, const QString& fileName);
-    // The printer the print dialog works on; it keeps the user's choices between prints.
+    // The printer of the last print dialog.
     QPrinter& printer();
 
 private:

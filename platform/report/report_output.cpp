@@ -4,6 +4,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -20,7 +21,9 @@ QPrinter& Report::printer()
 
 bool Report::askPrinter()
 {
-    QPrinter& p = printer();
+    // Each print starts afresh: all pages, one copy, the system's printer.
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& p = *printer_;
     QPrintDialog dlg(&p, QApplication::activeWindow());
     dlg.setObjectName(QStringLiteral("PrintDialog1"));
     dlg.setWindowTitle(QStringLiteral("Stampa"));
@@ -30,9 +33,23 @@ bool Report::askPrinter()
     return ui::execModal(dlg) == QDialog::Accepted;
 }
 
-void Report::printPrepared(const PreparedReport& prepared)
+bool Report::printPrepared(const PreparedReport& prepared)
 {
-    report::printPrepared(prepared, printer());
+    QPrinter& p = printer();
+    if (!pagesFor(prepared, p).empty()) {
+        ui::WaitCursor attesa;
+        report::printPrepared(prepared, p);
+        return true;
+    }
+    const QString pagine = prepared.pageCount() == 1 ? QStringLiteral("una pagina")
+                                                     : QStringLiteral("%1 pagine").arg(prepared.pageCount());
+    ui::showMessage(ui::MessageKind::Information,
+                    QStringLiteral("Nessuna pagina da stampare: le pagine da %1 a %2 non sono nel documento, che ha %3.")
+                        .arg(p.fromPage())
+                        .arg(p.toPage())
+                        .arg(pagine),
+                    ui::Ok);
+    return false;
 }
 
 bool Report::print()
@@ -40,16 +57,15 @@ bool Report::print()
     if (!askPrinter())
         return false;
     const PreparedReport prepared = prepare();
-    printPrepared(prepared);
-    return true;
+    return printPrepared(prepared);
 }
 
 void Report::showPreview(const PreparedReport& prepared)
 {
     PreviewWindow w(prepared, QApplication::activeWindow());
-    w.onPrint = [this, &prepared] {
+    w.onPrint = [this](const PreparedReport& shown) {
         if (askPrinter())
-            printPrepared(prepared);
+            printPrepared(shown);
     };
     ui::execModal(w);
 }

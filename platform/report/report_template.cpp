@@ -42,6 +42,27 @@ const Band* TemplatePage::findBand(BandType t) const
     return nullptr;
 }
 
+const Band* TemplatePage::findBand(BandType t, int depth) const
+{
+    for (const Band& b : bands)
+        if (b.type == t && b.depth == depth)
+            return &b;
+    return nullptr;
+}
+
+bool Band::isLevelBand() const
+{
+    switch (type) {
+    case BandType::MasterHeader:
+    case BandType::MasterData:
+    case BandType::MasterFooter:
+    case BandType::DetailHeader:
+    case BandType::DetailData:
+    case BandType::DetailFooter: return true;
+    default: return false;
+    }
+}
+
 std::vector<const Band*> TemplatePage::bandsOf(BandType t) const
 {
     std::vector<const Band*> out;

@@ -37,7 +37,9 @@ struct ReportObject {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wordWrap = true;
-    bool stretch = false;   // grows with its text; the band grows with it
+    // A stretching text grows with its text and its band with it, moving down the
+    // objects below it; a fixed one keeps its size and its text is shrunk to fit.
+    bool stretch = false;
     int frames = FrameNone;
     double frameWidth = 0.2; // mm, also the width of lines and shape outlines
     QColor frameColor = Qt::black;
@@ -69,12 +71,29 @@ struct Band {
     double height = 10;
     QString dataSet;         // data bands: the report data set they walk
     QString condition;       // group header: the expression whose change opens a new group
-    bool detailLevel = false; // group bands: the group runs over the detail rows, not the master rows
+    // Data, header and footer bands: 0 for the master bands, 1 for the details of
+    // a master row, 2 for the details of a detail row, and so on. Group bands:
+    // the depth of the rows they group.
+    int depth = 0;
     bool newPage = false;    // group header: each new group starts a page
-    bool repeatHeader = false; // group header: printed again at the top of each page of the group
+    // Group headers, master and detail headers and data bands: printed again at
+    // the top of each page on which the rows under them go on.
+    bool repeat = false;
+    // Data bands: the row is kept on one page with its details, their headers and
+    // footers, and the group headers opened for it, when they fit on one page.
+    bool keepTogether = false;
     bool onFirstPage = true; // page header and footer: also on the first page
     QString printIf;
+    // Scripts of assignments ("totclasse := totclasse + [x]; ripa := [y]"), run
+    // before the band prints (before its print-if and its texts) and after it printed.
+    QString beforePrint;
+    QString afterPrint;
     std::vector<ReportObject> objects;
+
+    bool isData() const { return type == BandType::MasterData || type == BandType::DetailData; }
+    bool isGroup() const { return type == BandType::GroupHeader || type == BandType::GroupFooter; }
+    // Master, detail header, data and footer bands, whose depth follows their type.
+    bool isLevelBand() const;
 };
 
 struct TemplatePage {
@@ -85,6 +104,8 @@ struct TemplatePage {
 
     const Band* findBand(BandType t) const;
     std::vector<const Band*> bandsOf(BandType t) const;
+    // The band of that type and depth (data, header, footer), nullptr when none.
+    const Band* findBand(BandType t, int depth) const;
 };
 
 struct Template {

@@ -114,8 +114,12 @@ private:
         if (p.width <= p.marginLeft + p.marginRight || p.height <= p.marginTop + p.marginBottom)
             fail(QStringLiteral("margini più grandi della pagina"));
         while (xml_.readNextStartElement()) {
-            if (xml_.name() == QStringLiteral("band"))
-                p.bands.push_back(readBand());
+            if (xml_.name() == QStringLiteral("band")) {
+                Band b = readBand();
+                if (b.isLevelBand() && p.findBand(b.type, b.depth))
+                    fail(QStringLiteral("due bande %1 alla profondità %2").arg(QString::fromLatin1(bandTypeName(b.type))).arg(b.depth));
+                p.bands.push_back(std::move(b));
+            }
             else
                 fail(QStringLiteral("elemento sconosciuto <%1>").arg(xml_.name().toString()));
         }
@@ -132,24 +136,57 @@ private:
         b.height = number("height", b.height);
         b.dataSet = text("dataset");
         b.condition = text("condition");
-        const QString level = text("level", QStringLiteral("master"));
-        if (level != QLatin1String("master") && level != QLatin1String("detail"))
-            fail(QStringLiteral("livello \"%1\" sconosciuto").arg(level));
-        b.detailLevel = level == QLatin1String("detail");
+        if (b.isGroup()) {
+            const QString level = text("level", QStringLiteral("master"));
+            bool ok = true;
+            if (level == QLatin1String("master"))
+                b.depth = 0;
+            else if (level == QLatin1String("detail"))
+                b.depth = 1;
+            else
+                b.depth = level.toInt(&ok);
+            if (!ok || b.depth < 0)
+                fail(QStringLiteral("livello \"%1\" sconosciuto").arg(level));
+        } else if (b.isLevelBand()) {
+            const bool detail = b.type == BandType::DetailHeader || b.type == BandType::DetailData ||
+                                b.type == BandType::DetailFooter;
+            b.depth = int(number("depth", detail ? 1 : 0));
+            if (detail ? b.depth < 1 : b.depth != 0)
+                fail(QStringLiteral("profondità %1 non valida per una banda %2").arg(b.depth).arg(type));
+        }
         b.newPage = flag("new-page", false);
-        b.repeatHeader = flag("repeat", false);
+        b.repeat = flag("repeat", false);
+        b.keepTogether = flag("keep-together", false);
         b.onFirstPage = flag("first-page", true);
         b.printIf = text("print-if");
-        const bool data = b.type == BandType::MasterData || b.type == BandType::DetailData;
-        if (data && b.dataSet.isEmpty())
+        if (b.isData() && b.dataSet.isEmpty())
             fail(QStringLiteral("banda dati senza dataset"));
         if (b.type == BandType::GroupHeader && b.condition.isEmpty())
             fail(QStringLiteral("banda di gruppo senza condizione"));
         if (b.height < 0)
             fail(QStringLiteral("altezza negativa"));
-        while (xml_.readNextStartElement())
-            b.objects.push_back(readObject());
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QStringLiteral("script"))
+                readScript(b);
+            else
+                b.objects.push_back(readObject());
+        }
         return b;
+    }
+
+    void readScript(Band& b)
+    {
+        const QString event = text("event");
+        QString* target = event == QLatin1String("before-print") ? &b.beforePrint
+                          : event == QLatin1String("after-print") ? &b.afterPrint
+                                                                    : nullptr;
+        if (!target)
+            fail(QStringLiteral("evento \"%1\" sconosciuto").arg(event));
+        if (!target->isEmpty())
+            fail(QStringLiteral("due script per l'evento %1").arg(event));
+        *target = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (xml_.hasError())
+            fail(xml_.errorString());
     }
 
     ReportObject readObject()
@@ -233,9 +270,17 @@ private:
     QString file_;
 };
 
+// The shortest text that reads back as the same number, so a template saved
+// again prints exactly as before.
 QString num(double v)
 {
-    return QLocale::c().toString(v, 'g', 10);
+    return QLocale::c().toString(v, 'g', QLocale::FloatingPointShortest);
+}
+
+// A colour with its transparency when it has one.
+QString colorName(const QColor& c)
+{
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
 } // namespace
@@ -289,16 +334,28 @@ QByteArray writeTemplate(const Template& t)
                 w.writeAttribute(QStringLiteral("dataset"), b.dataSet);
             if (!b.condition.isEmpty())
                 w.writeAttribute(QStringLiteral("condition"), b.condition);
-            if (b.detailLevel)
-                w.writeAttribute(QStringLiteral("level"), QStringLiteral("detail"));
+            if (b.isGroup() && b.depth > 0)
+                w.writeAttribute(QStringLiteral("level"), b.depth == 1 ? QStringLiteral("detail") : QString::number(b.depth));
+            if (b.isLevelBand() && b.depth > 1)
+                w.writeAttribute(QStringLiteral("depth"), QString::number(b.depth));
             if (b.newPage)
                 w.writeAttribute(QStringLiteral("new-page"), QStringLiteral("1"));
-            if (b.repeatHeader)
+            if (b.repeat)
                 w.writeAttribute(QStringLiteral("repeat"), QStringLiteral("1"));
+            if (b.keepTogether)
+                w.writeAttribute(QStringLiteral("keep-together"), QStringLiteral("1"));
             if (!b.onFirstPage)
                 w.writeAttribute(QStringLiteral("first-page"), QStringLiteral("0"));
             if (!b.printIf.isEmpty())
                 w.writeAttribute(QStringLiteral("print-if"), b.printIf);
+            for (const auto& [event, script] : {std::pair{"before-print", &b.beforePrint}, std::pair{"after-print", &b.afterPrint}}) {
+                if (script->isEmpty())
+                    continue;
+                w.writeStartElement(QStringLiteral("script"));
+                w.writeAttribute(QStringLiteral("event"), QString::fromLatin1(event));
+                w.writeCharacters(*script);
+                w.writeEndElement();
+            }
             for (const ReportObject& o : b.objects) {
                 static const char* const tags[] = {"text", "line", "rect", "roundrect", "ellipse"};
                 w.writeStartElement(QString::fromLatin1(tags[int(o.kind)]));
@@ -334,7 +391,7 @@ QByteArray writeTemplate(const Template& t)
                     if (o.hideZero)
                         w.writeAttribute(QStringLiteral("hide-zero"), QStringLiteral("1"));
                     if (o.color != defObj.color)
-                        w.writeAttribute(QStringLiteral("color"), o.color.name());
+                        w.writeAttribute(QStringLiteral("color"), colorName(o.color));
                 }
                 if (o.frames) {
                     QString fr;
@@ -351,9 +408,9 @@ QByteArray writeTemplate(const Template& t)
                 if (o.frameWidth != defObj.frameWidth)
                     w.writeAttribute(QStringLiteral("frame-width"), num(o.frameWidth));
                 if (o.frameColor != defObj.frameColor)
-                    w.writeAttribute(QStringLiteral("frame-color"), o.frameColor.name());
+                    w.writeAttribute(QStringLiteral("frame-color"), colorName(o.frameColor));
                 if (o.fill.isValid())
-                    w.writeAttribute(QStringLiteral("fill"), o.fill.name());
+                    w.writeAttribute(QStringLiteral("fill"), colorName(o.fill));
                 if (!o.printIf.isEmpty())
                     w.writeAttribute(QStringLiteral("print-if"), o.printIf);
                 if (!o.text.isEmpty())

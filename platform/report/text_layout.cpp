@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace report {
@@ -54,7 +55,7 @@ TextMetrics metricsOf(const FontSpec& spec)
     return {m.ascent() / kUnitsPerMm, m.lineSpacing() / kUnitsPerMm};
 }
 
-std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, double width, bool wrap)
+std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, double width, Wrap wrap)
 {
     FontEntry& e = entry(spec);
     const QFontMetricsF& m = *e.metrics;
@@ -70,13 +71,13 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             continue;
         }
         const double w = m.horizontalAdvance(para);
-        if (!wrap || w <= widthUnits) {
+        if (wrap == Wrap::None || w <= widthUnits) {
             out.push_back({para, w / kUnitsPerMm});
             continue;
         }
         QTextLayout layout(para, e.font);
         QTextOption opt;
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        opt.setWrapMode(wrap == Wrap::Words ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(opt);
         layout.beginLayout();
         for (;;) {
@@ -92,6 +93,64 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
         layout.endLayout();
     }
     return out;
+}
+
+double textHeight(const FontSpec& font, size_t lines)
+{
+    return double(lines) * metricsOf(font).lineSpacing + 2 * kTextPadY;
+}
+
+namespace {
+
+constexpr double kMinFontSize = 3.0; // points
+constexpr double kFitSlack = 1e-3;   // mm
+
+bool fits(const std::vector<MeasuredLine>& lines, const FontSpec& font, double innerWidth, double height)
+{
+    for (const MeasuredLine& l : lines)
+        if (l.width > innerWidth + kFitSlack)
+            return false;
+    return textHeight(font, lines.size()) <= height + kFitSlack;
+}
+
+} // namespace
+
+void fitText(const QString& text, FontSpec& font, double width, double height, Wrap wrap,
+             std::vector<MeasuredLine>& lines)
+{
+    const double inner = width - 2 * kTextPadX;
+    lines = breakLines(text, font, inner, wrap);
+    if (text.isEmpty() || fits(lines, font, inner, height))
+        return;
+    // The largest size in tenths of a point that fits; smaller sizes give fewer
+    // and narrower lines, so the search halves the range each time.
+    const Wrap shrinking = wrap == Wrap::None ? Wrap::None : Wrap::Words;
+    int lo = int(std::ceil(kMinFontSize * 10)), hi = int(std::floor(font.size * 10)) - 1;
+    FontSpec best = font;
+    bool found = false;
+    std::vector<MeasuredLine> bestLines;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        FontSpec f = font;
+        f.size = mid / 10.0;
+        std::vector<MeasuredLine> l = breakLines(text, f, inner, shrinking);
+        if (fits(l, f, inner, height)) {
+            best = f;
+            bestLines = std::move(l);
+            found = true;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    if (found) {
+        font = best;
+        lines = std::move(bestLines);
+        return;
+    }
+    // Not even the smallest size fits: all of it at that size, words broken where needed.
+    font.size = kMinFontSize;
+    lines = breakLines(text, font, inner, wrap == Wrap::None ? Wrap::None : Wrap::WordsThenAnywhere);
 }
 
 void placeLines(PreparedItem& item, const std::vector<MeasuredLine>& lines, size_t from, size_t count,

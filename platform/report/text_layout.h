@@ -32,9 +32,25 @@ struct MeasuredLine {
     double width = 0; // mm
 };
 
+enum class Wrap {
+    None,             // each paragraph on one line
+    Words,            // at word boundaries only
+    WordsThenAnywhere // at word boundaries, a word wider than the box anywhere
+};
+
 // Breaks text into lines for a box of the given inner width (mm); hard line
-// breaks always break; with wrap, words wrap and a word wider than the box breaks.
-std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& font, double width, bool wrap);
+// breaks always break.
+std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& font, double width, Wrap wrap);
+
+// The text in a box of the given outer size (mm) that keeps its size: the font
+// as given when the text fits, else the largest smaller one at which it fits
+// wrapped as asked (never below a legible minimum, where it is broken anywhere
+// and may run below the box). Sets font and lines.
+void fitText(const QString& text, FontSpec& font, double width, double height, Wrap wrap,
+             std::vector<MeasuredLine>& lines);
+
+// The height (mm) of a box showing that many lines.
+double textHeight(const FontSpec& font, size_t lines);
 
 // Places lines in an item of the given size: horizontal and vertical alignment.
 void placeLines(PreparedItem& item, const std::vector<MeasuredLine>& lines, size_t from, size_t count,

@@ -212,6 +212,12 @@ QString chooseSaveFile(const QString& title, const QString& filter, const QStrin
     return current().chooseSaveFile(title, filter, proposedName, startDir);
 }
 
+QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                         const QString& startDir)
+{
+    return current().chooseExportFile(title, filter, proposedName, startDir);
+}
+
 QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
 {
     return current().chooseOpenFile(title, filter, startDir);
@@ -275,17 +281,34 @@ QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootD
     return runFileDialog(dlg);
 }
 
-QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
-                                        const QString& startDir)
+namespace {
+
+QString runSaveDialog(const QString& title, const QString& filter, const QString& proposedName, const QString& startDir,
+                      bool confirmOverwrite)
 {
     QFileDialog dlg(dialogParent(), title, startDir, qtFilter(filter));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     italianLabels(dlg, QStringLiteral("Salva"));
     if (!proposedName.isEmpty())
         dlg.selectFile(proposedName);
     return runFileDialog(dlg);
+}
+
+} // namespace
+
+QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
+                                        const QString& startDir)
+{
+    return runSaveDialog(title, filter, proposedName, startDir, true);
+}
+
+QString QtDialogHandler::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                                          const QString& startDir)
+{
+    return runSaveDialog(title, filter, proposedName, startDir, false);
 }
 
 QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)

@@ -43,6 +43,10 @@ QString chooseFolder(const QString& title, const QString& rootDir, const QString
 // filter: "Excel (*.xlsx);;Tutti (*)" or the pipe form "Excel|*.xlsx|Tutti|*.*".
 QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
                        const QString& startDir);
+// The same dialog without its own question about an existing file: for a caller
+// that completes the name (adds the ending) and asks about the file it will write.
+QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                         const QString& startDir);
 QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir);
 // Runs one of the program's own modal windows; its QDialog::exec result. The main
 // window's activation follows when it closes (see handler.h).
@@ -64,6 +68,12 @@ public:
                                    const QString& startDir) = 0;
     virtual QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) = 0;
     virtual int execModal(QDialog& window) = 0;
+    // A script answers it as any save dialog.
+    virtual QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                                     const QString& startDir)
+    {
+        return chooseSaveFile(title, filter, proposedName, startDir);
+    }
 };
 
 // nullptr: the real Qt dialogs.
@@ -80,6 +90,8 @@ public:
                            const QString& startDir) override;
     QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) override;
     int execModal(QDialog& window) override;
+    QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                             const QString& startDir) override;
 };
 
 // A script of the dialogs a test expects, in order, with their answers. A dialog

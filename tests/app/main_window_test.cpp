@@ -11,6 +11,8 @@
 #include "estimate/copia_misura_window.h"
 #include "estimate/pr_misure_window.h"
 #include "estimate/var_prezzi_l_window.h"
+#include "platform/report/designer_window.h"
+#include "platform/report/report.h"
 #include "platform/report/report_variables.h"
 #include "platform/sys/files.h"
 #include "pricelists/duplica_ana_window.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -518,6 +521,53 @@ TEST_F(MainWindowTest, OneClickOnTheMenuPicturesTogglesTheSidePanelOnce)
     // The panel around the pictures still toggles by itself.
     clicca(w().LabelMenu);
     EXPECT_FALSE(w().Panel1->isVisibleTo(&w()));
+}
+
+// "Gestione Report": the open dialog on Report/ with the templates' filter; a
+// cancel changes nothing, a file the engine cannot read ends with its message
+// and no designer, a template opens the designer on it, modally.
+TEST_F(MainWindowTest, GestioneReportOpensTheChosenTemplateInTheDesigner)
+{
+    expectNoArchives();
+    start();
+    const QString gruppi = file(QStringLiteral("Report/gruppi.lrf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Report/gruppi.lrf"), gruppi));
+    const QString rotto = file(QStringLiteral("Report/rotto.lrf"));
+    writeBytes(rotto, "object frReport1: TfrReport\nend\n");
+    report::Report& r = *w().frReport1;
+    const QString title = r.title();
+
+    dialogs->expectOpenFile(QString());
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    const auto& picker = dialogs->shown().back();
+    EXPECT_EQ(picker.filter, QStringLiteral("LazReport|*.lrf"));
+    EXPECT_EQ(picker.startDir, file(QStringLiteral("Report")));
+    EXPECT_EQ(r.fileName(), QString());
+    EXPECT_TRUE(r.templ().pages.empty());
+
+    dialogs->expectOpenFile(rotto);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, QStringLiteral("non è un modello di stampa"), ui::Ok);
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(r.fileName(), QString());
+
+    bool seen = false;
+    dialogs->expectOpenFile(gruppi);
+    dialogs->expectModal(QStringLiteral("frDesigner1"), [&](QDialog& d) {
+        auto& designer = dynamic_cast<report::DesignerWindow&>(d);
+        seen = true;
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(designer.document().path(), gruppi);
+        EXPECT_EQ(designer.document().templ().title, QStringLiteral("Sezioni del listino"));
+        EXPECT_EQ(designer.windowTitle(), QStringLiteral("Progettazione report - gruppi.lrf"));
+        return int(QDialog::Rejected);
+    });
+    expectNoArchives(); // the activation once the designer has closed
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r.fileName(), gruppi);
+    EXPECT_EQ(r.title(), title);
 }
 
 TEST_F(MainWindowTest, TheCloseButtonClosesTheMainWindow)

@@ -2,6 +2,7 @@
 // its picture rule and messages, and the manual shipped with the program.
 #include "app/sistema_window.h"
 #include "platform/sys/screen.h"
+#include "platform/sys/document_opener.h"
 #include "platform/ui/html_panel.h"
 #include "support/data_fixture.h"
 #include "support/dialog_script.h"
@@ -11,8 +12,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,140 @@ TEST_F(SystemWindowTest, TheSidePanelAndTheSamplePrintGroupsFold)
     EXPECT_FALSE(w.Image1->isVisibleTo(&w));
     w.Image1->onClick();
     EXPECT_FALSE(w.Panel1->isVisibleTo(&w));
+}
+
+// The sample prints: a category button toggles its own panel only, each document
+// button opens its own file of pdf/, the two buttons of the "Appalto" panel that
+// have no document do nothing, and a missing file gets the opener's message.
+TEST_F(SystemWindowTest, EachSampleCategoryTogglesItsOwnPanelAndEachDocumentOpensItsFile)
+{
+    TSistemaF& w = *window;
+    w.show();
+    QStringList opened;
+    sys::setDocumentOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        const char* file;
+    } documents[] = {
+        {w.BitBtn5, "Gruppi", "gruppi.pdf"},
+        {w.BitBtn7, "Elenco prezzi", "Elenco_Prezzi_Listino.pdf"},
+        {w.BitBtn9, "Prezzi elementari", "PrezziElementari.pdf"},
+        {w.BitBtn10, "Analisi prezzi", "AnalisiPrezzi.pdf"},
+        {w.BitBtn23, "Sez. Prezzi Elementari", "GruppiPrezziElementari.pdf"},
+        {w.BitBtn12, "Sintetica misure", "BrogliaccioMisure.pdf"},
+        {w.BitBtn13, "Elenco prezzi", "ElencoPrezziProgetto.pdf"},
+        {w.BitBtn14, "Computo Metrico Estimativo", "ComputoMetricoEstimativo.pdf"},
+        {w.BitBtn17, "Cronoprogramma", "Cronoprogramma.pdf"},
+        {w.BitBtn20, "SAL", "SAL.pdf"},
+        {w.BitBtn21, "Certificati pagamento", "Pagamento.pdf"},
+        {w.BitBtn22, "Conto Finale", "Conto_Finale.pdf"},
+    };
+    for (const auto& d : documents)
+        writeBytes(data.folder.file(QStringLiteral("pdf/") + QString::fromLatin1(d.file)), "%PDF-1.4\n");
+
+    const std::vector<std::pair<QPushButton*, ui::CaptionPanel*>> categories = {
+        {w.BitBtn8, w.Panel41}, {w.BitBtn11, w.Panel43}, {w.BitBtn15, w.Panel45}, {w.BitBtn19, w.Panel47}};
+    EXPECT_EQ(w.BitBtn8->text(), QStringLiteral("Archivi di base"));
+    EXPECT_EQ(w.BitBtn19->text(), QStringLiteral("Contabilità"));
+    for (const auto& [button, panel] : categories)
+        EXPECT_FALSE(panel->isVisibleTo(&w));
+    QTest::mouseClick(w.SpeedButton17, Qt::LeftButton); // "Vedi Stampe esempio"
+    for (const auto& [button, panel] : categories) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_FALSE(panel->isVisibleTo(&w));
+    }
+    // Each category shows its own documents, and hides them at the second press.
+    for (size_t i = 0; i < categories.size(); ++i) {
+        QTest::mouseClick(categories[i].first, Qt::LeftButton);
+        for (size_t j = 0; j < categories.size(); ++j)
+            EXPECT_EQ(categories[j].second->isVisibleTo(&w), j <= i) << i << " " << j;
+    }
+    QTest::mouseClick(w.BitBtn11, Qt::LeftButton);
+    EXPECT_FALSE(w.Panel43->isVisibleTo(&w));
+    EXPECT_TRUE(w.Panel41->isVisibleTo(&w));
+    EXPECT_TRUE(w.Panel45->isVisibleTo(&w));
+    QTest::mouseClick(w.BitBtn11, Qt::LeftButton);
+
+    for (const auto& d : documents) {
+        EXPECT_EQ(d.button->text(), QString::fromUtf8(d.caption));
+        opened.clear();
+        QTest::mouseClick(d.button, Qt::LeftButton);
+        EXPECT_EQ(opened, QStringList{data.folder.file(QStringLiteral("pdf/") + QString::fromLatin1(d.file))}) << d.file;
+    }
+    // The "Appalto" panel's two buttons without a document.
+    EXPECT_EQ(w.BitBtn16->text(), QStringLiteral("Angrafica appalto"));
+    EXPECT_EQ(w.BitBtn18->text(), QString());
+    opened.clear();
+    QTest::mouseClick(w.BitBtn16, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtn18, Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(dialogs->shown().empty());
+
+    const QString missing = data.folder.file(QStringLiteral("pdf/SAL.pdf"));
+    QFile::remove(missing);
+    dialogs->expectPlain(QStringLiteral("Il file: ") + missing + QStringLiteral(" non esiste!"));
+    QTest::mouseClick(w.BitBtn20, Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseClick(w.BitBtn11, Qt::LeftButton); // the project's documents closed again
+
+    // "Vedi Stampe esempio" hides the four groups, then shows them again as they were.
+    QTest::mouseClick(w.SpeedButton17, Qt::LeftButton);
+    for (QWidget* p : std::initializer_list<QWidget*>{w.Panel40, w.Panel42, w.Panel44, w.Panel46})
+        EXPECT_FALSE(p->isVisibleTo(&w));
+    QTest::mouseClick(w.SpeedButton17, Qt::LeftButton);
+    EXPECT_TRUE(w.Panel46->isVisibleTo(&w));
+    EXPECT_TRUE(w.Panel41->isVisibleTo(&w));
+    EXPECT_FALSE(w.Panel43->isVisibleTo(&w));
+    sys::setDocumentOpener({});
+}
+
+// The sample prints the build made with the program's own prints, from the
+// sample archives: valid PDF that poppler reads, each the document its button
+// names; the price-list ones under the user's heading, the project and contract
+// ones under the client's, with the amounts the recomputation and the final
+// account of the program worked out from the measurements.
+TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
+{
+    const char* const studio = "Studio Tecnico Ing. Maria Bianchi";
+    const char* const comune = "COMUNE DI VALLEVERDE";
+    const struct {
+        const char* file;
+        const char* heading;
+        std::vector<const char*> texts;
+    } samples[] = {
+        {"gruppi.pdf", studio, {"Sezioni del listino", "Listino: ESEMPIO", "01.A04", "Calcestruzzi e casseforme", "Numero dei gruppi: 5"}},
+        {"Elenco_Prezzi_Listino.pdf", studio, {"Elenco prezzi", "01.A01 - Scavi e movimenti di terra", "7,84", "142,60"}},
+        {"PrezziElementari.pdf", studio, {"Prezzi elementari", "Riparto MAN - Manodopera edile", "Operaio specializzato edile", "38,12"}},
+        {"AnalisiPrezzi.pdf", studio, {"Analisi prezzi", "AN.MUR.030", "spese generali 15%", "Blocco in laterizio"}},
+        {"GruppiPrezziElementari.pdf", studio, {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
+        {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,57", "9,66"}},
+        {"ElencoPrezziProgetto.pdf", comune, {"ELENCO PREZZI UNITARI", "01.A04.B15.010", "*CentoQuarantaDue/60*"}},
+        // 9,663 m³ x 96,40 = 931,51; class 01 adds up to 2.921,36.
+        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "931,51", "2.921,36", "Totale Classe 01"}},
+        {"Cronoprogramma.pdf", comune, {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.921,36", "Fase 1 - ultimazione 12/07/2024"}},
+        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.279,34"}},
+        // 5.200,70 executed, less 8,50 % = 4.758,64.
+        {"Pagamento.pdf", comune, {"CERTIFICATO DI PAGAMENTO", "5.200,70", "4.758,64", "Diconsi"}},
+        // Five days late at 50,00 a day.
+        {"Conto_Finale.pdf", comune, {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi"}},
+    };
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.file);
+        const QString path = QStringLiteral(QX_PROGRAM_DIR "/pdf/") + QString::fromLatin1(s.file);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s.heading)));
+        for (const char* t : s.texts)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    }
 }
 
 TEST_F(SystemWindowTest, ASmallScreenShrinksTheWindowOnceNotAtEveryShowing)

@@ -59,16 +59,7 @@ protected:
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
 
-    void expectPdf(const QString& pdf)
-    {
-        dialogs->expectModal(QStringLiteral("PrintDialog1"), [pdf](QDialog& d) {
-            QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
-            pr->setOutputFormat(QPrinter::PdfFormat);
-            pr->setOutputFileName(pdf);
-            pr->setPrintRange(QPrinter::AllPages);
-            return int(QDialog::Accepted);
-        });
-    }
+    void expectPdf(const QString& pdf) { expectPdfPrint(dialogs.script(), pdf); }
 
     // Some ink on the picture of a page.
     static bool inchiostro(const QString& png)

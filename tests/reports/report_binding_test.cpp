@@ -36,7 +36,7 @@ TEST_F(StampeBinding, OffersTheReportDataSetsUnderTheirNamesOnTheLiveTables)
     EXPECT_EQ(StampeReport::instance(), stampe.get());
 }
 
-TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrintedAndClosesTheTable)
+TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrintedAndLeavesTheTableOpen)
 {
     DataFixture::exec(progetto, "INSERT INTO lotti (num, descri) VALUES ('A', 'Classe A');"
                                 "INSERT INTO TOTARTICOLI (riparto, ripcod, codice, annotazion) VALUES "
@@ -59,6 +59,10 @@ TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrinted
         (it.name == QLatin1String("Memo22") ? memo22 : memo23) << it.text;
     EXPECT_EQ(memo22, (QStringList{QStringLiteral("Prima nota\nsu due righe"), QString(), QStringLiteral("Terza [PAGE#]")}));
     EXPECT_EQ(memo23, (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03")}));
+    // The item totals stay open for the pages that show them after the print.
+    EXPECT_TRUE(DataProgetto->Totarti.active());
+    DataProgetto->Totarti.close();
+    stampe->frReport1->prepare();
     EXPECT_FALSE(DataProgetto->Totarti.active());
 }
 
@@ -76,4 +80,21 @@ TEST_F(StampeBinding, AnswersNumLettereAndLeavesOtherFunctionsEmpty)
     ASSERT_EQ(p.pages[0].items.size(), 2u);
     EXPECT_EQ(p.pages[0].items[0].text, QStringLiteral(" euro *MilleDueCentoCinquantaUno/00*"));
     EXPECT_EQ(p.pages[0].items[1].text, QStringLiteral("Comune di Roma::"));
+}
+
+TEST_F(StampeBinding, WritesInWordsATotalOfTheReport)
+{
+    DataFixture::exec(progetto, "INSERT INTO lotti (num, descri) VALUES ('A', 'Classe A');"
+                                "INSERT INTO TOTARTICOLI (riparto, ripcod, codice, tot_arti_i) VALUES "
+                                "('A', 'A01', '01', 1000.25), ('A', 'A02', '02', 250.25), ('A', 'A03', '03', 0.5);");
+    RiapriTabelleProgetto();
+    stampe->frReport1->setTemplate(report::parseTemplate(
+        "<report><page><band type=\"masterdata\" dataset=\"frDBDTotarti\" height=\"6\"/>"
+        "<band type=\"summary\" height=\"12\">"
+        "<text name=\"a\" x=\"0\" y=\"0\" width=\"160\" height=\"6\">[NumLettere(SUM([frDBDTotarti.\"tot_arti_i\"]))]</text>"
+        "</band></page></report>",
+        QStringLiteral("x")));
+    const report::PreparedReport p = stampe->frReport1->prepare();
+    ASSERT_EQ(p.pages[0].items.size(), 1u);
+    EXPECT_EQ(p.pages[0].items[0].text, QStringLiteral(" euro *MilleDueCentoCinquantaUno/00*"));
 }

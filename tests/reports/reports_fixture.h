@@ -12,6 +12,8 @@
 #include "reports/report_binding.h"
 
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
@@ -19,6 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The print dialog of the next print answered with a PDF printer writing pdf.
+inline void expectPdfPrint(ui::DialogScript& dialogs, const QString& pdf)
+{
+    dialogs.expectModal(QStringLiteral("PrintDialog1"), [pdf](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(pdf);
+        pr->setPrintRange(QPrinter::AllPages);
+        return int(QDialog::Accepted);
+    });
+}
 
 class StampeFixture : public ::testing::Test {
 protected:
@@ -107,7 +121,11 @@ public:
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError())};
-        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        // The PDF writes "fi" and "fl" as the font's ligatures; viewers search them as letters.
+        const QString text = QString::fromUtf8(p.readAllStandardOutput())
+                                 .replace(QChar(0xFB01), QStringLiteral("fi"))
+                                 .replace(QChar(0xFB02), QStringLiteral("fl"));
+        QStringList pages = text.split(QLatin1Char('\f'));
         if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
             pages.removeLast();
         return pages;

@@ -14,9 +14,13 @@ TEST_F(TemplateLint, EveryTemplateLoadsNamesOnlyWhatExistsAndRenders)
 {
     const QDir dir(QStringLiteral(QX_RESOURCE_DIR "/Report"));
     const QStringList files = dir.entryList({QStringLiteral("*.lrf")}, QDir::Files, QDir::Name);
-    // The price-list prints at least.
+    // Every file a print tab names, spelled as it names it.
     for (const char* f : {"gruppi.lrf", "ListinoCompleta.lrf", "ListinoRidotta.lrf", "ripprezziele.lrf", "prezziele.lrf",
-                          "analisi.lrf"})
+                          "analisi.lrf", "misure.lrf", "elenco-prezzi-completo-CoCP.lrf", "elenco-prezzi-completo-Senza.lrf",
+                          "elenco-prezzi-CoCP.lrf", "elenco-prezzi-Senza.lrf", "computoCA-CP.lrf", "computoCA-SP.lrf",
+                          "computoCS-CP.lrf", "computoCS-SP.lrf", "computoRA-CP.lrf", "computoRA-SP.lrf", "computoRS-CP.lrf",
+                          "computoRS-SP.lrf", "AnagAppalto.lrf", "cronoprogramma.lrf", "sal.lrf", "pagamenti.lrf",
+                          "contofinale.lrf"})
         EXPECT_TRUE(files.contains(QString::fromLatin1(f))) << f;
     QTemporaryDir out;
     report::Report& r = *stampe->frReport1;

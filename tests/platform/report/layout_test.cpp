@@ -1,17 +1,11 @@
 #include "report_fixture.h"
 
 #include "platform/report/render.h"
+#include "platform/report/text_layout.h"
 
 using namespace report;
 
 namespace {
-
-QString page(const QString& bands)
-{
-    return QStringLiteral("<report><page paper=\"A4\" margin-left=\"10\" margin-top=\"10\" margin-right=\"10\" "
-                          "margin-bottom=\"10\">") +
-           bands + QStringLiteral("</page></report>");
-}
 
 double number(const QString& printed)
 {
@@ -179,9 +173,7 @@ TEST(ReportLayout, PrintsMasterAndDetailFollowingTheLink)
 TEST(ReportLayout, StretchesAndSplitsAMemoLongerThanAPageLosingNoLine)
 {
     ReportFixture f;
-    QStringList lines;
-    for (int i = 1; i <= 150; ++i)
-        lines << QStringLiteral("riga %1").arg(i);
+    const QStringList lines = righe(150);
     f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 1, lines.join(QLatin1Char('\n')));
     f.m.articolo(QStringLiteral("B"), QStringLiteral("1"), 1, QStringLiteral("breve"));
     f.load(page(QStringLiteral(
@@ -251,12 +243,12 @@ TEST(ReportLayout, CallsTheUserFunctionAndObjectHooks)
     ReportFixture f;
     f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 3);
     QStringList seenArgs;
-    f.r.onUserFunction = [&](const QString& name, const QStringList& args,
-                             const std::function<Value(const QString&)>& calc, Value& out) {
+    f.r.onUserFunction = [&](const QString& name, const QStringList& args, const std::function<Value(int)>& argument,
+                             Value& out) {
         if (name.compare(QLatin1String("Doppio"), Qt::CaseInsensitive) != 0)
             return false;
         seenArgs = args;
-        out = Value::fromNumber(calc(args.value(0)).toNumber() * 2);
+        out = Value::fromNumber(argument(0).toNumber() * 2);
         return true;
     };
     f.r.onEnterRect = [](ObjectEvent& e) {
@@ -277,19 +269,10 @@ TEST(ReportLayout, CallsTheUserFunctionAndObjectHooks)
     EXPECT_EQ(ReportFixture::named(p, QStringLiteral("Memo22"))[0], QStringList{QStringLiteral("nota [PAGE#]")});
 }
 
-TEST(ReportLayout, ClosesTheDataSetsMarkedSoAndReportsUnknownNames)
+TEST(ReportLayout, ReportsUnknownNames)
 {
     ReportFixture f;
-    report::Report r;
-    r.setVariables(&f.vars);
-    r.addDataSet(QStringLiteral("frArticoli"), &f.m.DArticoli, true);
     f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 3);
-    r.setTemplate(parseTemplate(page(QStringLiteral("<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\"/>")).toUtf8(),
-                                QStringLiteral("x")));
-    r.prepare();
-    EXPECT_FALSE(f.m.Articoli.active());
-
-    f.m.Articoli.open();
     f.vars.define(QStringLiteral("utente"), QString());
     f.r.userFunctionNames = QStringList{QStringLiteral("NumLettere")};
     f.load(page(QStringLiteral(
@@ -346,4 +329,182 @@ TEST(ReportLayout, TellsTheProgressAsEachPageBegins)
     const PreparedReport p = f.r.prepare();
     ASSERT_EQ(p.pageCount(), 3);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+
+// The lines of every item with the given name, in page order.
+QStringList linesOf(const PreparedReport& p, const QString& name)
+{
+    QStringList out;
+    for (const PreparedItem* it : ReportFixture::items(p, name))
+        for (const PreparedLine& l : it->lines)
+            out << l.text;
+    return out;
+}
+
+} // namespace
+
+TEST(ReportLayout, LosesNoTextInFixedBoxesShrinkingItAndNeverWrapsAnAmount)
+{
+    ReportFixture f;
+    const QString codice = QStringLiteral("01.A09.B02.045.a.BCD");
+    const QString lunga = QStringLiteral("Scavo di sbancamento eseguito con mezzi meccanici");
+    f.m.articolo(codice, QStringLiteral("1"), 123456789.5, lunga);
+    f.m.articolo(QStringLiteral("B"), QStringLiteral("1"), 1.5, QStringLiteral("Breve"));
+    f.load(page(QStringLiteral(
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"10\">"
+        "<text name=\"cod\" x=\"0\" y=\"0\" width=\"25\" height=\"5\" bold=\"1\" size=\"8.5\">[frArticoli.\"CODICE\"]</text>"
+        "<text name=\"des\" x=\"25\" y=\"0\" width=\"45\" height=\"9\" size=\"9\">[frArticoli.\"DESCR\"]</text>"
+        "<text name=\"prz\" x=\"70\" y=\"0\" width=\"18\" height=\"9\" align=\"right\" format=\"#,##0.00\">[frArticoli.\"PREZZO\"]</text>"
+        "</band>")));
+    const PreparedReport p = f.r.prepare();
+    const auto cod = ReportFixture::items(p, QStringLiteral("cod"));
+    const auto des = ReportFixture::items(p, QStringLiteral("des"));
+    const auto prz = ReportFixture::items(p, QStringLiteral("prz"));
+    ASSERT_EQ(cod.size(), 2u);
+    // The code whole on one line, in a smaller font inside its box.
+    ASSERT_EQ(cod[0]->lines.size(), 1u);
+    EXPECT_EQ(cod[0]->lines[0].text, codice);
+    EXPECT_LT(cod[0]->font.size, 8.5);
+    EXPECT_DOUBLE_EQ(cod[1]->font.size, 8.5);
+    // The description on more lines, broken only between words.
+    EXPECT_GE(des[0]->lines.size(), 2u);
+    QStringList shown;
+    for (const PreparedLine& l : des[0]->lines)
+        shown << l.text;
+    EXPECT_EQ(shown.join(QLatin1Char(' ')), lunga);
+    EXPECT_EQ(des[0]->text, lunga);
+    // The amount on one line, whole.
+    ASSERT_EQ(prz[0]->lines.size(), 1u);
+    EXPECT_EQ(prz[0]->lines[0].text, QStringLiteral("123.456.789,50"));
+    for (const PreparedItem* it : {cod[0], des[0], prz[0]}) {
+        const TextMetrics tm = metricsOf(it->font);
+        for (const PreparedLine& l : it->lines) {
+            EXPECT_GE(l.baseline.x(), 0) << l.text.toStdString();
+            EXPECT_LE(l.baseline.y() - tm.ascent + tm.lineSpacing, it->rect.height() + 0.01) << l.text.toStdString();
+        }
+    }
+}
+
+TEST(ReportLayout, MovesWhatLiesBelowAStretchingBoxAndKeepsAGapUnderIt)
+{
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("AN.01"), QStringLiteral("1"), 126.5,
+                 QStringLiteral("Calcestruzzo confezionato a macchina\nper opere di fondazione\nclasse di resistenza C25/30"));
+    f.m.articolo(QStringLiteral("AN.02"), QStringLiteral("1"), 80, QStringLiteral("Malta"));
+    f.load(page(QStringLiteral(
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"15\">"
+        "<text name=\"cod\" x=\"0\" y=\"1\" width=\"25\" height=\"7\">[frArticoli.\"CODICE\"]</text>"
+        "<text name=\"des\" x=\"25\" y=\"1\" width=\"110\" height=\"7\" stretch=\"1\">[frArticoli.\"DESCR\"]</text>"
+        "<text name=\"prz\" x=\"150\" y=\"1\" width=\"30\" height=\"7\" format=\"#,##0.00\">[frArticoli.\"PREZZO\"]</text>"
+        "<text name=\"costo\" x=\"25\" y=\"8\" width=\"155\" height=\"6\">Costo [frArticoli.\"PREZZO\"] - spese generali 15% - utili 10%</text>"
+        "<line name=\"riga\" x=\"0\" y=\"14.5\" width=\"180\" height=\"0\"/>"
+        "</band>")));
+    const PreparedReport p = f.r.prepare();
+    const auto des = ReportFixture::items(p, QStringLiteral("des"));
+    const auto costo = ReportFixture::items(p, QStringLiteral("costo"));
+    const auto cod = ReportFixture::items(p, QStringLiteral("cod"));
+    const auto riga = ReportFixture::items(p, QStringLiteral("riga"));
+    ASSERT_EQ(des.size(), 2u);
+    ASSERT_EQ(des[0]->lines.size(), 3u);
+    // The line below the description starts under its last line, the one at its side stays.
+    EXPECT_GE(costo[0]->rect.top(), des[0]->rect.bottom() - 1e-6);
+    EXPECT_NEAR(costo[0]->rect.top() - des[0]->rect.bottom(), 0, 1e-6);
+    EXPECT_NEAR(cod[0]->rect.top(), des[0]->rect.top(), 1e-6);
+    EXPECT_NEAR(riga[0]->rect.top() - costo[0]->rect.bottom(), 0.5, 1e-6);
+    // The next row begins below all of it, a band height later for a row that did not grow.
+    EXPECT_GE(cod[1]->rect.top(), riga[0]->rect.top() + 0.5 - 1e-6);
+    EXPECT_NEAR(riga[1]->rect.top() - cod[1]->rect.top(), 13.5, 1e-6);
+    // A description that grew keeps at least a millimetre below its last line.
+    f.load(page(QStringLiteral(
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\">"
+        "<text name=\"des\" x=\"25\" y=\"0\" width=\"110\" height=\"5\" stretch=\"1\">[frArticoli.\"DESCR\"]</text></band>")));
+    const PreparedReport q = f.r.prepare();
+    const auto d = ReportFixture::items(q, QStringLiteral("des"));
+    EXPECT_NEAR(d[1]->rect.top() - d[0]->rect.bottom(), 1.0, 1e-6);
+}
+
+TEST(ReportLayout, CountsAnAmountOnThePageWhereItPrintsAroundABandTallerThanAPage)
+{
+    ReportFixture f;
+    const QStringList lines = righe(150);
+    f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 100, QStringLiteral("breve"));
+    f.m.articolo(QStringLiteral("B"), QStringLiteral("1"), 20, lines.join(QLatin1Char('\n')));
+    f.m.articolo(QStringLiteral("C"), QStringLiteral("1"), 3, QStringLiteral("breve"));
+    f.load(page(QStringLiteral(
+        "<band type=\"pageheader\" height=\"6\">"
+        "<text name=\"riporto\" x=\"0\" y=\"0\" width=\"60\" height=\"5\" format=\"#,##0.00\">[RUNSUM([frArticoli.\"PREZZO\"])]</text></band>"
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"6\">"
+        "<text name=\"prz\" x=\"0\" y=\"0\" width=\"20\" height=\"5\" format=\"#,##0.00\">[frArticoli.\"PREZZO\"]</text>"
+        "<text name=\"des\" x=\"20\" y=\"0\" width=\"120\" height=\"5\" stretch=\"1\">[frArticoli.\"DESCR\"]</text></band>"
+        "<band type=\"pagefooter\" height=\"8\">"
+        "<text name=\"pagina\" x=\"0\" y=\"0\" width=\"60\" height=\"5\" format=\"#,##0.00\">[SUM([frArticoli.\"PREZZO\"])]</text>"
+        "<text name=\"riportare\" x=\"60\" y=\"0\" width=\"60\" height=\"5\" format=\"#,##0.00\">[RUNSUM([frArticoli.\"PREZZO\"])]</text></band>")));
+    const PreparedReport p = f.r.prepare();
+    ASSERT_GE(p.pageCount(), 3);
+    const auto prz = ReportFixture::named(p, QStringLiteral("prz"));
+    const auto pagina = ReportFixture::named(p, QStringLiteral("pagina"));
+    const auto riportare = ReportFixture::named(p, QStringLiteral("riportare"));
+    const auto riporto = ReportFixture::named(p, QStringLiteral("riporto"));
+    double carried = 0;
+    for (size_t k = 0; k < p.pages.size(); ++k) {
+        double printed = 0;
+        for (const QString& s : prz[k])
+            printed += number(s);
+        carried += printed;
+        EXPECT_NEAR(number(pagina[k].value(0)), printed, 1e-9) << "page " << k + 1;
+        EXPECT_NEAR(number(riportare[k].value(0)), carried, 1e-9) << "page " << k + 1;
+        if (k > 0) {
+            EXPECT_EQ(riporto[k], riportare[k - 1]);
+        }
+    }
+    // The long description goes on over the pages, each line once.
+    QStringList all;
+    for (const QString& s : linesOf(p, QStringLiteral("des")))
+        all << s;
+    EXPECT_EQ(all, QStringList{QStringLiteral("breve")} + lines + QStringList{QStringLiteral("breve")});
+}
+
+TEST(ReportLayout, GivesAFunctionTheValueOfItsArgumentTotalsIncluded)
+{
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 1000.25);
+    f.m.articolo(QStringLiteral("B"), QStringLiteral("1"), 250.25);
+    f.r.onUserFunction = [](const QString& name, const QStringList&, const std::function<Value(int)>& argument, Value& out) {
+        if (name.compare(QLatin1String("InLettere"), Qt::CaseInsensitive) != 0)
+            return false;
+        out = Value::fromText(QStringLiteral("<%1>").arg(argument(0).toText(QStringLiteral("0.00"))));
+        return true;
+    };
+    f.load(page(QStringLiteral(
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\"/>"
+        "<band type=\"summary\" height=\"5\">"
+        "<text name=\"t\" x=\"0\" y=\"0\" width=\"90\" height=\"5\">[InLettere(SUM([frArticoli.\"PREZZO\"]))] [InLettere(COUNT() * 2)]</text>"
+        "</band>")));
+    EXPECT_EQ(ReportFixture::named(f.r.prepare(), QStringLiteral("t"))[0], QStringList{QStringLiteral("<1250,50> <4,00>")});
+}
+
+TEST(ReportLayout, LeavesEachDataSetOpenOrClosedAsItFoundIt)
+{
+    ReportFixture f;
+    report::Report r;
+    r.setVariables(&f.vars);
+    r.addDataSet(QStringLiteral("frGruppi"), &f.m.DGruppi, true);
+    r.addDataSet(QStringLiteral("frArticoli"), &f.m.DArticoli, true);
+    f.m.gruppo(QStringLiteral("01"), QStringLiteral("Scavi"));
+    f.m.articolo(QStringLiteral("01.1"), QStringLiteral("01"), 3);
+    f.m.collega();
+    r.setTemplate(parseTemplate(page(QStringLiteral("<band type=\"masterdata\" dataset=\"frGruppi\" height=\"5\"/>"
+                                                    "<band type=\"detaildata\" dataset=\"frArticoli\" height=\"5\"/>"))
+                                    .toUtf8(),
+                                QStringLiteral("x")));
+    f.m.Articoli.close();
+    r.prepare();
+    EXPECT_TRUE(f.m.Gruppi.active());
+    EXPECT_FALSE(f.m.Articoli.active());
+    f.m.Articoli.open();
+    r.prepare();
+    EXPECT_TRUE(f.m.Gruppi.active());
+    EXPECT_TRUE(f.m.Articoli.active());
 }

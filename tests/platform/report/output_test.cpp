@@ -1,6 +1,7 @@
 #include "report_fixture.h"
 
 #include "platform/report/export_filter.h"
+#include "platform/report/prepared_file.h"
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "support/dialog_script.h"
@@ -122,6 +123,7 @@ TEST(ReportOutput, PreviewShowsTwoPagesSideBySideUnderTheTitleAndFindsAndSaves)
     dialogs->expectSaveFile(dir.filePath(QStringLiteral("copia")));
     dialogs->expectSaveFile(dir.filePath(QStringLiteral("copia.csv")));
     f.r.showPreview();
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
     EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("copia.pdf"))).size(), 5);
     QFile csv(dir.filePath(QStringLiteral("copia.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -141,4 +143,174 @@ TEST(ReportOutput, PreviewPutsTwoPagesOnOneRow)
     EXPECT_GT(w.scale(), twoPages);
     w.setZoom(PreviewWindow::Zoom::Percent, 100);
     EXPECT_NEAR(w.scale(), w.logicalDpiX() / 25.4, 0.01);
+}
+
+namespace {
+
+// A print dialog that keeps the fresh set-up it shows and prints to a PDF file.
+void expectPrintToPdf(ScriptedDialogs& dialogs, const QString& pdf, std::function<void(QPrinter&)> change = {})
+{
+    dialogs->expectModal(QStringLiteral("PrintDialog1"), [pdf, change](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(pdf);
+        if (change)
+            change(*pr);
+        return int(QDialog::Accepted);
+    });
+}
+
+} // namespace
+
+TEST(ReportOutput, EachPrintStartsFromAFreshSetUpAndARangeWithoutPagesIsTold)
+{
+    FivePages f;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    const QString primo = dir.filePath(QStringLiteral("primo.pdf"));
+    const QString secondo = dir.filePath(QStringLiteral("secondo.pdf"));
+    expectPrintToPdf(dialogs, primo, [](QPrinter& p) {
+        p.setCopyCount(2);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 3);
+    });
+    ASSERT_TRUE(f.r.print());
+    // The next dialog shows all pages, one copy, no file.
+    dialogs->expectModal(QStringLiteral("PrintDialog1"), [&](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        EXPECT_EQ(pr->printRange(), QPrinter::AllPages);
+        EXPECT_EQ(pr->copyCount(), 1);
+        EXPECT_TRUE(pr->outputFileName().isEmpty());
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(secondo);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(f.r.print());
+    EXPECT_EQ(pdfPages(secondo).size(), 5);
+    // A range beyond the last page prints nothing and says so.
+    const QString terzo = dir.filePath(QStringLiteral("terzo.pdf"));
+    expectPrintToPdf(dialogs, terzo, [](QPrinter& p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(7, 9);
+    });
+    dialogs->expectInfo(QStringLiteral("Nessuna pagina da stampare: le pagine da 7 a 9 non sono nel documento, che ha 5 pagine."));
+    EXPECT_FALSE(f.r.print());
+    EXPECT_FALSE(QFile::exists(terzo));
+}
+
+TEST(ReportOutput, PrintsTheLastPageFirstWhenTheOrderIsReversed)
+{
+    FivePages f;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    const QString pdf = dir.filePath(QStringLiteral("inverso.pdf"));
+    expectPrintToPdf(dialogs, pdf, [](QPrinter& p) {
+        p.setPageOrder(QPrinter::LastPageFirst);
+        p.setPrintRange(QPrinter::PageRange);
+        p.setFromTo(2, 4);
+    });
+    ASSERT_TRUE(f.r.print());
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Pagina %1").arg(4 - i))) << pages[i].toStdString();
+}
+
+TEST(ReportOutput, CsvPlacesEachTextInTheColumnOfItsPlaceKeepingEmptyCells)
+{
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("01.A09.B02.045.a"), QStringLiteral("mc"), 1234.5, QStringLiteral("Scavo; a sezione"));
+    f.m.articolo(QStringLiteral("01.A09.B02.046"), QString(), 22.75, QString());
+    f.load(QStringLiteral(
+        "<report><page margin-left=\"10\" margin-top=\"10\" margin-right=\"10\" margin-bottom=\"10\">"
+        "<band type=\"pageheader\" height=\"6\">"
+        "<text name=\"h1\" x=\"0\" y=\"0\" width=\"30\" height=\"5\">Codice</text>"
+        "<text name=\"h2\" x=\"30\" y=\"0\" width=\"60\" height=\"5\">Descrizione</text>"
+        "<text name=\"h3\" x=\"90\" y=\"0\" width=\"20\" height=\"5\">U.M.</text>"
+        "<text name=\"h4\" x=\"110\" y=\"0\" width=\"30\" height=\"5\" align=\"right\">Prezzo</text></band>"
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"6\">"
+        "<text name=\"c\" x=\"0\" y=\"0\" width=\"30\" height=\"5\">[frArticoli.\"CODICE\"]</text>"
+        "<text name=\"d\" x=\"30\" y=\"0\" width=\"60\" height=\"5\">[frArticoli.\"DESCR\"]</text>"
+        "<text name=\"u\" x=\"90.4\" y=\"0\" width=\"20\" height=\"5\">[frArticoli.\"GRUPPO\"]</text>"
+        "<text name=\"p\" x=\"110\" y=\"0.2\" width=\"30\" height=\"5\" align=\"right\" format=\"#,##0.00\">[frArticoli.\"PREZZO\"]</text>"
+        "</band></page></report>"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    CsvExport().exportReport(f.r.prepare(), csv);
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(in.readAll()),
+              QStringLiteral("Codice;Descrizione;U.M.;Prezzo\r\n"
+                             "01.A09.B02.045.a;\"Scavo; a sezione\";mc;1.234,50\r\n"
+                             "01.A09.B02.046;;;22,75\r\n"));
+}
+
+TEST(ReportOutput, PreviewOpensASavedDocumentAndHasItsHelp)
+{
+    FivePages f;
+    QTemporaryDir dir;
+    const QString qrp = dir.filePath(QStringLiteral("documento.qrp"));
+    savePrepared(f.r.prepare(), qrp);
+    ReportFixture g;
+    g.m.articolo(QStringLiteral("Altro"), QStringLiteral("1"), 1);
+    g.load(QStringLiteral("<report><page><band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\">"
+                          "<text name=\"c\" x=\"0\" y=\"0\" width=\"60\" height=\"6\">[frArticoli.\"CODICE\"]</text></band></page></report>"));
+    g.r.setTitle(QStringLiteral("Un altro documento"));
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        auto& w = dynamic_cast<PreviewWindow&>(d);
+        EXPECT_EQ(w.pageCount->text(), QStringLiteral("di 1"));
+        for (QPushButton* b : {w.loadButton, w.saveButton, w.printButton, w.findButton, w.helpButton, w.closeButton})
+            EXPECT_TRUE(b->isVisibleTo(&w)) << b->objectName().toStdString();
+        w.loadButton->click();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Prova di stampa"));
+        EXPECT_EQ(w.pageCount->text(), QStringLiteral("di 5"));
+        EXPECT_EQ(w.prepared().pageCount(), 5);
+        EXPECT_TRUE(w.find(QStringLiteral("Voce5")));
+        EXPECT_EQ(w.currentPage(), 5);
+        w.helpButton->click();
+        return int(QDialog::Accepted);
+    });
+    dialogs->expectOpenFile(qrp);
+    dialogs->expectMessage(ui::MessageKind::Information, PreviewWindow::helpText(), ui::Ok);
+    g.r.showPreview();
+    EXPECT_TRUE(dialogs->done());
+    EXPECT_TRUE(PreviewWindow::helpText().contains(QStringLiteral("Apri")));
+}
+
+TEST(ReportOutput, KeepsAPreparedDocumentWholeInItsFile)
+{
+    ReportFixture f;
+    const QStringList lines = righe(80, QStringLiteral("riga %1 àèìòù €"));
+    f.m.articolo(QStringLiteral("A"), QStringLiteral("1"), 1234.5, lines.join(QLatin1Char('\n')));
+    f.m.Articoli.edit();
+    f.m.Articoli.fieldByName(QStringLiteral("DATA")).setAsDate(QDate(2024, 3, 31));
+    f.m.Articoli.post();
+    f.load(QStringLiteral("<report><page><band type=\"masterdata\" dataset=\"frArticoli\" height=\"6\" repeat=\"1\">"
+                          "<text name=\"d\" x=\"0\" y=\"0\" width=\"60\" height=\"6\" stretch=\"1\" fill=\"#eeeeee\">[frArticoli.\"DESCR\"]</text>"
+                          "<text name=\"p\" x=\"60\" y=\"0\" width=\"30\" height=\"6\" format=\"#,##0.00\">[frArticoli.\"PREZZO\"]</text>"
+                          "<text name=\"t\" x=\"90\" y=\"0\" width=\"30\" height=\"6\">[frArticoli.\"DATA\"]</text>"
+                          "<rect x=\"0\" y=\"0\" width=\"180\" height=\"6\"/></band></page></report>"));
+    const PreparedReport p = f.r.prepare();
+    ASSERT_GE(p.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString qrp = dir.filePath(QStringLiteral("d.qrp"));
+    savePrepared(p, qrp);
+    const PreparedReport q = loadPrepared(qrp);
+    ASSERT_EQ(q.pageCount(), p.pageCount());
+    const QString again = dir.filePath(QStringLiteral("e.qrp"));
+    savePrepared(q, again);
+    QFile a(qrp), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    const PreparedItem& t = *ReportFixture::items(q, QStringLiteral("t")).front();
+    EXPECT_EQ(t.value.type, Value::Type::Date);
+    EXPECT_EQ(t.value.date.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(t.text, QStringLiteral("31/03/2024"));
+    EXPECT_NE(ReportFixture::items(q, QStringLiteral("d")).back()->splitId, 0);
+    QFile bad(dir.filePath(QStringLiteral("x.qrp")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("non un documento");
+    bad.close();
+    EXPECT_THROW(loadPrepared(bad.fileName()), std::runtime_error);
 }

@@ -22,8 +22,29 @@ public:
         Articoli.addColumn(QStringLiteral("DESCR"), db::FieldType::Memo);
         Articoli.addColumn(QStringLiteral("PREZZO"), db::FieldType::Float);
         Articoli.addColumn(QStringLiteral("DATA"), db::FieldType::DateTime);
+        Misure.addColumn(QStringLiteral("CODICE"), db::FieldType::String);
+        Misure.addColumn(QStringLiteral("DESCR"), db::FieldType::String);
+        Misure.addColumn(QStringLiteral("QUANTITA"), db::FieldType::Float);
         Gruppi.open();
         Articoli.open();
+        Misure.open();
+    }
+
+    void misura(const QString& articolo, const QString& descr, double quantita)
+    {
+        Misure.append();
+        Misure.fieldByName(QStringLiteral("CODICE")).setAsString(articolo);
+        Misure.fieldByName(QStringLiteral("DESCR")).setAsString(descr);
+        Misure.fieldByName(QStringLiteral("QUANTITA")).setAsFloat(quantita);
+        Misure.post();
+    }
+
+    // Groups, their items and the items' measurements, each linked to the level above.
+    void collega()
+    {
+        Articoli.setSort(QStringLiteral("CODICE"));
+        Articoli.setMasterLink(&DGruppi, QStringLiteral("codgruppo"), QStringLiteral("GRUPPO"));
+        Misure.setMasterLink(&DArticoli, QStringLiteral("CODICE"), QStringLiteral("CODICE"));
     }
 
     void gruppo(const QString& cod, const QString& titolo)
@@ -49,10 +70,29 @@ public:
     db::MemTable Articoli{this, QStringLiteral("Articoli")};
     db::DataSource DGruppi{this, QStringLiteral("DGruppi"), &Gruppi};
     db::DataSource DArticoli{this, QStringLiteral("DArticoli"), &Articoli};
+    db::MemTable Misure{this, QStringLiteral("Misure")};
+    db::DataSource DMisure{this, QStringLiteral("DMisure"), &Misure};
 };
 
-// A report on the module with the data sets "frGruppi" and "frArticoli" and
-// variables of its own.
+// A template of one A4 page with 10 mm margins holding the given bands.
+inline QString page(const QString& bands)
+{
+    return QStringLiteral("<report><page paper=\"A4\" margin-left=\"10\" margin-top=\"10\" margin-right=\"10\" "
+                          "margin-bottom=\"10\">") +
+           bands + QStringLiteral("</page></report>");
+}
+
+// n numbered lines, "riga 1" to "riga n" or by the given pattern.
+inline QStringList righe(int n, const QString& pattern = QStringLiteral("riga %1"))
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << pattern.arg(i);
+    return out;
+}
+
+// A report on the module with the data sets "frGruppi", "frArticoli" and
+// "frMisure" and variables of its own.
 struct ReportFixture {
     ReportModule m;
     report::Variables vars;
@@ -62,6 +102,7 @@ struct ReportFixture {
     {
         r.addDataSet(QStringLiteral("frGruppi"), &m.DGruppi);
         r.addDataSet(QStringLiteral("frArticoli"), &m.DArticoli);
+        r.addDataSet(QStringLiteral("frMisure"), &m.DMisure);
         r.setVariables(&vars);
     }
 
@@ -85,6 +126,17 @@ struct ReportFixture {
                 l << it->text;
             out.push_back(l);
         }
+        return out;
+    }
+
+    // The items with the given name, in page order.
+    static std::vector<const report::PreparedItem*> items(const report::PreparedReport& p, const QString& name)
+    {
+        std::vector<const report::PreparedItem*> out;
+        for (const report::PreparedPage& page : p.pages)
+            for (const report::PreparedItem& it : page.items)
+                if (it.name == name)
+                    out.push_back(&it);
         return out;
     }
 

@@ -44,10 +44,10 @@ TEST(TemplateXml, ReadsPagesBandsAndObjects)
     EXPECT_FALSE(p.bands[0].onFirstPage);
     EXPECT_EQ(p.bands[1].condition, QStringLiteral("[frArticoli.\"GRUPPO\"]"));
     EXPECT_TRUE(p.bands[1].newPage);
-    EXPECT_TRUE(p.bands[1].repeatHeader);
+    EXPECT_TRUE(p.bands[1].repeat);
     EXPECT_EQ(p.bands[2].dataSet, QStringLiteral("frArticoli"));
     EXPECT_EQ(p.bands[2].printIf, QStringLiteral("[PAGE#] > 0"));
-    EXPECT_TRUE(p.bands[3].detailLevel);
+    EXPECT_EQ(p.bands[3].depth, 1);
     const ReportObject& m1 = p.bands[0].objects[0];
     EXPECT_EQ(m1.name, QStringLiteral("Memo1"));
     EXPECT_EQ(m1.text, QStringLiteral("Pagina [PAGE#]"));

@@ -1,0 +1,203 @@
+// The spreadsheet export through libxlsxwriter. The file is written beside the
+// chosen one and put in its place only when complete, so a failed export
+// leaves an earlier file as it was.
+
+#include "platform/report/export_filter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+constexpr double kMmPerCharacter = 1.9; // the width of a digit of the sheet's default font
+constexpr double kPointsPerLine = 12.75;
+constexpr int kMaxCellText = 32767;
+
+// A display format of the program ("#,##0.00", "dd/mm/yyyy", "hh:nn") as the
+// spreadsheet writes it: texts in double quotes, minutes as "mm".
+QString sheetFormat(const QString& format, bool date)
+{
+    QString out;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const QString lit = format.mid(i + 1, (end < 0 ? format.size() : end) - i - 1);
+            out += QLatin1Char('"') + QString(lit).remove(QLatin1Char('"')) + QLatin1Char('"');
+            i = end < 0 ? format.size() : end;
+        } else if (date && (c == QLatin1Char('n') || c == QLatin1Char('N'))) {
+            out += QLatin1Char('m');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString sheetName(const QString& title)
+{
+    QString n = title;
+    for (QChar& c : n)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    n = n.trimmed().left(31);
+    return n.isEmpty() ? QStringLiteral("Foglio1") : n;
+}
+
+class Workbook {
+public:
+    explicit Workbook(const QString& path)
+    {
+        const QByteArray p = QFile::encodeName(path);
+        book_ = workbook_new(p.constData());
+        if (!book_)
+            throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(path).toStdString());
+    }
+    ~Workbook()
+    {
+        if (book_)
+            workbook_close(book_);
+    }
+    lxw_workbook* get() const { return book_; }
+    // Writes the file; the workbook is gone afterwards.
+    void close(const QString& path)
+    {
+        const lxw_error e = workbook_close(book_);
+        book_ = nullptr;
+        if (e != LXW_NO_ERROR)
+            throw std::runtime_error(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, QString::fromUtf8(lxw_strerror(e))).toStdString());
+    }
+
+    // One format for each combination of number format, bold, wrap and alignment.
+    lxw_format* format(const QString& numberFormat, bool bold, bool wrap, HAlign align)
+    {
+        const QString key = numberFormat + QLatin1Char('|') + QChar(bold ? 'b' : '-') + QChar(wrap ? 'w' : '-') +
+                            QChar('0' + int(align));
+        auto it = formats_.constFind(key);
+        if (it != formats_.constEnd())
+            return *it;
+        lxw_format* f = workbook_add_format(book_);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
+        if (bold)
+            format_set_bold(f);
+        if (wrap)
+            format_set_text_wrap(f);
+        if (align == HAlign::Center)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        else if (align == HAlign::Right)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        formats_.insert(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* book_ = nullptr;
+    QHash<QString, lxw_format*> formats_;
+};
+
+void check(lxw_error e)
+{
+    if (e != LXW_NO_ERROR)
+        throw std::runtime_error(QStringLiteral("Esportazione non riuscita: %1").arg(QString::fromUtf8(lxw_strerror(e))).toStdString());
+}
+
+void writeSheet(Workbook& book, const PreparedReport& r, const QString& path)
+{
+    TableOptions options;
+    options.pageHeadersOnce = true;
+    options.pageFooters = false;
+    options.repeatedBands = false;
+    options.joinSplitTexts = true;
+    const Table t = tableOf(r, options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), sheetName(r.title).toUtf8().constData());
+    if (!sheet)
+        throw std::runtime_error(QStringLiteral("Impossibile creare il foglio in %1").arg(path).toStdString());
+    if (t.columns.size() > LXW_COL_MAX || t.rows.size() > LXW_ROW_MAX)
+        throw std::runtime_error("Il documento ha troppe righe o colonne per un foglio di calcolo");
+    for (size_t c = 0; c < t.widths.size(); ++c)
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(1.0, t.widths[c] / kMmPerCharacter), nullptr));
+    lxw_row_t row = 0;
+    for (const TableRow& tr : t.rows) {
+        int lines = 1;
+        for (const TableCell& c : tr.cells) {
+            const PreparedItem& it = *c.item;
+            const lxw_col_t col = lxw_col_t(c.column);
+            const bool bold = it.font.bold;
+            switch (c.value.type) {
+            case Value::Type::Number: {
+                const QString fmt = c.format.isEmpty() ? (c.value.integer ? QStringLiteral("0") : QString())
+                                                       : sheetFormat(c.format, false);
+                check(worksheet_write_number(sheet, row, col, c.value.number, book.format(fmt, bold, false, it.align)));
+                break;
+            }
+            case Value::Type::Date: {
+                const QDate d = c.value.date.date();
+                const QTime tm = c.value.date.time();
+                if (!d.isValid() || d.year() < 1900) {
+                    check(worksheet_write_string(sheet, row, col, c.text.toUtf8().constData(),
+                                                 book.format(QString(), bold, false, it.align)));
+                    break;
+                }
+                lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), double(tm.second())};
+                const QString fmt = sheetFormat(c.format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.format, true);
+                check(worksheet_write_datetime(sheet, row, col, &dt, book.format(fmt, bold, false, it.align)));
+                break;
+            }
+            default: {
+                const QString text = c.text.left(kMaxCellText);
+                const int n = int(text.count(QLatin1Char('\n'))) + 1;
+                lines = std::max(lines, n);
+                check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(),
+                                             book.format(QString(), bold, n > 1, it.align)));
+                break;
+            }
+            }
+        }
+        if (lines > 1)
+            check(worksheet_set_row(sheet, row, std::min(409.0, lines * kPointsPerLine), nullptr));
+        ++row;
+    }
+}
+
+} // namespace
+
+void XlsxExport::exportReport(const PreparedReport& r, const QString& fileName)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        throw std::runtime_error(
+            QStringLiteral("Impossibile scrivere nella cartella %1: %2").arg(target.absolutePath(), temp.errorString()).toStdString());
+    const QString tempPath = temp.fileName();
+    temp.close();
+    {
+        Workbook book(tempPath);
+        writeSheet(book, r, fileName);
+        book.close(fileName);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
+    if (ec)
+        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
+                                     .arg(fileName, QString::fromLocal8Bit(ec.message().c_str()))
+                                     .toStdString());
+    temp.setAutoRemove(false);
+    QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+} // namespace report

@@ -1,0 +1,470 @@
+// The "Appalto" and "Contabilità" print tabs driven through their controls on a
+// contract whose stored figures are those of the first certificate and of the
+// final account worked out by the contract pages: each document rendered to
+// PDF and read back with poppler, the refusals when a document's rows do not
+// exist, and the contract tables given back as the print found them.
+
+#include "progetto_fixture.h"
+
+#include "platform/report/preview.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/speed_button.h"
+#include "contract/conto_finale.h"
+#include "contract/sal.h"
+#include "reports/num_lettere.h"
+#include "reports/stampa_appalto_page.h"
+#include "reports/stampa_contabilita_page.h"
+
+#include <QPrintDialog>
+#include <QDate>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace stampetest;
+
+namespace {
+
+class StampeContratto : public ProgettoStampe {
+protected:
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<MenuStampe> menu;
+    ui::PageControl* PageControl6 = nullptr;
+    ui::TabSheet* TabSheet32 = nullptr;
+    ui::TabSheet* TabSheet31 = nullptr;
+    StampaAppaltoPage* appalto = nullptr;
+    StampaContabilitaPage* contabilita = nullptr;
+
+    void SetUp() override
+    {
+        ProgettoStampe::SetUp();
+        scriviContratto(progetto);
+        DaiDirProge(progetto);
+        menu = std::make_unique<MenuStampe>();
+        PageControl6 = menu->PageControl6.get();
+        appalto = menu->aggiungi<StampaAppaltoPage>(QStringLiteral("TabSheet32"), QStringLiteral("Appalto"), TabSheet32);
+        contabilita = menu->aggiungi<StampaContabilitaPage>(QStringLiteral("TabSheet31"), QStringLiteral("Contabilità"), TabSheet31);
+        menu->mostra();
+    }
+
+    void TearDown() override
+    {
+        menu.reset();
+        ProgettoStampe::TearDown();
+    }
+
+
+    void stampaAppalto(int documento, int uscita)
+    {
+        PageControl6->setActivePage(TabSheet32);
+        clic(appalto->RadioGroup7->button(documento));
+        clic(appalto->SpeedButton70);
+        clic(appalto->RadioGroup9->button(uscita));
+        clic(appalto->SpeedButton71);
+    }
+
+    void stampaContabilita(int documento, int uscita)
+    {
+        PageControl6->setActivePage(TabSheet31);
+        clic(contabilita->RadioGroup11->button(documento));
+        clic(contabilita->SpeedButton74);
+        clic(contabilita->RadioGroup12->button(uscita));
+        clic(contabilita->SpeedButton75);
+    }
+
+    QStringList pdf(const QString& nome, bool diContabilita, int documento)
+    {
+        const QString file = dir.filePath(nome + QStringLiteral(".pdf"));
+        dialogs->expectModal(QStringLiteral("PrintDialog1"), [file](QDialog& d) {
+            QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+            pr->setOutputFormat(QPrinter::PdfFormat);
+            pr->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        if (diContabilita)
+            stampaContabilita(documento, 1);
+        else
+            stampaAppalto(documento, 1);
+        EXPECT_TRUE(dialogs->done());
+        return pdfPages(file);
+    }
+
+    static QString lettere(double importo)
+    {
+        QString t;
+        NumLettere(report::Value::fromNumber(importo), t);
+        return t;
+    }
+
+    struct Vista {
+        QString filtro, ordine;
+        bool filtrata;
+        db::DataSource* master;
+        bool aperta;
+        qint64 riga;
+    };
+    static Vista vista(db::Dataset& t)
+    {
+        return {t.filter(), t.sort(), t.filtered(), t.masterSource(), t.active(),
+                t.active() && !t.isEmpty() ? t.fieldByName(QStringLiteral("idx")).asLargeInt() : -1};
+    }
+    static void expectVista(db::Dataset& t, const Vista& v)
+    {
+        SCOPED_TRACE(t.name().toStdString());
+        const Vista ora = vista(t);
+        EXPECT_EQ(ora.filtro, v.filtro);
+        EXPECT_EQ(ora.ordine, v.ordine);
+        EXPECT_EQ(ora.filtrata, v.filtrata);
+        EXPECT_EQ(ora.master, v.master);
+        EXPECT_EQ(ora.aperta, v.aperta);
+        EXPECT_EQ(ora.riga, v.riga);
+    }
+};
+
+} // namespace
+
+TEST_F(StampeContratto, HaveEveryControlByNameAndKindWithItsCaptions)
+{
+    StampaAppaltoPage& a = *appalto;
+    EXPECT_EQ(a.RadioGroup7, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup7")));
+    EXPECT_EQ(a.SpeedButton70, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton70")));
+    EXPECT_EQ(a.Panel239, a.findChild<ui::Panel*>(QStringLiteral("Panel239")));
+    EXPECT_EQ(a.Panel241, a.findChild<ui::Panel*>(QStringLiteral("Panel241")));
+    EXPECT_EQ(a.SpeedButton71, a.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton71")));
+    EXPECT_EQ(a.BitBtn16, a.findChild<QPushButton*>(QStringLiteral("BitBtn16")));
+    EXPECT_EQ(a.RadioGroup9, a.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup9")));
+    EXPECT_EQ(a.RadioGroup7->caption(), QStringLiteral("Stampa Dati di Progetto"));
+    EXPECT_EQ(a.RadioGroup7->items(), (QStringList{"Anagrafica Appalto", "Cronoprogramma"}));
+    EXPECT_EQ(a.SpeedButton70->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(a.SpeedButton71->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(a.RadioGroup9->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(a.RadioGroup9->items(), (QStringList{"Anteprima", "Stampante"}));
+    EXPECT_EQ(a.RadioGroup7->itemIndex(), -1);
+    EXPECT_TRUE(a.Panel239->isHidden());
+    EXPECT_TRUE(a.Panel241->isHidden());
+
+    StampaContabilitaPage& c = *contabilita;
+    EXPECT_EQ(c.RadioGroup11, c.findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup11")));
+    EXPECT_EQ(c.SpeedButton74, c.findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton74")));
+    EXPECT_EQ(c.Panel249, c.findChild<ui::Panel*>(QStringLiteral("Panel249")));
+    EXPECT_EQ(c.DBGrid30, c.Panel249->findChild<ui::DBGrid*>(QStringLiteral("DBGrid30")));
+    EXPECT_EQ(c.SpeedButton75, c.Panel249->findChild<ui::SpeedButton*>(QStringLiteral("SpeedButton75")));
+    EXPECT_EQ(c.BitBtn21, c.Panel249->findChild<QPushButton*>(QStringLiteral("BitBtn21")));
+    EXPECT_EQ(c.RadioGroup12, c.Panel249->findChild<ui::RadioGroup*>(QStringLiteral("RadioGroup12")));
+    EXPECT_EQ(c.RadioGroup11->caption(), QStringLiteral("Stampa Dati di Contabilità"));
+    EXPECT_EQ(c.RadioGroup11->items(), (QStringList{"Stato Avanzamento Lavori", "Certificati di Pagamento", "Conto Finale"}));
+    EXPECT_EQ(c.SpeedButton74->caption(), QStringLiteral("Conferma Selezione"));
+    EXPECT_EQ(c.SpeedButton75->caption(), QStringLiteral("Stampa"));
+    EXPECT_EQ(c.LabelSal->text(), QStringLiteral("Scegli il S.A.L. da stampare"));
+    EXPECT_EQ(c.RadioGroup12->caption(), QStringLiteral("Opzioni di stampa"));
+    EXPECT_EQ(c.RadioGroup12->items(), (QStringList{"Anteprima", "Stampante"}));
+    QStringList titoli, campi;
+    for (const ui::DBGridColumn& col : c.DBGrid30->columns()) {
+        titoli << col.title;
+        campi << col.fieldName;
+    }
+    EXPECT_EQ(titoli, (QStringList{"Num.", "Data", "Importo"}));
+    EXPECT_EQ(campi, (QStringList{"ncertifpag", "datacertif", "pagato"}));
+    EXPECT_TRUE(c.DBGrid30->isReadOnly());
+    EXPECT_EQ(c.DBGrid30->dataSource(), &DataProgetto->DPagamenti);
+    EXPECT_EQ(c.RadioGroup11->itemIndex(), -1);
+    EXPECT_TRUE(c.Panel249->isHidden());
+}
+
+TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
+{
+    struct Caso {
+        const char* nome;
+        bool contabilita;
+        int documento;
+        std::vector<QString> presenti, assenti;
+        int pagine = 0; // when it must fit on so many pages
+    };
+    const Caso casi[] = {
+        {"anagrafica", false, 0,
+         {"DATI DELL'APPALTO", "Edilizia Alpina S.r.l.", "Arch. Laura Bianchi", "3.952,50", "450.000,00", "20/01/2021"},
+         {},
+         1},
+        {"cronoprogramma", false, 1,
+         {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1: rampa di accesso", "160.000,00", "Fase 1 - ultimazione 30/04/2021",
+          "01.A04.H10.005.b"},
+         {"Fase senza importo"}},
+        {"sal", true, 0,
+         {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1 a tutto il 10/05/2021", "Totale fase 1 € 40.000,00",
+          "Totale fase 2 € 60.000,00", "100.000,00", "Diconsi" + lettere(100000)},
+         {"Scavo fuori fase", "Riga del secondo SAL"}},
+        {"certificato", true, 1,
+         {"CERTIFICATO DI PAGAMENTO", "N. 1 del 10/05/2021 - prima rata", "100.000,00", "90.000,00", "3.000,00",
+          "4.500,00", "450,00", "9.000,00", "13.950,00", "79.050,00", "7.905,00", "86.955,00", "Diconsi" + lettere(86955)},
+         {"certificato n. 1 del"}},
+        {"contofinale", true, 2,
+         {"CONTO FINALE DEI LAVORI", "30/07/2021", "Giorni di ritardo", "483.000,00", "500,00", "401.500,00", "81.500,00",
+          "8.150,00", "89.650,00", "17.450,00", "Diconsi" + lettere(89650), "Lavori eseguiti a regola d'arte."},
+         {}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList pagine = pdf(QString::fromLatin1(c.nome), c.contabilita, c.documento);
+        ASSERT_FALSE(pagine.isEmpty());
+        if (c.pagine > 0) {
+            EXPECT_EQ(pagine.size(), c.pagine);
+        }
+        QString tutto = pagine.join(QLatin1Char('\n'));
+        tutto.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+        for (const QString& t : c.presenti)
+            EXPECT_TRUE(tutto.contains(t)) << t.toStdString() << "\n" << tutto.toStdString();
+        for (const QString& t : c.assenti)
+            EXPECT_FALSE(tutto.contains(t)) << t.toStdString();
+    }
+}
+
+TEST_F(StampeContratto, TheFiguresTheContractWorksOutPrintAsItStoresThem)
+{
+    // The contract of the worked example, its first statement worked out by the
+    // contract's own computation: one item of 200,000.00 in phase 1 executed at
+    // 50%, an additional act of 20,000.00 as phase 2.
+    DataFixture::exec(progetto, R"(
+DELETE FROM contabilita; DELETE FROM cronoprg; DELETE FROM sal; DELETE FROM certipag; DELETE FROM pagamenti;
+UPDATE TOTARTICOLI SET numcrono = 0;
+INSERT INTO contabilita (COMUNE, DESCRIZ1, COMMITTE, IMPRESA, TOT_COMP, VAR_ASTA, NETTO_IMPO, IMP_AGGIU1, CAUZIONE,
+  LIB_IMP, NUM_AGGIO, IVA1, NETTO_PER1, NUMPERI)
+VALUES ('COMUNE DI VALLEVERDE', 'Ristrutturazione della scuola primaria', 'Comune di Valleverde', 'Edilizia Alpina S.r.l.',
+  500000, -10, 450000, 15000, 5, 0.5, 10, 10, 20000, 1);
+INSERT INTO cronoprg (numcrono, descrizio, importo) VALUES (1, '01.A02.A10.005.a', 200000);
+INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa) VALUES (2, 1, 'Atto aggiuntivo uno', 20000, 20000);
+UPDATE TOTARTICOLI SET numcrono = 1, tot_arti_i = 200000, quan_tot_i = 5 WHERE ripcod = '0101.A02.A10.005.a';
+INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, desabb1)
+VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
+)");
+    DaiDirProge(progetto);
+    // The item of phase 1 executed at the given percentage.
+    auto eseguito = [](double percentuale) {
+        ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), 1));
+        ASSERT_TRUE(DataProgePlus->TotACr.locate(QStringLiteral("ripcod"), db::Value(QStringLiteral("0101.A02.A10.005.a"))));
+        DataProgePlus->TotACr.edit();
+        DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(percentuale);
+        DataProgePlus->TotACr.post();
+        applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    };
+    ASSERT_EQ(nuovoSal(QDate(2021, 3, 15)).esito, EsitoSal::Fatto);
+    eseguito(50);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
+
+    auto testo = [](const QStringList& pagine) {
+        QString t = pagine.join(QLatin1Char('\n'));
+        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+    };
+    const QString stato = testo(pdf(QStringLiteral("sal-calcolato"), true, 0));
+    for (const QString& t : {QStringLiteral("S.A.L. n. 1 a tutto il 15/03/2021"), QStringLiteral("01.A02.A10.005.a"),
+                             QStringLiteral("Totale fase 1 € 100.000,00"), "Diconsi" + lettere(100000)})
+        EXPECT_TRUE(stato.contains(t)) << t.toStdString() << "\n" << stato.toStdString();
+    const QString certificato = testo(pdf(QStringLiteral("certificato-calcolato"), true, 1));
+    for (const QString& t : {QStringLiteral("100.000,00"), QStringLiteral("13.950,00"), QStringLiteral("79.050,00"),
+                             QStringLiteral("7.905,00"), QStringLiteral("86.955,00"), "Diconsi" + lettere(86955)})
+        EXPECT_TRUE(certificato.contains(t)) << t.toStdString() << "\n" << certificato.toStdString();
+    // The guarantee the certificate set on the contract, on the contract data printed afterwards.
+    const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-calcolata"), false, 0));
+    EXPECT_TRUE(anagrafica.contains(QStringLiteral("3.952,50"))) << anagrafica.toStdString();
+
+    // The second certificate lists the first payment among the deductions.
+    ASSERT_EQ(salvaSal().esito, EsitoSal::Fatto);
+    ASSERT_EQ(nuovoSal(QDate(2021, 5, 1)).esito, EsitoSal::Fatto);
+    eseguito(75);
+    ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+    const QString secondo = testo(pdf(QStringLiteral("certificato-secondo"), true, 1));
+    for (const QString& t : {QStringLiteral("N. 2 del 01/05/2021"), QStringLiteral("150.000,00"), QStringLiteral("Pagamenti precedenti:"),
+                             QStringLiteral("certificato n. 1 del 15/03/2021 79.050,00"), QStringLiteral("99.975,00"),
+                             QStringLiteral("39.525,00")})
+        EXPECT_TRUE(secondo.contains(t)) << t.toStdString() << "\n" << secondo.toStdString();
+    EXPECT_FALSE(certificato.contains(QStringLiteral("Pagamenti precedenti"))) << certificato.toStdString();
+
+    // The final account of the worked example, on the contract row given that example's own inputs.
+    DataFixture::exec(progetto, "UPDATE contabilita SET SCADENZA = '2021-06-30', SOSPENSION = 10, PROROGA = 20, "
+                                "FINITO_LAV = '2021-08-04', IVA_IMPOL1 = 100, TOT_PAGATO = 400000, IMP_AGGIU4 = 1000, "
+                                "TOTAIVA = 9300;");
+    DaiDirProge(progetto);
+    db::Table& contratto = DataProgetto->Contabilita;
+    const DatiContoFinale dati = datiContoFinale(contratto);
+    ASSERT_TRUE(dataMancanteContoFinale(dati).isEmpty());
+    scriviContoFinale(contratto, calcolaContoFinale(dati));
+    ASSERT_NEAR(sql(QStringLiteral("SELECT CRED_IMPRE FROM contabilita")), 89650, 0.005);
+    const QString conto = testo(pdf(QStringLiteral("contofinale-calcolato"), true, 2));
+    for (const QString& t : {QStringLiteral("483.000,00"), QStringLiteral("500,00"), QStringLiteral("89.650,00"),
+                             QStringLiteral("17.450,00"), "Diconsi" + lettere(89650)})
+        EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
+}
+
+TEST_F(StampeContratto, EachPrintIsTitledWithItsNumberAndTheProjectCodeAndReadsTheRowsItFilters)
+{
+    // What each print reads: the filter, whether it is on, and the order of the tables it sets.
+    struct Tabella {
+        QString filtro;
+        bool filtrata;
+        QString ordine;
+        bool legata;
+    };
+    auto tabella = [](db::Table& t) { return Tabella{t.filter(), t.filtered(), t.sort(), t.masterSource() != nullptr}; };
+    struct Caso {
+        bool contabilita;
+        int documento;
+        const char* titolo;
+        std::vector<std::pair<db::Table*, Tabella>> tabelle;
+    };
+    TDataProgetto& d = *DataProgetto;
+    const Tabella voci = tabella(d.Totarti);
+    const Caso casi[] = {
+        {false, 0, "AnagraficaAppaltoP1", {{&d.Totarti, voci}}},
+        {false, 1, "Cronoprogramma P1",
+         {{&d.Totarti, {"numcrono>0", true, "NUMCRONO,RIPCOD", false}}, {&d.Cronoprg, {"Importo<>0", true, d.Cronoprg.sort(), false}}}},
+        {true, 0, "SAL n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 1, "Pagamento n. 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+        {true, 2, "Conto Finale 1-P1",
+         {{&d.Sal, {"NumSal=1 and numcrono>0", true, "numcrono, ripcod", false}},
+          {&d.Certipag, {"NCertifPag=1", true, d.Certipag.sort(), false}}}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.titolo);
+        QString titolo;
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& dlg) {
+            titolo = dlg.windowTitle();
+            for (const auto& [t, atteso] : c.tabelle) {
+                SCOPED_TRACE(t->name().toStdString());
+                const Tabella ora = tabella(*t);
+                EXPECT_EQ(ora.filtro, atteso.filtro);
+                EXPECT_EQ(ora.filtrata, atteso.filtrata);
+                EXPECT_EQ(ora.ordine, atteso.ordine);
+                EXPECT_EQ(ora.legata, atteso.legata);
+                EXPECT_TRUE(t->active());
+            }
+            return int(QDialog::Accepted);
+        });
+        if (c.contabilita)
+            stampaContabilita(c.documento, 0);
+        else
+            stampaAppalto(c.documento, 0);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(titolo, QString::fromLatin1(c.titolo));
+        EXPECT_TRUE(PageControl6->isVisible());
+    }
+    // After an accounting print the payment list waits for "Conferma Selezione" again.
+    EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
+
+TEST_F(StampeContratto, APrintWhoseRowsDoNotExistSaysSoAndPrintsNothing)
+{
+    // The statement lines of certificate 1 are gone.
+    DataFixture::exec(progetto, "UPDATE sal SET numcrono = 0 WHERE numsal = 1;");
+    DaiDirProge(progetto);
+    dialogs->expectInfo(QStringLiteral("Il S.A.L. n. 1 non ha righe da stampare"));
+    stampaContabilita(0, 0);
+    ASSERT_TRUE(dialogs->done());
+
+    // The final account never computed.
+    DataFixture::exec(progetto, "UPDATE contabilita SET TOTALE = NULL;");
+    DaiDirProge(progetto);
+    dialogs->expectInfo(QStringLiteral("Il conto finale non è ancora stato calcolato"));
+    stampaContabilita(2, 0);
+    ASSERT_TRUE(dialogs->done());
+
+    // A payment without its certificate.
+    DataFixture::exec(progetto, "DELETE FROM certipag;");
+    DaiDirProge(progetto);
+    dialogs->expectInfo(QStringLiteral("Il certificato di pagamento n. 1 non esiste"));
+    stampaContabilita(1, 0);
+    ASSERT_TRUE(dialogs->done());
+
+    // No payment row at all.
+    DataFixture::exec(progetto, "DELETE FROM pagamenti;");
+    DaiDirProge(progetto);
+    for (int documento : {0, 1, 2}) {
+        dialogs->expectInfo(QStringLiteral("Nessun pagamento registrato: non c'è alcun S.A.L. da stampare"));
+        stampaContabilita(documento, 0);
+        ASSERT_TRUE(dialogs->done());
+    }
+
+    // No contract row.
+    DataFixture::exec(progetto, "DELETE FROM contabilita;");
+    DaiDirProge(progetto);
+    for (int documento : {0, 1}) {
+        dialogs->expectInfo(QStringLiteral("Mancano i dati dell'appalto: acquisiscili prima dal preventivo"));
+        stampaAppalto(documento, 0);
+        ASSERT_TRUE(dialogs->done());
+    }
+}
+
+TEST_F(StampeContratto, TheContractTablesComeBackAsThePrintFoundThem)
+{
+    TDataProgetto& d = *DataProgetto;
+    ASSERT_TRUE(d.Lotti.locate(QStringLiteral("num"), db::Value(QStringLiteral("02"))));
+    d.Totarti.next();
+    d.Sal.last();
+    d.Cronoprg.next();
+    const Vista totarti = vista(d.Totarti), sal = vista(d.Sal), certipag = vista(d.Certipag), cronoprg = vista(d.Cronoprg);
+    auto expectTutte = [&] {
+        expectVista(d.Totarti, totarti);
+        expectVista(d.Sal, sal);
+        expectVista(d.Certipag, certipag);
+        expectVista(d.Cronoprg, cronoprg);
+    };
+    for (int documento : {0, 1}) {
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        stampaAppalto(documento, 0);
+        ASSERT_TRUE(dialogs->done());
+        expectTutte();
+    }
+    for (int documento : {0, 1, 2}) {
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        stampaContabilita(documento, 0);
+        ASSERT_TRUE(dialogs->done());
+        expectTutte();
+    }
+    // Also when the template cannot be read.
+    QFile rotto(data.folder.file(QStringLiteral("Report/sal.lrf")));
+    ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+    rotto.write("<report><page");
+    rotto.close();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, QStringLiteral("sal.lrf"), ui::Ok);
+    stampaContabilita(0, 0);
+    ASSERT_TRUE(dialogs->done());
+    expectTutte();
+}
+
+TEST_F(StampeContratto, TheTabsShowTheirPanelsAsEachChoiceIsConfirmed)
+{
+    TabSheet32->onShow();
+    EXPECT_FALSE(appalto->Panel239->isVisible());
+    EXPECT_EQ(appalto->RadioGroup9->itemIndex(), 0);
+    clic(appalto->RadioGroup7->button(1));
+    clic(appalto->SpeedButton70);
+    EXPECT_TRUE(appalto->Panel239->isVisible());
+    EXPECT_TRUE(appalto->Panel241->isVisible());
+    clic(appalto->RadioGroup7->button(0));
+    EXPECT_FALSE(appalto->Panel239->isVisible());
+    EXPECT_FALSE(appalto->Panel241->isVisible());
+
+    DataFixture::exec(progetto, "INSERT INTO pagamenti (ncertifpag, datacertif, pagato) VALUES (2, '2021-07-10', 12000);");
+    DaiDirProge(progetto);
+    PageControl6->setActivePage(TabSheet31);
+    TabSheet31->onShow();
+    EXPECT_EQ(contabilita->RadioGroup12->itemIndex(), 0);
+    EXPECT_FALSE(contabilita->Panel249->isVisible());
+    clic(contabilita->RadioGroup11->button(0));
+    clic(contabilita->SpeedButton74);
+    EXPECT_TRUE(contabilita->Panel249->isVisible());
+    // The payments stand on their last row, the one the grid shows chosen.
+    EXPECT_EQ(DataProgetto->Pagamenti.fieldByName(QStringLiteral("ncertifpag")).asInteger(), 2);
+    EXPECT_EQ(contabilita->DBGrid30->columns().size(), 3u);
+    clic(contabilita->RadioGroup11->button(1));
+    EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
