@@ -16,16 +16,25 @@ struct FontEntry {
     std::unique_ptr<QFontMetricsF> metrics;
 };
 
-QString keyOf(const FontSpec& s)
+struct FontKey {
+    FontSpec spec;
+    bool operator==(const FontKey& o) const { return spec == o.spec; }
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0)
 {
-    return s.family + QLatin1Char('|') + QString::number(s.size) + QLatin1Char('|') + QChar(s.bold ? 'b' : '-') +
-           QChar(s.italic ? 'i' : '-') + QChar(s.underline ? 'u' : '-');
+    return qHashMulti(seed, k.spec.family, k.spec.size, k.spec.bold, k.spec.italic, k.spec.underline);
 }
 
 FontEntry& entry(const FontSpec& spec)
 {
-    static QHash<QString, std::shared_ptr<FontEntry>> cache;
-    const QString key = keyOf(spec);
+    // Looked up for every text measured and drawn: the last font first.
+    static FontEntry* last = nullptr;
+    static FontSpec lastSpec;
+    if (last && lastSpec == spec)
+        return *last;
+    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
+    const FontKey key{spec};
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto e = std::make_shared<FontEntry>();
@@ -39,7 +48,9 @@ FontEntry& entry(const FontSpec& spec)
         e->metrics = std::make_unique<QFontMetricsF>(e->font);
         it = cache.insert(key, e);
     }
-    return **it;
+    lastSpec = spec;
+    last = it->get();
+    return *last;
 }
 
 } // namespace
