@@ -22,7 +22,6 @@ Table tableOf(const PreparedReport& r, const TableOptions& options)
 {
     // The texts that go in the table, page by page.
     std::vector<std::vector<const PreparedItem*>> pages(r.pages.size());
-    int headerPage = -1;
     for (size_t p = 0; p < r.pages.size(); ++p) {
         for (const PreparedItem& it : r.pages[p].items) {
             if (it.kind != ObjectKind::Text || it.text.isEmpty())
@@ -31,12 +30,10 @@ Table tableOf(const PreparedReport& r, const TableOptions& options)
                 continue;
             if (!options.repeatedBands && it.repeated)
                 continue;
-            if (options.pageHeadersOnce && it.band == BandType::PageHeader) {
-                if (headerPage < 0)
-                    headerPage = int(p);
-                if (headerPage != int(p))
-                    continue;
-            }
+            // The first page's header only: a header that the first page leaves out
+            // (its title band heads the columns) would land amid the rows.
+            if (options.pageHeadersOnce && it.band == BandType::PageHeader && p != 0)
+                continue;
             pages[p].push_back(&it);
         }
     }
