@@ -173,9 +173,11 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const report::Template templ = report::parseTemplate(kTemplate, QStringLiteral("computo.lrf"));
+    // "pdf" or "xlsx" as the argument: that measure only.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
     // About 500 pages: 2,000 items of 8 measurements in 20 classes.
-    {
+    if (only.isEmpty() || only == QLatin1String("pdf")) {
         Computo c(20, 100, 8);
         report::Report r;
         bind(r, c, templ);
@@ -199,7 +201,7 @@ int main(int argc, char** argv)
     }
 
     // About 50,000 spreadsheet rows: 5,000 items of 8 measurements.
-    {
+    if (only.isEmpty() || only == QLatin1String("xlsx")) {
         Computo c(40, 125, 8);
         report::Report r;
         bind(r, c, templ);
