@@ -198,6 +198,8 @@ int main(int argc, char** argv)
                     c.Totarti.recordCount(), c.misure, kRuns);
         std::printf("  prepare %.2f s, render to PDF %.2f s, total %.2f s (goal < 3 s), %.1f ms per page\n", median(prep),
                     median(render), m, m * 1000.0 / std::max(1, pages));
+        // The first run measures every text afresh.
+        std::printf("  first run: prepare %.2f s, render to PDF %.2f s, total %.2f s\n", prep[0], render[0], total[0]);
     }
 
     // About 50,000 spreadsheet rows: 5,000 items of 8 measurements.

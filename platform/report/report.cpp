@@ -607,8 +607,12 @@ private:
 
     void newPage()
     {
+        // Room for as many items as the fullest page so far: no page grows its list item by item.
+        if (!out_.pages.empty())
+            itemsPerPage_ = std::max(itemsPerPage_, out_.pages.back().items.size());
         out_.pages.emplace_back();
         page_ = &out_.pages.back();
+        page_->items.reserve(itemsPerPage_);
         page_->width = tp_->width;
         page_->height = tp_->height;
         page_->landscape = tp_->landscape;
@@ -1115,6 +1119,7 @@ private:
     PreparedReport out_;
     const TemplatePage* tp_ = nullptr;
     PreparedPage* page_ = nullptr;
+    size_t itemsPerPage_ = 0;
     const Band* pageHeader_ = nullptr;
     const Band* pageFooter_ = nullptr;
     std::vector<Level> levels_;

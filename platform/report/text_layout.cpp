@@ -14,6 +14,20 @@ namespace {
 struct FontEntry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // The widths of the texts measured in this font: units, the same words and
+    // numbers come back on every row.
+    QHash<QString, double> widths;
+
+    double advance(const QString& text)
+    {
+        if (auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        const double w = metrics->horizontalAdvance(text);
+        if (widths.size() >= 20000)
+            widths.clear();
+        widths.insert(text, w);
+        return w;
+    }
 };
 
 struct FontKey {
@@ -69,7 +83,6 @@ TextMetrics metricsOf(const FontSpec& spec)
 std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, double width, Wrap wrap)
 {
     FontEntry& e = entry(spec);
-    const QFontMetricsF& m = *e.metrics;
     std::vector<MeasuredLine> out;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -81,7 +94,7 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             out.push_back({QString(), 0});
             continue;
         }
-        const double w = m.horizontalAdvance(para);
+        const double w = e.advance(para);
         if (wrap == Wrap::None || w <= widthUnits) {
             out.push_back({para, w / kUnitsPerMm});
             continue;
@@ -99,7 +112,7 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             QString piece = para.mid(line.textStart(), line.textLength());
             while (!piece.isEmpty() && piece.back().isSpace())
                 piece.chop(1);
-            out.push_back({piece, m.horizontalAdvance(piece) / kUnitsPerMm});
+            out.push_back({piece, e.advance(piece) / kUnitsPerMm});
         }
         layout.endLayout();
     }
