@@ -67,6 +67,7 @@ public:
                                                    std::pair{"alt", alt}, std::pair{"prodotto", prodotto}})
                         Misure.fieldByName(QString::fromLatin1(col)).setAsFloat(val);
                     Misure.post();
+                    ++misure;
                 }
                 const double prezzo = 12.35 + v + c;
                 Totarti.append();
@@ -89,6 +90,7 @@ public:
         Misure.setSort(QStringLiteral("n_mis"));
         Misure.setMasterLink(&DTotarti, QStringLiteral("ripcod"), QStringLiteral("ripcod"));
     }
+    int misure = 0;
     db::MemTable Lotti{this, QStringLiteral("Lotti")};
     db::MemTable Totarti{this, QStringLiteral("Totarti")};
     db::MemTable Misure{this, QStringLiteral("Misure")};
@@ -171,10 +173,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const report::Template templ = report::parseTemplate(kTemplate, QStringLiteral("computo.lrf"));
+    // "pdf" or "xlsx" as the argument: that measure only.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
-    // About 500 pages: 900 items of 8 measurements in 12 classes.
-    {
-        Computo c(12, 75, 8);
+    // About 500 pages: 2,000 items of 8 measurements in 20 classes.
+    if (only.isEmpty() || only == QLatin1String("pdf")) {
+        Computo c(20, 100, 8);
         report::Report r;
         bind(r, c, templ);
         const QString pdf = dir.filePath(QStringLiteral("computo.pdf"));
@@ -191,13 +195,15 @@ int main(int argc, char** argv)
         }
         const double m = median(total);
         std::printf("report_bench: bill of quantities of %d pages (%d items, %d measurements), median of %d runs\n", pages,
-                    c.Totarti.recordCount(), 900 * 8, kRuns);
+                    c.Totarti.recordCount(), c.misure, kRuns);
         std::printf("  prepare %.2f s, render to PDF %.2f s, total %.2f s (goal < 3 s), %.1f ms per page\n", median(prep),
                     median(render), m, m * 1000.0 / std::max(1, pages));
+        // The first run measures every text afresh.
+        std::printf("  first run: prepare %.2f s, render to PDF %.2f s, total %.2f s\n", prep[0], render[0], total[0]);
     }
 
     // About 50,000 spreadsheet rows: 5,000 items of 8 measurements.
-    {
+    if (only.isEmpty() || only == QLatin1String("xlsx")) {
         Computo c(40, 125, 8);
         report::Report r;
         bind(r, c, templ);

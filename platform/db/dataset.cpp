@@ -90,6 +90,7 @@ void Dataset::open()
         state_ = DatasetState::Inactive;
         view_.clear();
         rows_.clear();
+        rowsChanged();
         arena_.clear();
         releaseRows();
         throw;
@@ -122,6 +123,7 @@ void Dataset::reload()
     buildFields(cols);
     // The old rows go before the arena that holds their text.
     rows_ = std::move(rows);
+    rowsChanged();
     arena_ = std::move(arena);
     nextSeq_ = 1;
     for (auto& r : rows_)
@@ -141,6 +143,7 @@ void Dataset::close()
     buffer_ = Row();
     view_.clear();
     rows_.clear();
+    rowsChanged();
     arena_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -605,6 +608,7 @@ void Dataset::post()
         row->seq = nextSeq_++;
         Row* r = row.get();
         rows_.push_back(std::move(row));
+        rowsChanged();
         state_ = DatasetState::Browse;
         editRow_ = nullptr;
         int anchor = cur_;
@@ -622,6 +626,7 @@ void Dataset::post()
             updateRow(*r, buffer_, changed_);
             r->values = std::move(buffer_.values);
             r->key = buffer_.key;
+            rowsChanged();
         }
         state_ = DatasetState::Browse;
         editRow_ = nullptr;
@@ -710,6 +715,7 @@ void Dataset::deleteRecord()
     auto it = std::find_if(rows_.begin(), rows_.end(), [r](const std::unique_ptr<Row>& p) { return p.get() == r; });
     if (it != rows_.end())
         rows_.erase(it);
+    rowsChanged();
     if (cur_ >= int(view_.size()))
         cur_ = int(view_.size()) - 1;
     eof_ = bof_ = view_.empty();
@@ -927,13 +933,69 @@ bool Dataset::lessThan(const Row* a, const Row* b) const
     return a->seq < b->seq;
 }
 
+bool Dataset::linkKey(const Value& v, std::string& key) const
+{
+    const FieldType t = fields_[size_t(linkColumns_[0])]->dataType();
+    if (t == FieldType::String || t == FieldType::Memo) {
+        // As the comparison reads text: the bytes, a NULL as the empty text.
+        if (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob)
+            key.assign(v.utf8());
+        else if (v.isNull())
+            key.clear();
+        else
+            key = v.toText().toStdString();
+        return true;
+    }
+    if (t == FieldType::Integer && v.kind() != Value::Kind::Float && v.kind() != Value::Kind::Blob) {
+        key = std::to_string(v.toInt());
+        return true;
+    }
+    return false;
+}
+
+const std::vector<Row*>* Dataset::linkCandidates()
+{
+    static const std::vector<Row*> none;
+    if (linkColumns_.size() != 1 || linkEmptyMaster_ || linkValues_.empty())
+        return nullptr;
+    const int c = linkColumns_[0];
+    if (linkIndex_.version != rowsVersion_ || linkIndex_.column != c) {
+        linkIndex_.rows.clear();
+        linkIndex_.version = rowsVersion_;
+        linkIndex_.column = c;
+        linkIndex_.usable = true;
+        std::string key;
+        for (auto& r : rows_) {
+            // A value the key cannot stand for (a real number in an integer column): read them all.
+            if (!linkKey(r->values[size_t(c)], key)) {
+                linkIndex_.usable = false;
+                linkIndex_.rows.clear();
+                break;
+            }
+            linkIndex_.rows[key].push_back(r.get());
+        }
+    }
+    std::string key;
+    if (!linkIndex_.usable || !linkKey(linkValues_[0], key))
+        return nullptr;
+    auto it = linkIndex_.rows.find(key);
+    return it == linkIndex_.rows.end() ? &none : &it->second;
+}
+
 void Dataset::rebuildView()
 {
     view_.clear();
-    view_.reserve(rows_.size());
-    for (auto& r : rows_)
-        if (passes(*r))
-            view_.push_back(r.get());
+    if (const std::vector<Row*>* candidates = linkActive() ? linkCandidates() : nullptr) {
+        // The rows of the master's value, in load order as the whole scan finds them.
+        for (Row* r : *candidates)
+            if (passes(*r))
+                view_.push_back(r);
+    } else {
+        view_.reserve(rows_.size());
+        for (auto& r : rows_)
+            if (passes(*r))
+                view_.push_back(r.get());
+    }
     if (!sortKeys_.empty())
         std::stable_sort(view_.begin(), view_.end(), [this](const Row* a, const Row* b) { return lessThan(a, b); });
 }

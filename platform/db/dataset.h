@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -223,6 +225,22 @@ private:
     std::vector<Value> linkValues_;
     bool linkEmptyMaster_ = false;
     bool linkUnrestricted_ = true;
+
+    // The rows by the value of a single link column, so that a detail shows the
+    // rows of a new master row without reading all its rows. Built when first
+    // needed after any change of the rows (rowsVersion_); not used for a column
+    // whose values it cannot key exactly as the link compares them.
+    struct LinkIndex {
+        std::uint64_t version = 0;
+        int column = -1;
+        bool usable = false;
+        std::unordered_map<std::string, std::vector<Row*>> rows;
+    };
+    bool linkKey(const Value& v, std::string& key) const;
+    const std::vector<Row*>* linkCandidates();
+    void rowsChanged() { ++rowsVersion_; }
+    std::uint64_t rowsVersion_ = 1;
+    LinkIndex linkIndex_;
 
     struct FieldSettings {
         QString displayFormat;

@@ -26,7 +26,7 @@ public:
 // (left edges within a millimetre share a column), so that empty cells keep
 // their place. Texts that fall in one cell are joined by a blank.
 struct TableOptions {
-    bool pageHeadersOnce = false;  // the page headers of the first page that has them, no others
+    bool pageHeadersOnce = false;  // the page header of the first page, no other
     bool pageFooters = true;       // false: left out
     bool repeatedBands = true;     // false: the bands printed again on continuation pages left out
     bool joinSplitTexts = false;   // the parts of a text split over pages in the cell of its first part

@@ -7,7 +7,12 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace report {
 
@@ -21,9 +26,26 @@ QPageLayout layoutOf(const PreparedPage& page)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// Qt's PDF writer compresses every page through two buffers of 10 MB taken and
+// given back page after page; with the allocator's sliding limits the memory went
+// back to the system and was faulted in again each page, two thirds of the time
+// of a long print. Memory freed stays in the process up to 64 MB, blocks below
+// 32 MB come from the heap.
+void keepPageBuffers()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedReport& r, const std::vector<int>& pages,
                double dpi)
 {
+    keepPageBuffers();
     QPainter p;
     bool first = true;
     for (int n : pages) {

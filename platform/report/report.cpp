@@ -35,8 +35,8 @@ bool isName(const QString& a, const char* b)
 
 bool isSpecialName(const QString& n)
 {
-    return isName(n, "PAGE#") || isName(n, "TOTALPAGES") || isName(n, "LINE#") || isName(n, "DATE") ||
-           isName(n, "TIME");
+    return isName(n, "PAGE#") || isName(n, "TOTALPAGES") || isName(n, "LASTPAGE") || isName(n, "LINE#") ||
+           isName(n, "DATE") || isName(n, "TIME");
 }
 
 Value fromVariant(const QVariant& v)
@@ -171,6 +171,7 @@ enum class Mode {
 struct Repeated {
     const Band* band = nullptr;
     std::vector<PreparedItem> items;
+    std::vector<const ReportObject*> objects; // the object of each item
     double height = 0;
 };
 
@@ -253,6 +254,8 @@ public:
                 usesTotalPages_ = true;
                 return Value::fromText(kTotalPagesMark);
             }
+            if (isName(p, "LASTPAGE"))
+                return Value::fromBool(lastPage_);
             if (isName(p, "LINE#"))
                 return Value::fromNumber(level_ ? level_->row : 0, true);
             if (isName(p, "DATE"))
@@ -586,7 +589,10 @@ private:
             runLevel(0);
         if (const Band* s = tp.findBand(BandType::Summary))
             place(*s, Mode::Flow);
+        // The footer of the report's last page knows it is the last.
+        lastPage_ = &tp == &r_.templ().pages.back();
         endPage();
+        lastPage_ = false;
     }
 
     bool footerOnThisPage() const
@@ -601,8 +607,12 @@ private:
 
     void newPage()
     {
+        // Room for as many items as the fullest page so far: no page grows its list item by item.
+        if (!out_.pages.empty())
+            itemsPerPage_ = std::max(itemsPerPage_, out_.pages.back().items.size());
         out_.pages.emplace_back();
         page_ = &out_.pages.back();
+        page_->items.reserve(itemsPerPage_);
         page_->width = tp_->width;
         page_->height = tp_->height;
         page_->landscape = tp_->landscape;
@@ -618,11 +628,12 @@ private:
         if (pageHeader_ && (pageNo_ > firstPageOfSection_ || pageHeader_->onFirstPage))
             place(*pageHeader_, Mode::Fixed);
         for (const Repeated& rep : repeat_) {
-            for (PreparedItem it : rep.items) {
+            for (size_t i = 0; i < rep.items.size(); ++i) {
+                PreparedItem it = rep.items[i];
                 it.rect.translate(0, y_);
                 it.repeated = true;
                 if (usesTotalPages_ && it.text.contains(kTotalPagesMark))
-                    totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), objectOf(*rep.band, it)});
+                    totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), rep.objects[i]});
                 page_->items.push_back(std::move(it));
             }
             y_ += rep.height;
@@ -642,15 +653,6 @@ private:
     {
         endPage();
         newPage();
-    }
-
-    // The object of a band that printed an item (by name and place).
-    static const ReportObject* objectOf(const Band& b, const PreparedItem& it)
-    {
-        for (const ReportObject& o : b.objects)
-            if (o.name == it.name && o.kind == it.kind)
-                return &o;
-        return b.objects.empty() ? nullptr : &b.objects.front();
     }
 
     // After b printed whole: what it printed becomes the copy to repeat.
@@ -729,8 +731,6 @@ private:
         if (!ds->active())
             ds->open();
         ds->first();
-        if (ds->isEmpty())
-            return;
         l.row = 0;
         for (auto& [node, a] : accs_)
             if (a.scope == AccScope::Level && a.depth == l.depth) {
@@ -738,6 +738,16 @@ private:
                 a.count = 0;
             }
         Level* outer = level_;
+        if (ds->isEmpty()) {
+            // Header and footer only when the template asks for them under a row without details.
+            level_ = &l;
+            if (l.header && l.header->printEmpty)
+                place(*l.header, Mode::Flow);
+            if (l.footer && l.footer->printEmpty)
+                place(*l.footer, Mode::Flow);
+            level_ = outer;
+            return;
+        }
         level_ = &l;
         if (l.header) {
             place(*l.header, Mode::Flow);
@@ -996,6 +1006,9 @@ private:
                 lastPlaced_.band = &b;
                 lastPlaced_.height = mb.height;
                 lastPlaced_.items.assign(page_->items.begin() + std::ptrdiff_t(first), page_->items.end());
+                lastPlaced_.objects.clear();
+                for (const Measured& m : mb.objects)
+                    lastPlaced_.objects.push_back(m.obj);
                 for (PreparedItem& it : lastPlaced_.items)
                     it.rect.translate(0, -y_);
             }
@@ -1106,6 +1119,7 @@ private:
     PreparedReport out_;
     const TemplatePage* tp_ = nullptr;
     PreparedPage* page_ = nullptr;
+    size_t itemsPerPage_ = 0;
     const Band* pageHeader_ = nullptr;
     const Band* pageFooter_ = nullptr;
     std::vector<Level> levels_;
@@ -1115,6 +1129,7 @@ private:
     double y_ = 0;
     double bodyTop_ = 0;
     bool usesTotalPages_ = false;
+    bool lastPage_ = false;
     int splitIds_ = 0;
     std::vector<std::tuple<size_t, size_t, const ReportObject*>> totalPagesItems_;
     std::vector<Repeated> repeat_;

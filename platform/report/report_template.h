@@ -83,6 +83,8 @@ struct Band {
     // footers, and the group headers opened for it, when they fit on one page.
     bool keepTogether = false;
     bool onFirstPage = true; // page header and footer: also on the first page
+    // Detail headers and footers: printed also under a row that has no details.
+    bool printEmpty = false;
     QString printIf;
     // Scripts of assignments ("totclasse := totclasse + [x]; ripa := [y]"), run
     // before the band prints (before its print-if and its texts) and after it printed.

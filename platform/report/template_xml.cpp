@@ -158,6 +158,7 @@ private:
         b.repeat = flag("repeat", false);
         b.keepTogether = flag("keep-together", false);
         b.onFirstPage = flag("first-page", true);
+        b.printEmpty = flag("print-empty", false);
         b.printIf = text("print-if");
         if (b.isData() && b.dataSet.isEmpty())
             fail(QStringLiteral("banda dati senza dataset"));
@@ -346,6 +347,8 @@ QByteArray writeTemplate(const Template& t)
                 w.writeAttribute(QStringLiteral("keep-together"), QStringLiteral("1"));
             if (!b.onFirstPage)
                 w.writeAttribute(QStringLiteral("first-page"), QStringLiteral("0"));
+            if (b.printEmpty)
+                w.writeAttribute(QStringLiteral("print-empty"), QStringLiteral("1"));
             if (!b.printIf.isEmpty())
                 w.writeAttribute(QStringLiteral("print-if"), b.printIf);
             for (const auto& [event, script] : {std::pair{"before-print", &b.beforePrint}, std::pair{"after-print", &b.afterPrint}}) {

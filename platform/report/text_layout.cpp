@@ -14,18 +14,41 @@ namespace {
 struct FontEntry {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // The widths of the texts measured in this font: units, the same words and
+    // numbers come back on every row.
+    QHash<QString, double> widths;
+
+    double advance(const QString& text)
+    {
+        if (auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        const double w = metrics->horizontalAdvance(text);
+        if (widths.size() >= 20000)
+            widths.clear();
+        widths.insert(text, w);
+        return w;
+    }
 };
 
-QString keyOf(const FontSpec& s)
+struct FontKey {
+    FontSpec spec;
+    bool operator==(const FontKey& o) const { return spec == o.spec; }
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0)
 {
-    return s.family + QLatin1Char('|') + QString::number(s.size) + QLatin1Char('|') + QChar(s.bold ? 'b' : '-') +
-           QChar(s.italic ? 'i' : '-') + QChar(s.underline ? 'u' : '-');
+    return qHashMulti(seed, k.spec.family, k.spec.size, k.spec.bold, k.spec.italic, k.spec.underline);
 }
 
 FontEntry& entry(const FontSpec& spec)
 {
-    static QHash<QString, std::shared_ptr<FontEntry>> cache;
-    const QString key = keyOf(spec);
+    // Looked up for every text measured and drawn: the last font first.
+    static FontEntry* last = nullptr;
+    static FontSpec lastSpec;
+    if (last && lastSpec == spec)
+        return *last;
+    static QHash<FontKey, std::shared_ptr<FontEntry>> cache;
+    const FontKey key{spec};
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto e = std::make_shared<FontEntry>();
@@ -39,7 +62,9 @@ FontEntry& entry(const FontSpec& spec)
         e->metrics = std::make_unique<QFontMetricsF>(e->font);
         it = cache.insert(key, e);
     }
-    return **it;
+    lastSpec = spec;
+    last = it->get();
+    return *last;
 }
 
 } // namespace
@@ -58,7 +83,6 @@ TextMetrics metricsOf(const FontSpec& spec)
 std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, double width, Wrap wrap)
 {
     FontEntry& e = entry(spec);
-    const QFontMetricsF& m = *e.metrics;
     std::vector<MeasuredLine> out;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -70,7 +94,7 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             out.push_back({QString(), 0});
             continue;
         }
-        const double w = m.horizontalAdvance(para);
+        const double w = e.advance(para);
         if (wrap == Wrap::None || w <= widthUnits) {
             out.push_back({para, w / kUnitsPerMm});
             continue;
@@ -88,7 +112,7 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             QString piece = para.mid(line.textStart(), line.textLength());
             while (!piece.isEmpty() && piece.back().isSpace())
                 piece.chop(1);
-            out.push_back({piece, m.horizontalAdvance(piece) / kUnitsPerMm});
+            out.push_back({piece, e.advance(piece) / kUnitsPerMm});
         }
         layout.endLayout();
     }

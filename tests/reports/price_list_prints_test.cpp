@@ -3,11 +3,22 @@
 
 #include "reports_fixture.h"
 
+#include "app/mem_file.h"
+#include "app/quotrix_main_window.h"
+#include "data/captions.h"
+#include "platform/report/render.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_memo.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 #include "reports/print_sequence.h"
+#include "pricelists/elenco_prezzi_page.h"
+#include "pricelists/gruppi_page.h"
+#include "pricelists/listino_fixture.h"
+#include "pricelists/pricelist_pages.h"
 #include "reports/stampa_archivi_page.h"
 
 #include <QImage>
@@ -182,4 +193,244 @@ TEST_F(StampeListino, WhatThePageFooterCarriesForwardTheNextPageHeaderBringsBack
     EXPECT_EQ(codici.size(), 143);
     EXPECT_EQ(QSet<QString>(codici.begin(), codici.end()).size(), codici.size());
     EXPECT_NEAR(posti, totale + 1234.5 + 22.75 + 3.1, 0.001);
+}
+
+namespace {
+
+// The main window over the fixture's price list, with its price-list pages.
+class StampeDigitate : public StampeListino {
+protected:
+    void SetUp() override
+    {
+        StampeListino::SetUp();
+        // The window comes back active after each print dialog and opens the chosen archives again.
+        ASSERT_TRUE(scriviFileMem(fileListinoMem(), QStringLiteral("L1"), listino));
+        ASSERT_TRUE(scriviFileMem(fileProgettoMem(), QStringLiteral("P1"), progetto));
+        window = std::make_unique<TQuotrixF>();
+        captions::setText("Label146", "L1");
+        captions::setText("Label147", listino);
+        g = gruppiPage(window->TabSheet11);
+        e = elencoPrezziPage(window->TabSheet10);
+        ASSERT_TRUE(g && e && StampaArchiviPage::instance());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        StampeListino::TearDown();
+    }
+
+    static void invio(QWidget* w)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &release);
+    }
+
+    // Prints one document of the "Archivi di base" tab to a PDF; its pages' text.
+    QStringList stampa(const Stampa& s)
+    {
+        StampaArchiviPage& p = *StampaArchiviPage::instance();
+        const QString pdf = dir.filePath(QString::fromLatin1(s.nome) + QStringLiteral("-digitato.pdf"));
+        expectPdf(pdf);
+        p.RadioGroup1->clickItem(s.documento);
+        p.SpeedButton64->click();
+        if (s.estensione >= 0)
+            p.RadioGroup3->clickItem(s.estensione);
+        if (s.descrizione >= 0)
+            p.RadioGroup16->clickItem(s.descrizione);
+        p.RadioGroup2->clickItem(1);
+        p.SpeedButton65->click();
+        return pdfPages(pdf);
+    }
+
+    std::unique_ptr<TQuotrixF> window;
+    GruppiPage* g = nullptr;
+    ElencoPrezziPage* e = nullptr;
+};
+
+// A text as pdftotext gives it back: its words on the lines of the print.
+QString parole(const QString& pagine)
+{
+    return pagine.simplified();
+}
+
+} // namespace
+
+TEST_F(StampeDigitate, EachPriceListPrintShowsWhatTheUserTypedOnThePriceListPages)
+{
+    // A group and an item typed on the price-list pages, as the user types them.
+    g->DBNavigator7->click(ui::nbInsert);
+    listino::digita(g->DBEdit19, QStringLiteral("05.B"));
+    listino::digita(g->DBEdit43, QStringLiteral("Opere in ferro"));
+    listino::digita(g->DBMemo5, QStringLiteral("Lavorazioni in ferro e acciaio"));
+    g->DBNavigator7->click(ui::nbPost);
+    ASSERT_TRUE(Datagen->Gruppi.locate(QStringLiteral("codgruppo"), db::Value(QStringLiteral("05.B"))));
+    e->DBNavigator1->click(ui::nbInsert);
+    e->DBEdit15->setFocus();
+    e->DBEdit15->setCursorPosition(0);
+    listino::digita(e->DBEdit15, QStringLiteral("05b01002003"));
+    listino::digita(e->DBMemo17, QStringLiteral("Ringhiera in ferro"));
+    listino::digita(e->DBEdit16, QStringLiteral("kg"));
+    listino::digita(e->DBEdit22, QStringLiteral("1234,75"));
+    listino::digita(e->DBMemo18, QStringLiteral("Ringhiera in ferro lavorato a disegno semplice,"));
+    invio(e->DBMemo18);
+    listino::digita(e->DBMemo18, QStringLiteral("compresa la verniciatura antiruggine"));
+    e->DBNavigator1->click(ui::nbPost);
+    ASSERT_EQ(DataFixture::scalar(listino, "SELECT CODICE || '|' || DESABB1 || '|' || UNITA_MIS || '|' || PREZZO_APP "
+                                           "FROM elenco WHERE GRUPPO = '05.B'"),
+              QStringLiteral("05.B01.002.003|Ringhiera in ferro|KG|1234.75"));
+
+    const QString gruppo = parole(stampa(kStampe[0]).join(QLatin1Char(' ')));
+    for (const char* t : {"05.B", "OPERE IN FERRO", "Lavorazioni in ferro e acciaio"})
+        EXPECT_TRUE(gruppo.contains(QString::fromUtf8(t))) << t << "\n" << gruppo.toStdString();
+    // The whole price list, full and short, the latter also as the default of "Tutto il Listino".
+    const QString completa = parole(stampa(kStampe[1]).join(QLatin1Char(' ')));
+    for (const char* t : {"05.B - OPERE IN FERRO", "05.B01.002.003", "Ringhiera in ferro lavorato a disegno semplice,",
+                          "compresa la verniciatura antiruggine", "KG", "1.234,75"})
+        EXPECT_TRUE(completa.contains(QString::fromUtf8(t))) << t << "\n" << completa.toStdString();
+    const QString ridotta = parole(stampa(kStampe[2]).join(QLatin1Char(' ')));
+    for (const char* t : {"05.B - OPERE IN FERRO", "05.B01.002.003", "Ringhiera in ferro", "KG", "1.234,75",
+                          "Scavo di sbancamento", "Totale articoli: 5"})
+        EXPECT_TRUE(ridotta.contains(QString::fromUtf8(t))) << t << "\n" << ridotta.toStdString();
+    EXPECT_FALSE(ridotta.contains(QStringLiteral("verniciatura")));
+    StampaArchiviPage& p = *StampaArchiviPage::instance();
+    const Stampa senzaScelta{"ListinoDefault", 1, 0, -1, {}, {}};
+    p.RadioGroup16->setItemIndex(-1);
+    const QString predefinita = parole(stampa(senzaScelta).join(QLatin1Char(' ')));
+    EXPECT_TRUE(predefinita.contains(QStringLiteral("Ringhiera in ferro KG"))) << predefinita.toStdString();
+    // The prints of the system database go on as before beside them.
+    for (size_t k = 3; k < std::size(kStampe); ++k) {
+        SCOPED_TRACE(kStampe[k].nome);
+        const QString testo = stampa(kStampe[k]).join(QLatin1Char(' '));
+        for (const char* t : kStampe[k].presenti)
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(t))) << t;
+    }
+}
+
+TEST_F(StampeListino, TheLongestCodesAndTheWidestAmountsPrintWholeAtTheTemplatesSize)
+{
+    const QString codice = QStringLiteral("TOS21_01.A04.001.001");
+    DataFixture::exec(listino, QStringLiteral("INSERT INTO gruppi (codgruppo, titolo, tipo) VALUES ('TOS21_01.A04.001', 'Toscana', 'G');"
+                                              "INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, DESABB1, ANNOTAZION) VALUES "
+                                              "('%1', 'TOS21_01.A04.001', 'kg/mq', 9999999.99, 'Voce lunga', 'Voce dal codice lungo');")
+                                  .arg(codice));
+    DataFixture::exec(sistema, QStringLiteral("INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis) VALUES "
+                                              "('%1', 'MAT', 'MT', 'Prezzo lungo', 9999999.99, 'kg/mq');"
+                                              "INSERT INTO gesana (codana, costo, prezzo_app, descrizio, spese_gen, percutili, unita_mis) VALUES "
+                                              "('NP.01.A04.0001', 7999999.99, 9999999.99, 'Analisi lunga', 15, 10, 'kg/mq');"
+                                              "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, costo, unita_mis) VALUES "
+                                              "('NP.01.A04.0001', '%1', 'Riga lunga', 9999999.99, 99999.999, 9999999.99, 'kg/mq');")
+                                  .arg(codice));
+    ApriTabGen();
+    DirSistema();
+    ASSERT_TRUE(Datagen->Gruppi.locate(QStringLiteral("codgruppo"), db::Value(QStringLiteral("TOS21_01.A04.001"))));
+    report::Report& r = *stampe->frReport1;
+    struct Caso {
+        const char* file;
+        std::vector<const char*> boxes; // that print the long values, none shrunk
+    } casi[] = {{"ListinoCompleta.lrf", {"Codice", "Prezzo", "Unita"}},
+                {"ListinoRidotta.lrf", {"Codice", "Prezzo", "Unita"}},
+                {"gruppi.lrf", {"Codice"}},
+                {"prezziele.lrf", {"Codice", "Prezzo", "Unita"}},
+                {"analisi.lrf", {"Analisi", "PrezzoAnalisi", "Codice", "Prezzo", "Coeff", "Costo"}}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.file);
+        r.loadFromFile(data.folder.file(QStringLiteral("Report/") + QString::fromLatin1(c.file)));
+        const report::PreparedReport p = r.prepare();
+        for (const char* box : c.boxes) {
+            const report::ReportObject* obj = nullptr;
+            for (const report::Band& b : r.templ().pages[0].bands)
+                for (const report::ReportObject& o : b.objects)
+                    if (o.name == QLatin1String(box) && b.isData())
+                        obj = &o;
+            ASSERT_TRUE(obj) << box;
+            int seen = 0;
+            for (const report::PreparedPage& pg : p.pages)
+                for (const report::PreparedItem& it : pg.items)
+                    if (it.name == QLatin1String(box)) {
+                        ++seen;
+                        EXPECT_DOUBLE_EQ(it.font.size, obj->font.size) << box << " " << it.text.toStdString();
+                        EXPECT_EQ(it.lines.size(), 1u) << box << " " << it.text.toStdString();
+                    }
+            EXPECT_GT(seen, 0) << box;
+        }
+        const QString pdf = dir.filePath(QString::fromLatin1(c.file) + QStringLiteral(".pdf"));
+        report::writePdf(p, pdf);
+        const QString testo = pdfPages(pdf).join(QLatin1Char(' '));
+        // The sections print the group's code, the others the item's code and its amount.
+        const bool sezioni = QLatin1String(c.file) == QLatin1String("gruppi.lrf");
+        const QStringList attesi = sezioni ? QStringList{QStringLiteral("TOS21_01.A04.001")}
+                                           : QStringList{codice, QStringLiteral("9.999.999,99")};
+        for (const QString& t : attesi)
+            EXPECT_TRUE(testo.contains(t)) << t.toStdString() << "\n" << testo.toStdString();
+        RiapriTabelleProgetto();
+    }
+}
+
+TEST_F(StampeListino, AThreeLineAnalysisDescriptionPushesItsCostLineDown)
+{
+    DataFixture::exec(sistema, "UPDATE gesana SET descrizio = 'Calcestruzzo confezionato a macchina' || char(10) || "
+                               "'per opere di fondazione armate' || char(10) || 'classe di resistenza C25/30';");
+    DirSistema();
+    report::Report& r = *stampe->frReport1;
+    r.loadFromFile(data.folder.file(QStringLiteral("Report/analisi.lrf")));
+    const report::PreparedReport p = r.prepare();
+    const report::PreparedItem *descr = nullptr, *costo = nullptr, *riga = nullptr;
+    for (const report::PreparedItem& it : p.pages[0].items) {
+        if (it.name == QLatin1String("DescrizioneAnalisi"))
+            descr = &it;
+        if (it.name == QLatin1String("Maggiorazioni"))
+            costo = &it;
+        if (it.name == QLatin1String("Codice") && !riga)
+            riga = &it;
+    }
+    ASSERT_TRUE(descr && costo && riga);
+    EXPECT_EQ(descr->lines.size(), 3u);
+    EXPECT_GE(costo->rect.top(), descr->rect.bottom() - 1e-6);
+    EXPECT_GE(riga->rect.top(), costo->rect.bottom() - 1e-6);
+    const QString pdf = dir.filePath(QStringLiteral("analisi-lunga.pdf"));
+    report::writePdf(p, pdf);
+    const QString testo = pdfPages(pdf).value(0);
+    const qsizetype ultima = testo.indexOf(QStringLiteral("classe di resistenza C25/30"));
+    const qsizetype costi = testo.indexOf(QStringLiteral("Costo 100,00 - spese generali 15% - utili 10%"));
+    ASSERT_GE(ultima, 0) << testo.toStdString();
+    EXPECT_GT(costi, ultima) << testo.toStdString();
+}
+
+TEST_F(StampeListino, TheSpreadsheetGoesToTheChosenNameAndReplacesAFileOnlyWhenTheUserSaysSo)
+{
+    const QString a = dir.filePath(QStringLiteral("gruppi"));
+    const QString b = dir.filePath(QStringLiteral("Gruppi.XLSX"));
+    auto esporta = [] { ui::runHandler([] { EseguiStampa(QStringLiteral("gruppi.lrf"), QStringLiteral("SezioniListino:L1"), UscitaStampa::Foglio); }); };
+    auto contenuto = [](const QString& f) {
+        QFile in(f);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    dialogs->expectSaveFile(a);
+    esporta();
+    EXPECT_TRUE(contenuto(a + QStringLiteral(".xlsx")).startsWith("PK"));
+    dialogs->expectSaveFile(b);
+    esporta();
+    EXPECT_TRUE(contenuto(b).startsWith("PK"));
+    EXPECT_FALSE(QFile::exists(b + QStringLiteral(".xlsx")));
+    // An existing file: asked about the file that will be written, once the report is ready.
+    {
+        QFile old(b);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("precedente");
+    }
+    dialogs->expectSaveFile(b);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(b), ui::No);
+    esporta();
+    EXPECT_EQ(contenuto(b), QByteArray("precedente"));
+    dialogs->expectSaveFile(b);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(b), ui::Yes);
+    esporta();
+    EXPECT_TRUE(contenuto(b).startsWith("PK"));
+    // A cancelled dialog writes nothing.
+    dialogs->expectSaveFile(QString());
+    esporta();
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.XLSX")}, QDir::Files).size(), 2);
 }

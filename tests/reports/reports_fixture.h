@@ -51,7 +51,7 @@ protected:
                           "INSERT INTO gruppi (codgruppo, titolo, tipo, descrizion) VALUES "
                           "('01', 'Scavi e demolizioni', 'G', 'Lavori di scavo'), "
                           "('L''A', 'Gruppo con apice', 'S', 'Descrizione con [*] [PAGE#]');"
-                          "INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, DESABBREV, ANNOTAZION, USATO) VALUES "
+                          "INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, DESABB1, ANNOTAZION, USATO) VALUES "
                           "('01.001', '01', 'mc', 1234.5, 'Scavo di sbancamento', 'Scavo di sbancamento eseguito con mezzi meccanici', 0), "
                           "('01.002', '01', 'mc', 22.75, 'Scavo a sezione', 'Scavo a sezione obbligata [*] [PAGE#]', 0), "
                           "('01.003', '01', 'mq', 3.1, 'Demolizione', 'Demolizione di pavimenti', 0), "

@@ -233,6 +233,61 @@ TEST_F(Link, TheLinkCanBeRemovedAndSetAgainAtRunTimeAcrossConnections)
     EXPECT_EQ(keys(items), (std::vector<int>{3, 4, 1}));
 }
 
+TEST_F(Link, TheDetailShowsExactlyTheRowsThatMatchAfterEveryChangeOfItsRows)
+{
+    groups.open();
+    items.open();
+    // A row moved to another group leaves this one and shows under the other.
+    items.first(); // key 3
+    items.edit();
+    items.fieldByName("gruppo").setAsString("G2");
+    items.post();
+    EXPECT_EQ(keys(items), (std::vector<int>{4, 1}));
+    groups.next();
+    EXPECT_EQ(keys(items), (std::vector<int>{5, 2, 3}));
+    // A row deleted, a row added under the group, both seen at the next visit.
+    items.last(); // key 3
+    items.deleteRecord();
+    items.append();
+    items.fieldByName("codice").setAsString("Z");
+    items.post();
+    groups.first();
+    groups.next();
+    ASSERT_EQ(items.recordCount(), 3);
+    EXPECT_EQ(items.viewRow(2)->values[size_t(items.fieldByName("codice").index())].toText(), QStringLiteral("Z"));
+    // An empty master code finds the rows with an empty or no group, as the comparison reads them.
+    dbtest::execRaw(db.path, "UPDATE items SET gruppo = NULL WHERE codice = 'a'; UPDATE items SET gruppo = '' WHERE codice = 'b';"
+                             "INSERT INTO groups (cod, titolo) VALUES ('', 'senza');");
+    groups.close();
+    items.close();
+    groups.open();
+    items.open();
+    EXPECT_EQ(keys(items), (std::vector<int>{4, 1}));
+}
+
+TEST_F(Link, AWholeNumberLinkFindsItsRowsWhateverKindTheMasterValueHas)
+{
+    Table byQta(nullptr, QStringLiteral("ByQta"), &conn, QStringLiteral("items"));
+    Table masters(nullptr, QStringLiteral("Masters"), &conn, QStringLiteral("items"));
+    DataSource dMasters(nullptr, QStringLiteral("DMasters"), &masters);
+    masters.setSort("qta");
+    byQta.setMasterLink(&dMasters, "qta", "qta");
+    masters.open();
+    byQta.open();
+    // The whole quantities 1, 2, 2, 3, 3, 10.
+    const std::vector<std::vector<int>> same{{4}, {1, 3}, {1, 3}, {5, 6}, {5, 6}, {2}};
+    for (size_t i = 0; i < same.size(); ++i, masters.next())
+        EXPECT_EQ(keys(byQta), same[i]) << i;
+    // Prices NULL, 1, 2, 9.5, 10, 100 against the same quantities.
+    masters.close();
+    masters.setSort("prezzo");
+    byQta.setMasterLink(&dMasters, "prezzo", "qta");
+    masters.open();
+    const std::vector<std::vector<int>> byPrice{{}, {4}, {1, 3}, {}, {2}, {}};
+    for (size_t i = 0; i < byPrice.size(); ++i, masters.next())
+        EXPECT_EQ(keys(byQta), byPrice[i]) << i;
+}
+
 namespace {
 
 // Three levels, as classes, their items and the items' measurements are linked:

@@ -271,3 +271,34 @@ TEST(ReportLevels, RepeatsTheItemAndItsHeadingsAboveTheMeasurementsThatGoOnOverA
     EXPECT_EQ(all(p, "a").back(), QStringLiteral("2 A.02 1"));
     EXPECT_EQ(all(p, "a").size(), 3);
 }
+
+TEST(ReportLevels, PrintsAFooterAskedForUnderARowWithoutDetailsAndKnowsTheLastPage)
+{
+    Computo f;
+    f.m.Articoli.setMasterLink(nullptr, QString(), QString());
+    for (int i = 0; i < 60; ++i)
+        f.m.articolo(QStringLiteral("C.%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("C"), 1);
+    f.load(page(QStringLiteral(
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\">"
+        "<text name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[frArticoli.\"CODICE\"]</text></band>"
+        "<band type=\"detaildata\" dataset=\"frMisure\" height=\"5\">"
+        "<text name=\"m\" x=\"10\" y=\"0\" width=\"60\" height=\"5\">[frMisure.\"DESCR\"]</text></band>"
+        "<band type=\"detailfooter\" name=\"Sommano\" height=\"5\" print-empty=\"1\">"
+        "<text name=\"s\" x=\"10\" y=\"0\" width=\"60\" height=\"5\">sommano [frArticoli.\"CODICE\"] [COUNT()]</text></band>"
+        "<band type=\"summary\" height=\"5\"><text name=\"t\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[RUNSUM([frArticoli.\"PREZZO\"], 'Sommano')]</text></band>"
+        "<band type=\"pagefooter\" height=\"5\">"
+        "<text name=\"r\" x=\"0\" y=\"0\" width=\"60\" height=\"5\" print-if=\"not LASTPAGE\">A riportare [PAGE#]</text>"
+        "<text name=\"u\" x=\"60\" y=\"0\" width=\"60\" height=\"5\" print-if=\"LASTPAGE\">fine</text></band>")));
+    EXPECT_EQ(f.r.checkTemplate(), QStringList());
+    const PreparedReport p = f.r.prepare();
+    ASSERT_EQ(p.pageCount(), 3);
+    const QStringList s = all(p, "s");
+    ASSERT_EQ(s.size(), 63);
+    EXPECT_EQ(s.mid(0, 3), (QStringList{QStringLiteral("sommano A.01 3"), QStringLiteral("sommano A.02 1"),
+                                        QStringLiteral("sommano B.01 0")}));
+    // Every item's amount counts through its footer, those without measurements too.
+    EXPECT_EQ(all(p, "t"), QStringList{QStringLiteral("95")});
+    EXPECT_EQ(all(p, "r"), (QStringList{QStringLiteral("A riportare 1"), QStringLiteral("A riportare 2")}));
+    EXPECT_EQ(ReportFixture::named(p, QStringLiteral("u"))[2], QStringList{QStringLiteral("fine")});
+    EXPECT_EQ(all(p, "u").size(), 1);
+}

@@ -23,6 +23,7 @@ const char* kTemplate = R"(<?xml version="1.0"?>
       <ellipse x="60" y="0" width="5" height="5"/>
     </band>
     <band type="groupfooter" name="G" height="6" level="detail"/>
+    <band type="detailfooter" name="Sommano" height="5" print-empty="1"/>
   </page>
 </report>)";
 
@@ -39,7 +40,7 @@ TEST(TemplateXml, ReadsPagesBandsAndObjects)
     EXPECT_DOUBLE_EQ(p.height, 210);
     EXPECT_DOUBLE_EQ(p.marginLeft, 12);
     EXPECT_DOUBLE_EQ(p.marginBottom, 9);
-    ASSERT_EQ(p.bands.size(), 4u);
+    ASSERT_EQ(p.bands.size(), 5u);
     EXPECT_EQ(p.bands[0].type, BandType::PageHeader);
     EXPECT_FALSE(p.bands[0].onFirstPage);
     EXPECT_EQ(p.bands[1].condition, QStringLiteral("[frArticoli.\"GRUPPO\"]"));
@@ -48,6 +49,8 @@ TEST(TemplateXml, ReadsPagesBandsAndObjects)
     EXPECT_EQ(p.bands[2].dataSet, QStringLiteral("frArticoli"));
     EXPECT_EQ(p.bands[2].printIf, QStringLiteral("[PAGE#] > 0"));
     EXPECT_EQ(p.bands[3].depth, 1);
+    EXPECT_FALSE(p.bands[3].printEmpty);
+    EXPECT_TRUE(p.bands[4].printEmpty);
     const ReportObject& m1 = p.bands[0].objects[0];
     EXPECT_EQ(m1.name, QStringLiteral("Memo1"));
     EXPECT_EQ(m1.text, QStringLiteral("Pagina [PAGE#]"));
@@ -75,6 +78,7 @@ TEST(TemplateXml, WritesWhatItReads)
     const Template again = parseTemplate(once, QStringLiteral("copia.lrf"));
     EXPECT_EQ(writeTemplate(again), once);
     EXPECT_TRUE(again.pages[0].landscape);
+    EXPECT_TRUE(again.pages[0].bands[4].printEmpty);
     EXPECT_EQ(again.pages[0].bands[2].objects[0].text, QStringLiteral("[frArticoli.\"PREZZO\"]"));
 }
 

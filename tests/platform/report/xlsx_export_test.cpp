@@ -231,3 +231,33 @@ TEST(XlsxExport, OpensInLibreOffice)
     EXPECT_TRUE(text.contains(QStringLiteral("01.A09.B02.001"))) << text.left(500).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("02.A01.002")));
 }
+
+TEST(XlsxExport, KeepsTheFirstPagesHeaderOnlyAlsoWhenTheTitleHeadsTheColumnsOfTheFirstPage)
+{
+    ReportFixture f;
+    f.m.gruppo(QStringLiteral("01"), QStringLiteral("Scavi"));
+    for (int i = 1; i <= 80; ++i)
+        f.m.articolo(QStringLiteral("01.A09.B02.%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("01"), i);
+    f.load(QStringLiteral(R"(<report><page margin-left="10" margin-top="10" margin-right="10" margin-bottom="10">
+  <band type="title" height="6"><text name="h" x="0" y="0" width="30" height="5">Codice</text></band>
+  <band type="pageheader" height="6" first-page="0">
+    <text name="h" x="0" y="0" width="30" height="5">Codice</text>
+    <text name="rip" x="100" y="0" width="40" height="5">Riporto [PAGE#]</text>
+  </band>
+  <band type="masterdata" dataset="frArticoli" height="6">
+    <text name="c" x="0" y="0" width="30" height="5">[frArticoli."CODICE"]</text>
+  </band>
+</page></report>)"));
+    const PreparedReport p = f.r.prepare();
+    ASSERT_GE(p.pageCount(), 2);
+    TableOptions o;
+    o.pageHeadersOnce = true;
+    QStringList column;
+    for (const TableRow& row : tableOf(p, o).rows)
+        for (const TableCell& c : row.cells)
+            column << c.text;
+    EXPECT_EQ(std::count(column.begin(), column.end(), QStringLiteral("Codice")), 1) << column.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column.first(), QStringLiteral("Codice"));
+    EXPECT_FALSE(column.join(QLatin1Char('|')).contains(QStringLiteral("Riporto"))) << column.join('|').toStdString();
+    EXPECT_EQ(column.size(), 81);
+}
