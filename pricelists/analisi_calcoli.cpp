@@ -128,6 +128,27 @@ void RicalcolaCostoAnalisi()
     RicalcolaCostoAnalisi(DataSistema->gesana, DataSistema->analisi);
 }
 
+bool ripartoConPrezzi(db::Connection& sistema, const QString& rip)
+{
+    return esiste(sistema, QStringLiteral("SELECT 1 FROM prezzielementari WHERE rip = ? LIMIT 1"), {db::Value(rip)});
+}
+
+QString messaggioRipartoConPrezzi(const QString& rip)
+{
+    return QStringLiteral("Il Riparto ") + rip +
+           QStringLiteral(" ha dei prezzi elementari: il suo codice non si può cambiare.");
+}
+
+void controllaCambioRiparto(db::Connection& sistema, const db::Dataset& riparti)
+{
+    if (riparti.state() != db::DatasetState::Edit)
+        return;
+    const db::Field& rip = riparti.fieldByName(QStringLiteral("rip"));
+    const QString vecchio = rip.oldValue().toText();
+    if (rip.asString() != vecchio && ripartoConPrezzi(sistema, vecchio))
+        throw qx::Error(messaggioRipartoConPrezzi(vecchio));
+}
+
 bool prezzoElementarePresente(db::Connection& sistema, const QString& clacod)
 {
     return esiste(sistema, QStringLiteral("SELECT 1 FROM prezzielementari WHERE clacod = ? LIMIT 1"),

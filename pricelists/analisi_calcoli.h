@@ -46,6 +46,14 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
 // The same on the system data module.
 void RicalcolaCostoAnalisi();
 
+// Whether elementary prices belong to the category rip.
+bool ripartoConPrezzi(db::Connection& sistema, const QString& rip);
+// The refusal of a new code for a category that has elementary prices.
+QString messaggioRipartoConPrezzi(const QString& rip);
+// Before a category is posted: a stored category whose code changes while it has
+// elementary prices is refused with that message (its prices would lose their category).
+void controllaCambioRiparto(db::Connection& sistema, const db::Dataset& riparti);
+
 // Whether an elementary price with this key exists anywhere in prezzielementari,
 // whatever any dataset's filter or link.
 bool prezzoElementarePresente(db::Connection& sistema, const QString& clacod);

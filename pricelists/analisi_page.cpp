@@ -3,7 +3,9 @@
 #include "common/messages.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
+#include "platform/db/data_source.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -22,6 +24,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -63,6 +66,23 @@ QString ultimaAzione(NavButton b)
 }
 
 } // namespace
+
+// Forgets what was typed in the category box once its row is no longer in edit.
+class AnalisiPage::RipartoInSospeso : public db::DataLink {
+public:
+    explicit RipartoInSospeso(bool& digitato) : digitato_(digitato) {}
+    void activeChanged() override { digitato_ = false; }
+    void stateChanged() override
+    {
+        if (!dataset() || !dataset()->editing())
+            digitato_ = false;
+    }
+
+private:
+    bool& digitato_;
+};
+
+AnalisiPage::~AnalisiPage() = default;
 
 AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
 {
@@ -276,6 +296,7 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     ui::onClicked(BitBtn25, [this] { BitBtn25Click(); });
     ui::onClicked(BitBtn24, [this] { BitBtn24Click(); });
     ui::connectHandler(ComboBox2, &QComboBox::activated, [this] { ComboBox2Change(); });
+    DBNavigator13->beforeAction = [this](NavButton b) { DBNavigator13BeforeAction(b); };
     DBNavigator13->onClick = [this](NavButton b) { DBNavigator13Click(b); };
     ui::connectHandler(ComboBox3, &QComboBox::activated, [this] { ComboBox3Change(); });
     DBNavigator14->beforeAction = [this](NavButton b) { DBNavigator14BeforeAction(b); };
@@ -286,11 +307,20 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     SpeedButton13->onClick = [this] { SpeedButton13Click(); };
     DBEdit167->installEventFilter(this);
     DBEdit187->installEventFilter(this);
+    ripartoInSospeso_ = std::make_unique<RipartoInSospeso>(ripartoDigitato_);
+    ripartoInSospeso_->setDataSource(&s.Driparti);
+    connect(DBEdit167, &QLineEdit::textEdited, this, [this] { ripartoDigitato_ = true; });
+    // Whatever posts a category (the navigator, a move of the grid), its code stays with its prices.
+    s.riparti.beforePost = [](db::Dataset& riparti) { controllaCambioRiparto(DataSistema->ZSistema, riparti); };
 }
 
 // The boxes' leaving (OnExit): after the box has handed its text to its field.
 bool AnalisiPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc gives the box its stored text back: nothing typed is left for the code rule.
+    if (watched == DBEdit167 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && DBEdit167->modified())
+        ripartoDigitato_ = false;
     if (event->type() != QEvent::FocusOut || (watched != DBEdit167 && watched != DBEdit187))
         return QWidget::eventFilter(watched, event);
     auto* box = static_cast<ui::DBEdit*>(watched);
@@ -344,6 +374,20 @@ void AnalisiPage::ComboBox2Change()
     }
 }
 
+void AnalisiPage::DBNavigator13BeforeAction(NavButton b)
+{
+    if (b != ui::nbInsert)
+        return;
+    const int indice = ComboBox2->currentIndex();
+    if (indice >= 1 && indice <= 3)
+        return;
+    // Refused before the new row opens: nothing is pending while the warning is up, so
+    // nothing (a grid editor closing, a post of the categories) can write it.
+    quotrixp.UltimaAzione = ultimaAzione(b);
+    MostraAvviso(QStringLiteral("Devi selezionare il Settore o Settore non permesso"));
+    throw qx::Abort();
+}
+
 void AnalisiPage::DBNavigator13Click(NavButton b)
 {
     db::Table& prezzi = DataSistema->PrezziEle;
@@ -353,18 +397,12 @@ void AnalisiPage::DBNavigator13Click(NavButton b)
         DBEdit182->setFocus();
         break;
     case ui::nbInsert: {
-        const int indice = ComboBox2->currentIndex();
         if (!prezzi.editing())
             break;
-        if (indice >= 1 && indice <= 3) {
-            db::Table& riparti = DataSistema->riparti;
-            const QString rip = riparti.active() && !riparti.isEmpty() ? campo(riparti, "rip").asString() : QString();
-            campo(prezzi, "settore").setAsString(CodiceSettore(indice));
-            campo(prezzi, "rip").setAsString(rip);
-        } else {
-            MostraAvviso(QStringLiteral("Devi selezionare il Settore o Settore non permesso"));
-            prezzi.cancel();
-        }
+        db::Table& riparti = DataSistema->riparti;
+        const QString rip = riparti.active() && !riparti.isEmpty() ? campo(riparti, "rip").asString() : QString();
+        campo(prezzi, "settore").setAsString(CodiceSettore(ComboBox2->currentIndex()));
+        campo(prezzi, "rip").setAsString(rip);
         break;
     }
     case ui::nbPost:
@@ -384,21 +422,36 @@ void AnalisiPage::DBNavigator13Click(NavButton b)
 
 void AnalisiPage::DBEdit167Exit()
 {
+    db::Table& riparti = DataSistema->riparti;
+    // The rule takes what the user typed into a new or edited category; a row at rest,
+    // or one in edit whose code was not typed, keeps its code as it is.
+    const bool nuovo = riparti.active() && riparti.state() == db::DatasetState::Insert;
+    const bool inModifica = riparti.active() && riparti.state() == db::DatasetState::Edit;
+    if (!nuovo && !(inModifica && ripartoDigitato_)) {
+        ripartoDigitato_ = false;
+        return;
+    }
     const QString testo = DBEdit167->text();
     const std::optional<QString> codice = codiceRiparto(testo);
     if (!codice) {
+        // What is left in the box is checked again at the next leaving.
         ShowMessage(testo + QStringLiteral(" non è un codice valido per Riparti prego prova ancora."));
         DBEdit167->setFocus();
         return;
     }
-    if (*codice == testo)
-        return;
-    db::Table& riparti = DataSistema->riparti;
-    if (!riparti.active() || (riparti.isEmpty() && !riparti.editing()))
-        return;
-    if (!riparti.editing())
-        riparti.edit();
-    campo(riparti, "rip").setAsString(*codice);
+    ripartoDigitato_ = false;
+    db::Field& rip = campo(riparti, "rip");
+    if (inModifica) {
+        const QString vecchio = rip.oldValue().toText();
+        if (*codice != vecchio && ripartoConPrezzi(DataSistema->ZSistema, vecchio)) {
+            MostraAvviso(messaggioRipartoConPrezzi(vecchio));
+            rip.setAsString(vecchio);
+            DBEdit167->setFocus();
+            return;
+        }
+    }
+    if (*codice != rip.asString())
+        rip.setAsString(*codice);
 }
 
 // ---- analyses

@@ -578,3 +578,147 @@ TEST_F(AnalisiPageTest, TheHeaderNavigatorLocksTheBoxesAsItsButtonsSay)
     premi(page->DBNavigator14, ui::nbRefresh);
     EXPECT_TRUE(page->DBEdit193->isReadOnly());
 }
+
+// ---- categories: the code rule takes only what was typed
+
+namespace {
+
+// Category 7 was stored with one digit (through the navigator's post, which takes no
+// focus, or by a converted archive); its prices carry "7" in their keys.
+const char* const kRipartoBreve =
+    "INSERT INTO riparti (rip, descrizione) VALUES ('7', 'Movimenti di terra\nscavi e rinterri'),"
+    " ('12', 'Noli a caldo\ncon operatore');"
+    "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+    "('01.01', '7', 'MT', 'Sabbia di fiume\nlavata', 38.5, 'mc', 'MT.7.01.01'),"
+    "('01.02', '7', 'MD', 'Operaio comune', 31.2, 'h', 'MD.7.01.02');";
+
+const char* const kRipartiSalvati = "SELECT group_concat(rip, ' ') FROM (SELECT rip FROM riparti ORDER BY idx)";
+
+} // namespace
+
+TEST_F(AnalisiPageTest, LeavingTheCategoryBoxWithoutTypingNeverRewritesAStoredCode)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    // Sorted by code: "12" then "7".
+    ASSERT_EQ(page->DBGrid28->cellText(1, 0), "7");
+    cliccaCella(page->DBGrid28, 1, 0);
+    clicca(page->DBEdit167);
+    ASSERT_TRUE(page->DBEdit167->hasFocus());
+    cliccaCella(page->DBGrid28, 0, 0);
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+
+    // Nor while the row is in edit for another box: the description is posted, the code stays.
+    cliccaCella(page->DBGrid28, 1, 0);
+    clicca(page->DBMemo16);
+    QTest::keyClick(page->DBMemo16, Qt::Key_End, Qt::ControlModifier);
+    digita(page->DBMemo16, " (aggiornato)");
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Edit);
+    clicca(page->DBEdit167);
+    cliccaCella(page->DBGrid28, 0, 0);
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+    EXPECT_EQ(sis("SELECT descrizione FROM riparti WHERE rip = '7'"), "Movimenti di terra\nscavi e rinterri (aggiornato)");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE rip = '7'"), "2");
+}
+
+TEST_F(AnalisiPageTest, AfterItsOwnRefusalTheCategoryRulePadsTheCodeTypedNext)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    cliccaPulsante(page->DBNavigator21, ui::nbInsert);
+    ASSERT_EQ(DataSistema->riparti.state(), db::DatasetState::Insert);
+    clicca(page->DBEdit167);
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectPlain(" non è un codice valido per Riparti prego prova ancora.");
+        clicca(page->DBMemo16);
+    }
+    EXPECT_TRUE(page->DBEdit167->hasFocus());
+    digita(page->DBEdit167, "8");
+    clicca(page->DBMemo16);
+    EXPECT_EQ(page->DBEdit167->text(), "08");
+    digita(page->DBMemo16, "Opere provvisionali\nponteggi");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12 08");
+
+    // Its prices take the padded code into their keys.
+    page->ComboBox2->setCurrentIndex(2);
+    page->ComboBox2Change();
+    ASSERT_EQ(DataSistema->riparti.fieldByName("rip").asString(), "08");
+    cliccaPulsante(page->DBNavigator13, ui::nbInsert);
+    digita(page->DBEdit182, "0102");
+    cliccaPulsante(page->DBNavigator13, ui::nbPost);
+    EXPECT_EQ(sis("SELECT rip || '|' || clacod FROM prezzielementari WHERE codice = '01.02' AND settore = 'MT'"),
+              "08|MT.08.01.02");
+}
+
+TEST_F(AnalisiPageTest, TheCodeOfACategoryWithPricesCannotChangeButOneWithoutCan)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    cliccaCella(page->DBGrid28, 1, 0); // 7, with prices
+    clicca(page->DBEdit167);
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "9");
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectWarning("Il Riparto 7 ha dei prezzi elementari: il suo codice non si può cambiare.");
+        clicca(page->DBMemo16);
+    }
+    EXPECT_TRUE(page->DBEdit167->hasFocus());
+    EXPECT_EQ(page->DBEdit167->text(), "7");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+
+    // The post button takes no focus: the code typed is refused when the row is posted.
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "9");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectError("Il Riparto 7 ha dei prezzi elementari: il suo codice non si può cambiare.");
+        cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Edit);
+    cliccaPulsante(page->DBNavigator21, ui::nbCancel);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+    EXPECT_EQ(sis("SELECT group_concat(clacod, ' ') FROM prezzielementari"), "MT.7.01.01 MD.7.01.02");
+
+    // Category 12 has no prices: its code may change.
+    cliccaCella(page->DBGrid28, 0, 0);
+    clicca(page->DBEdit167);
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "5");
+    clicca(page->DBMemo16);
+    EXPECT_EQ(page->DBEdit167->text(), "05");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 05");
+}
+
+// ---- elementary prices: a refused insert writes nothing on any path
+
+TEST_F(AnalisiPageTest, ARefusedPriceInsertWritesNothingWhileACategoryCellIsBeingEdited)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    ASSERT_EQ(page->ComboBox2->currentIndex(), 0); // <Tutti>
+    cliccaCella(page->DBGrid28, 0, 1, true);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(page->DBGrid28->isAncestorOf(editor)) << "the cell's editor is open";
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectWarning("Devi selezionare il Settore o Settore non permesso");
+        cliccaPulsante(page->DBNavigator13, ui::nbInsert);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbInsert");
+    EXPECT_FALSE(DataSistema->PrezziEle.editing());
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "3");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod IS NULL OR codice IS NULL"), "0");
+    EXPECT_EQ(sis("SELECT group_concat(rip || ':' || descrizione, ' ') FROM riparti"), "01:Scavi 02:Noli");
+}
