@@ -1,5 +1,6 @@
 #include "pricelists/analisi_calcoli.h"
 
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -76,7 +77,8 @@ QString chiaveAnalisi(const QString& rip, const QString& codana)
 
 double prezzoAnalisi(double costo, double speseGen, double percUtili)
 {
-    return (1 + percUtili / 100) * ((1 + speseGen / 100) * costo);
+    // A unit price: what the list shows is what every item and project carries.
+    return ArrotondaPrezzoPercentuale((1 + percUtili / 100) * ((1 + speseGen / 100) * costo));
 }
 
 double costoVoce(double prezzo, double coeffi, double usovolte)

@@ -30,7 +30,8 @@ std::optional<QString> codiceRiparto(const QString& testo);
 // Key of the elementary price that publishes an analysis: "PA." + rip + "." + codana.
 QString chiaveAnalisi(const QString& rip, const QString& codana);
 
-// The analysis price: (1 + percutili/100) x ((1 + spese_gen/100) x costo), in this order.
+// The analysis price: (1 + percutili/100) x ((1 + spese_gen/100) x costo), in this order,
+// rounded to the cent with halves away from zero (115 with 15 % and 10 % gives 145.48).
 double prezzoAnalisi(double costo, double speseGen, double percUtili);
 
 // Cost of a line: prezzo x coeffi / usovolte. A line used 0 times has no cost: it is an

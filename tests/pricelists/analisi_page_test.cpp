@@ -722,3 +722,24 @@ TEST_F(AnalisiPageTest, ARefusedPriceInsertWritesNothingWhileACategoryCellIsBein
     EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod IS NULL OR codice IS NULL"), "0");
     EXPECT_EQ(sis("SELECT group_concat(rip || ':' || descrizione, ' ') FROM riparti"), "01:Scavi 02:Noli");
 }
+
+// ---- analyses: a unit price to the cent, a cost always stored
+
+TEST_F(AnalisiPageTest, TheAnalysisPriceIsStoredAndPublishedToTheCent)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+                "('01.09', '01', 'MT', 'Blocchi di tufo\nsquadrati', 115, 'mc', 'MT.01.01.09');");
+    mostra();
+    page->BitBtn24->click();
+    nuovaAnalisi("01007", "02", "15", "10");
+    nuovaVoce("MT.01.01.09", "1", "1");
+    EXPECT_EQ(sis("SELECT costo FROM gesana").toDouble(), 115.0);
+    premi(page->DBNavigator14, ui::nbEdit);
+    premi(page->DBNavigator14, ui::nbPost);
+    // 1.10 x 1.15 x 115 = 145.475: half a cent goes up.
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "145.48");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.02.01.007'"), "145.48");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat() * 10, 1454.8);
+    EXPECT_EQ(page->DBEdit191->text(), "145,48");
+}
