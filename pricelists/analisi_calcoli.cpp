@@ -113,13 +113,9 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
         analisi.gotoKey(corrente);
     if (!std::isfinite(somma))
         throw qx::Error(QStringLiteral("Costo dell'analisi non calcolabile"));
-    // A header being edited takes the cost into its own post, with its own checks.
-    const bool inModifica = gesana.editing();
-    if (!inModifica)
-        gesana.edit();
-    gesana.fieldByName(QStringLiteral("costo")).setAsFloat(somma);
-    if (!inModifica)
-        gesana.post();
+    // Stored at once, also beside the pending edits of a header in edit: they stay
+    // pending, and cancelling them keeps the cost of the lines as they are stored.
+    gesana.storeValue(QStringLiteral("costo"), db::Value(somma));
     // The header's post takes the lines back to the first.
     if (corrente && analisi.currentKey() != corrente)
         analisi.gotoKey(corrente);

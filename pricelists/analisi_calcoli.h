@@ -41,8 +41,9 @@ double costoVoce(double prezzo, double coeffi, double usovolte);
 // Recomputes the cost of the current analysis of gesana from the lines of analisi (linked
 // to it): the sum of coeffi x prezzo / usovolte over every line, from each line's own
 // columns. A line used 0 times stops it with an error before anything is written. The
-// analysis is posted unless it is being inserted (its own post stores the cost then).
-// The current line stays current.
+// cost is stored at once: a header in edit keeps its other pending edits, and a cancel
+// of them keeps the cost; a header being inserted takes it into its buffer (its own post
+// stores it). The current line stays current.
 void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
 // The same on the system data module.
 void RicalcolaCostoAnalisi();

@@ -743,3 +743,35 @@ TEST_F(AnalisiPageTest, TheAnalysisPriceIsStoredAndPublishedToTheCent)
     EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat() * 10, 1454.8);
     EXPECT_EQ(page->DBEdit191->text(), "145,48");
 }
+
+TEST_F(AnalisiPageTest, ALinePostedWhileTheHeaderIsInEditStoresTheCostAndACancelKeepsIt)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi +
+                "INSERT INTO gesana (codana, rip, descrizio, costo, spese_gen, percutili, unita_mis, prezzo_app, clacod)"
+                " VALUES ('01.001', '02', 'Muratura di tufo\nuna testa', 20, 15, 10, 'mq', 25.3, 'PA.02.01.001');"
+                "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, rip, settore) VALUES "
+                "('01.001', 'MT.01.01.02', 'Sabbia', 40, 0.5, 1, 20, '01', 'MT');");
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbEdit);
+    clicca(page->DBMemo14);
+    QTest::keyClick(page->DBMemo14, Qt::Key_End, Qt::ControlModifier);
+    digita(page->DBMemo14, " (rev.)");
+    nuovaVoce("MD.01.01.01", "0,125", "1");
+
+    // 20 + 100 x 0.125: stored at once; the typed description is still pending.
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "32.5");
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Edit);
+    EXPECT_EQ(DataSistema->gesana.fieldByName("descrizio").asString(), "Muratura di tufo\nuna testa (rev.)");
+    EXPECT_EQ(sis("SELECT descrizio FROM gesana"), "Muratura di tufo\nuna testa");
+
+    premi(page->DBNavigator14, ui::nbCancel);
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "32.5");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("costo").asFloat(), 32.5);
+    EXPECT_EQ(page->DBEdit189->text(), "32,50");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("descrizio").asString(), "Muratura di tufo\nuna testa");
+    // The price follows at the next post of the header, from the cost stored.
+    premi(page->DBNavigator14, ui::nbEdit);
+    premi(page->DBNavigator14, ui::nbPost);
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "41.11"); // 1.10 x 1.15 x 32.5 = 41.1125
+}
