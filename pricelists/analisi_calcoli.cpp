@@ -7,6 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <charconv>
 #include <cmath>
@@ -212,22 +213,27 @@ void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
     if (gesana.editing())
         gesana.cancel();
     const QString codana = testo(gesana, "codana");
-    sistema.startTransaction();
-    try {
-        analisi.first();
-        while (!analisi.isEmpty()) {
-            // Only the lines of this analysis: the lines' link must hold.
-            if (testo(analisi, "codana") != codana)
-                throw qx::Error(QStringLiteral("Voce di un'altra analisi tra le voci di ") + codana);
-            analisi.deleteRecord();
-        }
-        gesana.deleteRecord();
-        sistema.commit();
-    } catch (...) {
-        if (sistema.inTransaction())
-            sistema.rollback();
-        gesana.refresh();
-        analisi.refresh();
-        throw;
+    db::Transaction t(sistema, {&gesana, &analisi});
+    analisi.first();
+    while (!analisi.isEmpty()) {
+        // Only the lines of this analysis: the lines' link must hold.
+        if (testo(analisi, "codana") != codana)
+            throw qx::Error(QStringLiteral("Voce di un'altra analisi tra le voci di ") + codana);
+        analisi.deleteRecord();
     }
+    gesana.deleteRecord();
+    t.commit();
+}
+
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi)
+{
+    if (!analisi.active() || analisi.isEmpty())
+        return;
+    db::Transaction t(sistema, {&analisi});
+    // A header in edit keeps its pending edits: its cost is written beside them.
+    if (!gesana.editing())
+        t.restoreOnRollback(&gesana);
+    analisi.deleteRecord();
+    RicalcolaCostoAnalisi(gesana, analisi);
+    t.commit();
 }

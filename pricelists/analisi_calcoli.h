@@ -73,3 +73,6 @@ void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const Q
 // is deleted and both datasets are read again. Pending edits are dropped, a header being
 // inserted is only discarded.
 void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);
+// Deletes the current line of analisi and stores the analysis's new cost, in one
+// transaction: on a failure the line stays.
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);

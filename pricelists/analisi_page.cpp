@@ -179,8 +179,9 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     ComboBox3->setEnabled(false);
     DBEdit189->setReadOnly(true);
     DBEdit191->setReadOnly(true);
-    // The navigator asks nothing itself: the page's own question decides the deletion.
+    // The navigators ask nothing themselves: the page's own question decides a deletion.
     DBNavigator14->setConfirmDelete(false);
+    DBNavigator15->setConfirmDelete(false);
     DBGrid6->setReadOnly(true);
     DBGrid6->addColumn(QStringLiteral("Codice"), QStringLiteral("codana"), 70);
     DBGrid6->addColumn(QStringLiteral("Descizione"), QStringLiteral("descrizio"), 220);
@@ -547,16 +548,20 @@ void AnalisiPage::DBNavigator14Click(NavButton b)
         bloccaCodice(false);
         DBEdit187->setFocus();
         break;
-    case ui::nbPost:
+    case ui::nbPost: {
         if (s.gesana.isEmpty())
             break;
+        // The key, the price and their publication go together or not at all.
+        db::Transaction t(s.ZSistema, {&s.gesana});
         completaAnalisi(s.gesana);
         bloccaCodice(true);
         pubblicaAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());
+        t.commit();
         if (s.PrezziEle.active())
             s.PrezziEle.refresh();
         ComboBox3->setEnabled(false);
         break;
+    }
     case ui::nbCancel:
         DBEdit192->setReadOnly(true);
         ComboBox3->setEnabled(false);
@@ -616,10 +621,20 @@ void copiaPrezzo(db::Dataset& voce)
 
 void AnalisiPage::DBNavigator15BeforeAction(NavButton b)
 {
+    TDataSistema& s = *DataSistema;
+    if (b == ui::nbDelete) {
+        quotrixp.UltimaAzione = ultimaAzione(b);
+        // The line and the analysis's cost without it go together: deleted and
+        // recomputed here, the navigator's own deletion is not needed.
+        if (ui::showMessage(ui::MessageKind::Confirmation, QStringLiteral("Eliminare il record?"), ui::Yes | ui::No) ==
+            ui::Yes)
+            eliminaVoce(s.ZSistema, s.gesana, s.analisi);
+        throw qx::Abort();
+    }
     if (b != ui::nbPost)
         return;
     quotrixp.UltimaAzione = QStringLiteral("nbPost");
-    db::Table& voci = DataSistema->analisi;
+    db::Table& voci = s.analisi;
     if (!voci.editing())
         return;
     voci.updateRecord();
@@ -657,12 +672,14 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
         DBEdit193->setReadOnly(false);
         DBEdit192->setFocus();
         break;
-    case ui::nbDelete:
-        RicalcolaCostoAnalisi(s.gesana, voci);
-        break;
-    case ui::nbPost:
+    case ui::nbPost: {
         if (voci.isEmpty())
             break;
+        // The line's price and cost and the analysis's cost go together or not at all.
+        // A header in edit keeps its pending edits; its cost is written beside them.
+        db::Transaction t(s.ZSistema, {&voci});
+        if (!s.gesana.editing())
+            t.restoreOnRollback(&s.gesana);
         voci.edit();
         if (s.gesana.active() && !s.gesana.isEmpty())
             campo(voci, "codana").setAsString(campo(s.gesana, "codana").asString());
@@ -671,9 +688,11 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
                                                   campo(voci, "usovolte").asFloat()));
         voci.post();
         RicalcolaCostoAnalisi(s.gesana, voci);
+        t.commit();
         DBEdit192->setReadOnly(true);
         DBEdit193->setReadOnly(true);
         break;
+    }
     case ui::nbCancel:
         DBEdit192->setReadOnly(true);
         break;

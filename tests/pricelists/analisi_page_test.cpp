@@ -165,7 +165,7 @@ TEST_F(AnalisiPageTest, EveryControlIsThereByNameAndKind)
         titoli << c.title;
     EXPECT_EQ(titoli, QStringList({"Codice", "Descrizione", "Prezzo", "Coeff.", "N.U.", "Costo"}));
     EXPECT_FALSE(page->DBNavigator14->confirmDelete());
-    EXPECT_TRUE(page->DBNavigator15->confirmDelete());
+    EXPECT_FALSE(page->DBNavigator15->confirmDelete());
 }
 
 TEST_F(AnalisiPageTest, TheTwoViewsShowTheirPanelsAndOnlyPrezziElementariLinksThePricesAgain)
@@ -774,4 +774,55 @@ TEST_F(AnalisiPageTest, ALinePostedWhileTheHeaderIsInEditStoresTheCostAndACancel
     premi(page->DBNavigator14, ui::nbEdit);
     premi(page->DBNavigator14, ui::nbPost);
     EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "41.11"); // 1.10 x 1.15 x 32.5 = 41.1125
+}
+
+// ---- all or nothing
+
+TEST_F(AnalisiPageTest, ALineWhoseAnalysisCannotTakeItsNewCostIsNotDeleted)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi +
+                "INSERT INTO gesana (codana, rip, costo) VALUES ('01.001', '02', 70);"
+                "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo) VALUES "
+                "('01.001', 'MD.01.01.01', 'Operaio', 100, 0.5, 1, 50), ('01.001', 'MT.01.01.02', 'Sabbia', 40, 0.5, 1, 20);"
+                "CREATE TRIGGER bloccata BEFORE UPDATE ON gesana BEGIN SELECT RAISE(ABORT, 'analisi bloccata'); END;");
+    mostra();
+    page->BitBtn24->click();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "analisi bloccata", ui::Ok);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete ");
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "2");
+    EXPECT_EQ(DataSistema->analisi.recordCount(), 2);
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "70.0");
+
+    // Answered no, nothing at all happens.
+    DataFixture::exec(sistema, "DROP TRIGGER bloccata;");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", No);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "2");
+}
+
+TEST_F(AnalisiPageTest, APublicationThatFailsLeavesTheAnalysisKeyAndPriceAsTheyWere)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO gesana (codana, rip, costo, spese_gen, percutili, unita_mis, prezzo_app, clacod) VALUES "
+                "('01.001', '02', 100, 15, 10, 'mc', 99, 'PA.02.01.001');"
+                "CREATE TRIGGER nessuna BEFORE INSERT ON prezzielementari BEGIN SELECT RAISE(ABORT, 'nessuna'); END;");
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbEdit);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "nessuna", ui::Ok);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(sis("SELECT prezzo_app || '|' || clacod FROM gesana"), "99.0|PA.02.01.001");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat(), 99.0);
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
 }
