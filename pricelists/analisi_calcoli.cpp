@@ -1,11 +1,13 @@
 #include "pricelists/analisi_calcoli.h"
 
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <charconv>
 #include <cmath>
@@ -76,7 +78,8 @@ QString chiaveAnalisi(const QString& rip, const QString& codana)
 
 double prezzoAnalisi(double costo, double speseGen, double percUtili)
 {
-    return (1 + percUtili / 100) * ((1 + speseGen / 100) * costo);
+    // A unit price: what the list shows is what every item and project carries.
+    return ArrotondaPrezzoPercentuale((1 + percUtili / 100) * ((1 + speseGen / 100) * costo));
 }
 
 double costoVoce(double prezzo, double coeffi, double usovolte)
@@ -111,13 +114,9 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
         analisi.gotoKey(corrente);
     if (!std::isfinite(somma))
         throw qx::Error(QStringLiteral("Costo dell'analisi non calcolabile"));
-    // A header being edited takes the cost into its own post, with its own checks.
-    const bool inModifica = gesana.editing();
-    if (!inModifica)
-        gesana.edit();
-    gesana.fieldByName(QStringLiteral("costo")).setAsFloat(somma);
-    if (!inModifica)
-        gesana.post();
+    // Stored at once, also beside the pending edits of a header in edit: they stay
+    // pending, and cancelling them keeps the cost of the lines as they are stored.
+    gesana.storeValue(QStringLiteral("costo"), db::Value(somma));
     // The header's post takes the lines back to the first.
     if (corrente && analisi.currentKey() != corrente)
         analisi.gotoKey(corrente);
@@ -126,6 +125,27 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
 void RicalcolaCostoAnalisi()
 {
     RicalcolaCostoAnalisi(DataSistema->gesana, DataSistema->analisi);
+}
+
+bool ripartoConPrezzi(db::Connection& sistema, const QString& rip)
+{
+    return esiste(sistema, QStringLiteral("SELECT 1 FROM prezzielementari WHERE rip = ? LIMIT 1"), {db::Value(rip)});
+}
+
+QString messaggioRipartoConPrezzi(const QString& rip)
+{
+    return QStringLiteral("Il Riparto ") + rip +
+           QStringLiteral(" ha dei prezzi elementari: il suo codice non si può cambiare.");
+}
+
+void controllaCambioRiparto(db::Connection& sistema, const db::Dataset& riparti)
+{
+    if (riparti.state() != db::DatasetState::Edit)
+        return;
+    const db::Field& rip = riparti.fieldByName(QStringLiteral("rip"));
+    const QString vecchio = rip.oldValue().toText();
+    if (rip.asString() != vecchio && ripartoConPrezzi(sistema, vecchio))
+        throw qx::Error(messaggioRipartoConPrezzi(vecchio));
 }
 
 bool prezzoElementarePresente(db::Connection& sistema, const QString& clacod)
@@ -193,22 +213,27 @@ void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
     if (gesana.editing())
         gesana.cancel();
     const QString codana = testo(gesana, "codana");
-    sistema.startTransaction();
-    try {
-        analisi.first();
-        while (!analisi.isEmpty()) {
-            // Only the lines of this analysis: the lines' link must hold.
-            if (testo(analisi, "codana") != codana)
-                throw qx::Error(QStringLiteral("Voce di un'altra analisi tra le voci di ") + codana);
-            analisi.deleteRecord();
-        }
-        gesana.deleteRecord();
-        sistema.commit();
-    } catch (...) {
-        if (sistema.inTransaction())
-            sistema.rollback();
-        gesana.refresh();
-        analisi.refresh();
-        throw;
+    db::Transaction t(sistema, {&gesana, &analisi});
+    analisi.first();
+    while (!analisi.isEmpty()) {
+        // Only the lines of this analysis: the lines' link must hold.
+        if (testo(analisi, "codana") != codana)
+            throw qx::Error(QStringLiteral("Voce di un'altra analisi tra le voci di ") + codana);
+        analisi.deleteRecord();
     }
+    gesana.deleteRecord();
+    t.commit();
+}
+
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi)
+{
+    if (!analisi.active() || analisi.isEmpty())
+        return;
+    db::Transaction t(sistema, {&analisi});
+    // A header in edit keeps its pending edits: its cost is written beside them.
+    if (!gesana.editing())
+        t.restoreOnRollback(&gesana);
+    analisi.deleteRecord();
+    RicalcolaCostoAnalisi(gesana, analisi);
+    t.commit();
 }

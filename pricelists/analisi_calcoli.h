@@ -30,7 +30,8 @@ std::optional<QString> codiceRiparto(const QString& testo);
 // Key of the elementary price that publishes an analysis: "PA." + rip + "." + codana.
 QString chiaveAnalisi(const QString& rip, const QString& codana);
 
-// The analysis price: (1 + percutili/100) x ((1 + spese_gen/100) x costo), in this order.
+// The analysis price: (1 + percutili/100) x ((1 + spese_gen/100) x costo), in this order,
+// rounded to the cent with halves away from zero (115 with 15 % and 10 % gives 145.48).
 double prezzoAnalisi(double costo, double speseGen, double percUtili);
 
 // Cost of a line: prezzo x coeffi / usovolte. A line used 0 times has no cost: it is an
@@ -40,11 +41,20 @@ double costoVoce(double prezzo, double coeffi, double usovolte);
 // Recomputes the cost of the current analysis of gesana from the lines of analisi (linked
 // to it): the sum of coeffi x prezzo / usovolte over every line, from each line's own
 // columns. A line used 0 times stops it with an error before anything is written. The
-// analysis is posted unless it is being inserted (its own post stores the cost then).
-// The current line stays current.
+// cost is stored at once: a header in edit keeps its other pending edits, and a cancel
+// of them keeps the cost; a header being inserted takes it into its buffer (its own post
+// stores it). The current line stays current.
 void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
 // The same on the system data module.
 void RicalcolaCostoAnalisi();
+
+// Whether elementary prices belong to the category rip.
+bool ripartoConPrezzi(db::Connection& sistema, const QString& rip);
+// The refusal of a new code for a category that has elementary prices.
+QString messaggioRipartoConPrezzi(const QString& rip);
+// Before a category is posted: a stored category whose code changes while it has
+// elementary prices is refused with that message (its prices would lose their category).
+void controllaCambioRiparto(db::Connection& sistema, const db::Dataset& riparti);
 
 // Whether an elementary price with this key exists anywhere in prezzielementari,
 // whatever any dataset's filter or link.
@@ -63,3 +73,6 @@ void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const Q
 // is deleted and both datasets are read again. Pending edits are dropped, a header being
 // inserted is only discarded.
 void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);
+// Deletes the current line of analisi and stores the analysis's new cost, in one
+// transaction: on a failure the line stays.
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);

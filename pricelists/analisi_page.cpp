@@ -3,7 +3,9 @@
 #include "common/messages.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
+#include "platform/db/data_source.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -22,6 +24,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -63,6 +66,23 @@ QString ultimaAzione(NavButton b)
 }
 
 } // namespace
+
+// Forgets what was typed in the category box once its row is no longer in edit.
+class AnalisiPage::RipartoInSospeso : public db::DataLink {
+public:
+    explicit RipartoInSospeso(bool& digitato) : digitato_(digitato) {}
+    void activeChanged() override { digitato_ = false; }
+    void stateChanged() override
+    {
+        if (!dataset() || !dataset()->editing())
+            digitato_ = false;
+    }
+
+private:
+    bool& digitato_;
+};
+
+AnalisiPage::~AnalisiPage() = default;
 
 AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
 {
@@ -159,8 +179,9 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     ComboBox3->setEnabled(false);
     DBEdit189->setReadOnly(true);
     DBEdit191->setReadOnly(true);
-    // The navigator asks nothing itself: the page's own question decides the deletion.
+    // The navigators ask nothing themselves: the page's own question decides a deletion.
     DBNavigator14->setConfirmDelete(false);
+    DBNavigator15->setConfirmDelete(false);
     DBGrid6->setReadOnly(true);
     DBGrid6->addColumn(QStringLiteral("Codice"), QStringLiteral("codana"), 70);
     DBGrid6->addColumn(QStringLiteral("Descizione"), QStringLiteral("descrizio"), 220);
@@ -276,6 +297,7 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     ui::onClicked(BitBtn25, [this] { BitBtn25Click(); });
     ui::onClicked(BitBtn24, [this] { BitBtn24Click(); });
     ui::connectHandler(ComboBox2, &QComboBox::activated, [this] { ComboBox2Change(); });
+    DBNavigator13->beforeAction = [this](NavButton b) { DBNavigator13BeforeAction(b); };
     DBNavigator13->onClick = [this](NavButton b) { DBNavigator13Click(b); };
     ui::connectHandler(ComboBox3, &QComboBox::activated, [this] { ComboBox3Change(); });
     DBNavigator14->beforeAction = [this](NavButton b) { DBNavigator14BeforeAction(b); };
@@ -286,11 +308,20 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     SpeedButton13->onClick = [this] { SpeedButton13Click(); };
     DBEdit167->installEventFilter(this);
     DBEdit187->installEventFilter(this);
+    ripartoInSospeso_ = std::make_unique<RipartoInSospeso>(ripartoDigitato_);
+    ripartoInSospeso_->setDataSource(&s.Driparti);
+    connect(DBEdit167, &QLineEdit::textEdited, this, [this] { ripartoDigitato_ = true; });
+    // Whatever posts a category (the navigator, a move of the grid), its code stays with its prices.
+    s.riparti.beforePost = [](db::Dataset& riparti) { controllaCambioRiparto(DataSistema->ZSistema, riparti); };
 }
 
 // The boxes' leaving (OnExit): after the box has handed its text to its field.
 bool AnalisiPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc gives the box its stored text back: nothing typed is left for the code rule.
+    if (watched == DBEdit167 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && DBEdit167->modified())
+        ripartoDigitato_ = false;
     if (event->type() != QEvent::FocusOut || (watched != DBEdit167 && watched != DBEdit187))
         return QWidget::eventFilter(watched, event);
     auto* box = static_cast<ui::DBEdit*>(watched);
@@ -344,6 +375,20 @@ void AnalisiPage::ComboBox2Change()
     }
 }
 
+void AnalisiPage::DBNavigator13BeforeAction(NavButton b)
+{
+    if (b != ui::nbInsert)
+        return;
+    const int indice = ComboBox2->currentIndex();
+    if (indice >= 1 && indice <= 3)
+        return;
+    // Refused before the new row opens: nothing is pending while the warning is up, so
+    // nothing (a grid editor closing, a post of the categories) can write it.
+    quotrixp.UltimaAzione = ultimaAzione(b);
+    MostraAvviso(QStringLiteral("Devi selezionare il Settore o Settore non permesso"));
+    throw qx::Abort();
+}
+
 void AnalisiPage::DBNavigator13Click(NavButton b)
 {
     db::Table& prezzi = DataSistema->PrezziEle;
@@ -353,18 +398,12 @@ void AnalisiPage::DBNavigator13Click(NavButton b)
         DBEdit182->setFocus();
         break;
     case ui::nbInsert: {
-        const int indice = ComboBox2->currentIndex();
         if (!prezzi.editing())
             break;
-        if (indice >= 1 && indice <= 3) {
-            db::Table& riparti = DataSistema->riparti;
-            const QString rip = riparti.active() && !riparti.isEmpty() ? campo(riparti, "rip").asString() : QString();
-            campo(prezzi, "settore").setAsString(CodiceSettore(indice));
-            campo(prezzi, "rip").setAsString(rip);
-        } else {
-            MostraAvviso(QStringLiteral("Devi selezionare il Settore o Settore non permesso"));
-            prezzi.cancel();
-        }
+        db::Table& riparti = DataSistema->riparti;
+        const QString rip = riparti.active() && !riparti.isEmpty() ? campo(riparti, "rip").asString() : QString();
+        campo(prezzi, "settore").setAsString(CodiceSettore(ComboBox2->currentIndex()));
+        campo(prezzi, "rip").setAsString(rip);
         break;
     }
     case ui::nbPost:
@@ -384,21 +423,36 @@ void AnalisiPage::DBNavigator13Click(NavButton b)
 
 void AnalisiPage::DBEdit167Exit()
 {
+    db::Table& riparti = DataSistema->riparti;
+    // The rule takes what the user typed into a new or edited category; a row at rest,
+    // or one in edit whose code was not typed, keeps its code as it is.
+    const bool nuovo = riparti.active() && riparti.state() == db::DatasetState::Insert;
+    const bool inModifica = riparti.active() && riparti.state() == db::DatasetState::Edit;
+    if (!nuovo && !(inModifica && ripartoDigitato_)) {
+        ripartoDigitato_ = false;
+        return;
+    }
     const QString testo = DBEdit167->text();
     const std::optional<QString> codice = codiceRiparto(testo);
     if (!codice) {
+        // What is left in the box is checked again at the next leaving.
         ShowMessage(testo + QStringLiteral(" non è un codice valido per Riparti prego prova ancora."));
         DBEdit167->setFocus();
         return;
     }
-    if (*codice == testo)
-        return;
-    db::Table& riparti = DataSistema->riparti;
-    if (!riparti.active() || (riparti.isEmpty() && !riparti.editing()))
-        return;
-    if (!riparti.editing())
-        riparti.edit();
-    campo(riparti, "rip").setAsString(*codice);
+    ripartoDigitato_ = false;
+    db::Field& rip = campo(riparti, "rip");
+    if (inModifica) {
+        const QString vecchio = rip.oldValue().toText();
+        if (*codice != vecchio && ripartoConPrezzi(DataSistema->ZSistema, vecchio)) {
+            MostraAvviso(messaggioRipartoConPrezzi(vecchio));
+            rip.setAsString(vecchio);
+            DBEdit167->setFocus();
+            return;
+        }
+    }
+    if (*codice != rip.asString())
+        rip.setAsString(*codice);
 }
 
 // ---- analyses
@@ -494,16 +548,20 @@ void AnalisiPage::DBNavigator14Click(NavButton b)
         bloccaCodice(false);
         DBEdit187->setFocus();
         break;
-    case ui::nbPost:
+    case ui::nbPost: {
         if (s.gesana.isEmpty())
             break;
+        // The key, the price and their publication go together or not at all.
+        db::Transaction t(s.ZSistema, {&s.gesana});
         completaAnalisi(s.gesana);
         bloccaCodice(true);
         pubblicaAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());
+        t.commit();
         if (s.PrezziEle.active())
             s.PrezziEle.refresh();
         ComboBox3->setEnabled(false);
         break;
+    }
     case ui::nbCancel:
         DBEdit192->setReadOnly(true);
         ComboBox3->setEnabled(false);
@@ -563,10 +621,20 @@ void copiaPrezzo(db::Dataset& voce)
 
 void AnalisiPage::DBNavigator15BeforeAction(NavButton b)
 {
+    TDataSistema& s = *DataSistema;
+    if (b == ui::nbDelete) {
+        quotrixp.UltimaAzione = ultimaAzione(b);
+        // The line and the analysis's cost without it go together: deleted and
+        // recomputed here, the navigator's own deletion is not needed.
+        if (ui::showMessage(ui::MessageKind::Confirmation, QStringLiteral("Eliminare il record?"), ui::Yes | ui::No) ==
+            ui::Yes)
+            eliminaVoce(s.ZSistema, s.gesana, s.analisi);
+        throw qx::Abort();
+    }
     if (b != ui::nbPost)
         return;
     quotrixp.UltimaAzione = QStringLiteral("nbPost");
-    db::Table& voci = DataSistema->analisi;
+    db::Table& voci = s.analisi;
     if (!voci.editing())
         return;
     voci.updateRecord();
@@ -604,12 +672,14 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
         DBEdit193->setReadOnly(false);
         DBEdit192->setFocus();
         break;
-    case ui::nbDelete:
-        RicalcolaCostoAnalisi(s.gesana, voci);
-        break;
-    case ui::nbPost:
+    case ui::nbPost: {
         if (voci.isEmpty())
             break;
+        // The line's price and cost and the analysis's cost go together or not at all.
+        // A header in edit keeps its pending edits; its cost is written beside them.
+        db::Transaction t(s.ZSistema, {&voci});
+        if (!s.gesana.editing())
+            t.restoreOnRollback(&s.gesana);
         voci.edit();
         if (s.gesana.active() && !s.gesana.isEmpty())
             campo(voci, "codana").setAsString(campo(s.gesana, "codana").asString());
@@ -618,9 +688,11 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
                                                   campo(voci, "usovolte").asFloat()));
         voci.post();
         RicalcolaCostoAnalisi(s.gesana, voci);
+        t.commit();
         DBEdit192->setReadOnly(true);
         DBEdit193->setReadOnly(true);
         break;
+    }
     case ui::nbCancel:
         DBEdit192->setReadOnly(true);
         break;

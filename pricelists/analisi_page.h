@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -25,6 +27,7 @@ class AnalisiPage : public QWidget {
     Q_OBJECT
 public:
     explicit AnalisiPage(QWidget* parent = nullptr);
+    ~AnalisiPage() override;
 
     // ---- view buttons
     ui::Panel* Panel251;
@@ -75,6 +78,7 @@ public:
     void BitBtn25Click();
     void BitBtn24Click();
     void ComboBox2Change();
+    void DBNavigator13BeforeAction(ui::NavButton b);
     void DBNavigator13Click(ui::NavButton b);
     void DBEdit167Exit();
     void CaricaComboRiparti();
@@ -94,8 +98,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class RipartoInSospeso;
     void bloccaCodice(bool on);
     QStringList ripartiCombo_;
+    // The category box holds text the user typed that the code rule has not yet taken;
+    // forgotten once the category row is posted or cancelled.
+    bool ripartoDigitato_ = false;
+    std::unique_ptr<RipartoInSospeso> ripartoInSospeso_;
 };
 
 // Builds the page in the body of TabSheet12's tab page and wires the tab's show.

@@ -1,6 +1,7 @@
 #include "pricelists/cerca_analisi.h"
 
 #include "common/messages.h"
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "platform/ui/dialogs.h"
 #include "pricelists/scorri_ana_window.h"
@@ -27,6 +28,8 @@ void CercaAnalisi()
     articoli.edit();
     articoli.fieldByName(QStringLiteral("ANALISTINO")).setAsString(gesana.fieldByName(QStringLiteral("codana")).asString());
     articoli.fieldByName(QStringLiteral("COSTO")).setAsFloat(gesana.fieldByName(QStringLiteral("costo")).asFloat());
-    articoli.fieldByName(QStringLiteral("PREZZO_APP")).setAsFloat(gesana.fieldByName(QStringLiteral("prezzo_app")).asFloat());
+    // A unit price to the cent, also from an analysis stored before its price was rounded.
+    articoli.fieldByName(QStringLiteral("PREZZO_APP"))
+        .setAsFloat(ArrotondaPrezzoPercentuale(gesana.fieldByName(QStringLiteral("prezzo_app")).asFloat()));
     articoli.post();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QStringList>
 
@@ -81,19 +82,20 @@ bool copiaNelProgetto(db::Dataset& elenco, db::Table& articoli, db::Table& totar
     const QString codice = elenco.fieldByName(QStringLiteral("CODICE")).asString();
     const ColonneCopiate colonne = colonneCopiate(elenco, articoli, totarti);
 
-    if (articoli.locate(kCodice, db::Value(codice))) {
-        if (!conferma(QStringLiteral("Articolo presente lo vuoi sostituire con quello nel Listino?")))
-            return false;
+    const bool presente = articoli.locate(kCodice, db::Value(codice));
+    if (presente && !conferma(QStringLiteral("Articolo presente lo vuoi sostituire con quello nel Listino?")))
+        return false;
+    // The item and its rows of every class at one price, or nothing at all.
+    db::Transaction t(*articoli.connection(), {&articoli, &totarti});
+    if (presente)
         articoli.edit();
-    } else {
+    else
         articoli.append();
-    }
-    try {
-        copiaColonne(elenco, articoli, colonne.articoli);
-        const double prezzo = articoli.fieldByName(kPrezzo).asFloat();
-        ricalcolaImporto(articoli, prezzo);
-        articoli.post();
-
+    copiaColonne(elenco, articoli, colonne.articoli);
+    const double prezzo = articoli.fieldByName(kPrezzo).asFloat();
+    ricalcolaImporto(articoli, prezzo);
+    articoli.post();
+    {
         TotaliScollegati scollegati(totarti, classi);
         // Every class's row of the item, so that the project never holds it at two prices.
         std::vector<std::int64_t> righe;
@@ -117,10 +119,7 @@ bool copiaNelProgetto(db::Dataset& elenco, db::Table& articoli, db::Table& totar
             ricalcolaImporto(totarti, prezzo);
             totarti.post();
         }
-    } catch (...) {
-        if (articoli.editing())
-            articoli.cancel();
-        throw;
     }
+    t.commit();
     return true;
 }

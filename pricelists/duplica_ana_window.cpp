@@ -8,6 +8,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/handler.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/speed_button.h"
 #include "pricelists/analisi_calcoli.h"
 #include "pricelists/duplica_calcoli.h"
@@ -15,9 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 TDuplicaAnaF* DuplicaAnaF = nullptr;
 
@@ -40,7 +39,7 @@ TDuplicaAnaF::TDuplicaAnaF(QWidget* parent)
     QLabel* paNuova = ui::label(this, QString(), QStringLiteral("PA."));
     DBEdit199 = ui::dbEdit(this, QStringLiteral("DBEdit199"), &s.Dgesana, QStringLiteral("rip"));
     QLabel* puntoNuova = ui::label(this, QString(), QStringLiteral("."));
-    NCodice = ui::edit(this, QStringLiteral("NCodice"), QStringLiteral("    "));
+    NCodice = ui::maskEdit(this, QStringLiteral("NCodice"), QStringLiteral("9999;1;_"), QStringLiteral("    "));
     SpeedButton1 = ui::speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Salva"));
     SpeedButton3 = ui::speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Esci"));
 
@@ -54,9 +53,7 @@ TDuplicaAnaF::TDuplicaAnaF(QWidget* parent)
     DBGrid23->addColumn(QStringLiteral("Coeff."), QStringLiteral("coeffi"), 60, Qt::AlignRight);
     DBGrid23->addColumn(QStringLiteral("N.U."), QStringLiteral("usovolte"), 50, Qt::AlignRight);
     DBGrid23->addColumn(QStringLiteral("Costo"), QStringLiteral("costo"), 80, Qt::AlignRight);
-    // The "9999;1;_" mask: four digits, blanks where none is typed yet.
     NCodice->setMaxLength(4);
-    NCodice->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,4}")), NCodice));
     DBEdit198->setMaximumWidth(50);
     DBEdit199->setMaximumWidth(50);
     DBEdit187->setMaximumWidth(90);
@@ -130,7 +127,7 @@ void TDuplicaAnaF::SpeedButton1Click()
     }
     if (!ChiediConferma(QStringLiteral("Confermi la duplicazione dell'analisi")))
         return;
-    const QString nuovo = NCodice->text();
+    const QString nuovo = NCodice->value();
     static const QRegularExpression quattroCifre(QStringLiteral("^[0-9]{4}$"));
     if (!quattroCifre.match(nuovo).hasMatch()) {
         MostraAvviso(QStringLiteral("Il codice deve avere quattro cifre"));

@@ -8,12 +8,12 @@
 #include <QDialog>
 
 class QLabel;
-class QLineEdit;
 
 namespace ui {
 class DBEdit;
 class DBGrid;
 class DBMemo;
+class MaskEdit;
 class SpeedButton;
 } // namespace ui
 
@@ -30,7 +30,7 @@ public:
     ui::DBGrid* DBGrid23;
     QLabel* Label2;
     ui::DBEdit* DBEdit199;
-    QLineEdit* NCodice;
+    ui::MaskEdit* NCodice;
     ui::SpeedButton* SpeedButton1;
     ui::SpeedButton* SpeedButton3;
     // The copies of the lines while they are duplicated.

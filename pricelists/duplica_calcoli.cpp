@@ -6,7 +6,9 @@
 #include "platform/db/mem_table.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -71,9 +73,17 @@ void duplicaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
     for (const char* c : kColonneTestata)
         testata.push_back(campo(gesana, c).value());
 
-    // The lines into the buffer, with the sector of each beside it.
+    // The lines into the buffer, with the sector of each beside it. The buffer holds
+    // them only while they are copied, whatever the outcome.
     if (!buffer.active())
         buffer.open();
+    auto svuota = qScopeGuard([&buffer] {
+        try {
+            buffer.emptyTable();
+        } catch (...) {
+            // an in-memory table that cannot be emptied holds nothing stored
+        }
+    });
     buffer.emptyTable();
     if (!buffer.active())
         buffer.open();
@@ -93,34 +103,27 @@ void duplicaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
 
     db::Table voci(nullptr, QStringLiteral("VociDuplicate"), &sistema, QStringLiteral("analisi"));
     db::Table testate(nullptr, QStringLiteral("AnalisiDuplicata"), &sistema, QStringLiteral("gesana"));
-    sistema.startTransaction();
-    try {
-        voci.open();
-        int i = 0;
-        if (!buffer.isEmpty()) {
-            for (buffer.first(); !buffer.eof(); buffer.next(), ++i) {
-                voci.append();
-                campo(voci, "codana").setValue(campo(buffer, "codana").value());
-                for (const char* c : kColonneVoce)
-                    campo(voci, c).setValue(campo(buffer, c).value());
-                campo(voci, "settore").setAsString(settori.value(i));
-                voci.post();
-            }
+    // The lines and the header of the copy, or nothing: the lists show what is stored.
+    db::Transaction t(sistema, {&gesana, &analisi});
+    voci.open();
+    int i = 0;
+    if (!buffer.isEmpty()) {
+        for (buffer.first(); !buffer.eof(); buffer.next(), ++i) {
+            voci.append();
+            campo(voci, "codana").setValue(campo(buffer, "codana").value());
+            for (const char* c : kColonneVoce)
+                campo(voci, c).setValue(campo(buffer, c).value());
+            campo(voci, "settore").setAsString(settori.value(i));
+            voci.post();
         }
-        testate.open();
-        testate.append();
-        campo(testate, "codana").setAsString(nuovoCodice);
-        for (size_t k = 0; k < testata.size(); ++k)
-            campo(testate, kColonneTestata[k]).setValue(testata[k]);
-        testate.post();
-        sistema.commit();
-    } catch (...) {
-        if (sistema.inTransaction())
-            sistema.rollback();
-        buffer.emptyTable();
-        throw;
     }
-    buffer.emptyTable();
+    testate.open();
+    testate.append();
+    campo(testate, "codana").setAsString(nuovoCodice);
+    for (size_t k = 0; k < testata.size(); ++k)
+        campo(testate, kColonneTestata[k]).setValue(testata[k]);
+    testate.post();
+    t.commit();
     voci.close();
     testate.close();
     gesana.refresh();

@@ -327,6 +327,10 @@ void ElencoPrezziPage::SpeedButton26Click()
 void ElencoPrezziPage::SpeedButton27Click()
 {
     ricostruisciIdGruppo(QuotrixFDati->RArticoli, Datagen->Gruppi, Edit8->text());
+    // The items were rewritten through another table: the group's items, here and in the
+    // browser, show them now.
+    if (Datagen->Articoli.active())
+        Datagen->Articoli.refresh();
     MostraInfo(QStringLiteral("Riorganizzazione Terminata"));
 }
 

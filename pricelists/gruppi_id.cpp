@@ -3,10 +3,12 @@
 #include "data/opening.h"
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "pricelists/ricerche.h"
 
-void assegnaIdGruppo(db::Dataset& gruppi)
+void assegnaIdGruppo(db::Table& gruppi)
 {
+    db::Transaction t(*gruppi.connection(), {&gruppi});
     gruppi.first();
     while (!gruppi.eof()) {
         const QString sezione = sezioneDelCodice(gruppi.fieldByName(QStringLiteral("codgruppo")).asString());
@@ -14,6 +16,7 @@ void assegnaIdGruppo(db::Dataset& gruppi)
         gruppi.fieldByName(QStringLiteral("gruppo")).setAsString(sezione);
         gruppi.next(); // posts the row
     }
+    t.commit();
 }
 
 QString sezioneDelCodice(const QString& codgruppo)
@@ -39,6 +42,7 @@ void ricostruisciIdGruppo(db::Table& articoli, db::Dataset& gruppi, const QStrin
     } chiudi{articoli};
     articoli.open();
     const int n = ricerche::intero(lunghezza);
+    db::Transaction t(*articoli.connection());
     db::Field& gruppo = articoli.fieldByName(QStringLiteral("GRUPPO"));
     db::Field& codice = articoli.fieldByName(QStringLiteral("CODICE"));
     db::Field& titolo = articoli.fieldByName(QStringLiteral("TITOLO"));
@@ -54,11 +58,13 @@ void ricostruisciIdGruppo(db::Table& articoli, db::Dataset& gruppi, const QStrin
         articoli.next(); // posts the row
     }
     articoli.checkBrowseMode();
+    t.commit();
 }
 
 void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const QString& percorso)
 {
     ConnettiDatabase(connessione, percorso);
+    db::Transaction t(connessione);
     tabella.close();
     tabella.setTableName(QStringLiteral("gruppi"));
     tabella.open();
@@ -73,5 +79,6 @@ void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const
         gruppo.setValue(codice);
         tabella.next(); // posts the row
     }
+    t.commit();
     connessione.disconnect();
 }

@@ -11,20 +11,21 @@ class Dataset;
 class Table;
 }
 
-// "Assegna ID gruppo": every group's section code is its code up to the first ".".
-// The groups are left on their last row.
-void assegnaIdGruppo(db::Dataset& gruppi);
+// "Assegna ID gruppo": every group's section code is its code up to the first ".", all
+// of them or none. The groups are left on their last row.
+void assegnaIdGruppo(db::Table& gruppi);
 
 // The section code of a group code: the text before the first ".", else the whole code.
 QString sezioneDelCodice(const QString& codgruppo);
 
 // "Ricostruisci ID gruppo": every item of the whole table whose group is empty takes
 // the first `lunghezza` characters of its code as group (none for 0 or less) and, when
-// a group has exactly that code, the group's title. The items table is read afresh and
-// closed again in every case; the groups are left on the last group found.
+// a group has exactly that code, the group's title; all of them or none. The items table
+// is read afresh and closed again in every case; the groups are left on the last group
+// found. The pages' items are not read again here.
 void ricostruisciIdGruppo(db::Table& articoli, db::Dataset& gruppi, const QString& lunghezza);
 
 // "Inverti Sezione e Codice": on the price-list file at percorso, through a free
 // connection and table, every group's section code and group code change places.
-// The connection is disconnected at the end.
+// All of them or none; the connection is disconnected at the end.
 void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const QString& percorso);

@@ -668,6 +668,40 @@ void Dataset::checkBrowseMode()
         post();
 }
 
+void Dataset::storeValue(const QString& fieldName, const Value& value)
+{
+    checkActive();
+    const int col = fieldByName(fieldName).index();
+    if (state_ == DatasetState::Insert) {
+        setCurrentValue(col, fields_[size_t(col)]->coerce(value));
+        return;
+    }
+    if (state_ == DatasetState::Browse) {
+        if (view_.empty() || cur_ < 0)
+            throw DatabaseError(QStringLiteral("%1: nessuna riga da scrivere").arg(name()));
+        edit();
+        try {
+            setCurrentValue(col, fields_[size_t(col)]->coerce(value));
+            post();
+        } catch (...) {
+            cancel();
+            throw;
+        }
+        return;
+    }
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    const Value v = fields_[size_t(col)]->coerce(value);
+    Row stored = *editRow_;
+    stored.values[size_t(col)] = v;
+    std::vector<bool> one(fields_.size(), false);
+    one[size_t(col)] = true;
+    updateRow(*editRow_, stored, one);
+    editRow_->values[size_t(col)] = v;
+    // The buffer shows it too; its own post writes it again and places the row.
+    setCurrentValue(col, v);
+}
+
 // As the class library does, the linked details post their pending edits (their own
 // details first) before this dataset moves, edits, posts, deletes, closes or refreshes, so that
 // a detail's handlers still see the master row they belong to. A failed post throws here,

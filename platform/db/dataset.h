@@ -94,6 +94,12 @@ public:
     void cancel();
     void deleteRecord();
     void checkBrowseMode(); // posts a pending edit
+    // Writes one column of the current row to the source at once, whatever the state.
+    // At rest it is an edit and post of that column. While the row is in edit the
+    // stored row and the row as read take the value, and so does the edit buffer: the
+    // other pending changes stay pending, and a cancel keeps the value written. A row
+    // being inserted only takes it into its buffer (its own post stores it).
+    void storeValue(const QString& fieldName, const Value& value);
     void updateRecord();    // asks the controls to hand over their pending text
     bool modified() const { return modified_; }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_text.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
@@ -73,6 +74,14 @@ QPushButton* bitBtn(QWidget* parent, const QString& name, const QString& caption
 QLineEdit* edit(QWidget* parent, const QString& name, const QString& text)
 {
     return named(new QLineEdit(text, parent), name);
+}
+
+MaskEdit* maskEdit(QWidget* parent, const QString& name, const QString& mask, const QString& value)
+{
+    auto* e = named(new MaskEdit(QString(), parent), name);
+    e->setEditMask(mask);
+    e->setValue(value);
+    return e;
 }
 
 QPlainTextEdit* memo(QWidget* parent, const QString& name, const QString& text)

@@ -35,6 +35,7 @@ class DBGrid;
 class DBMemo;
 class DBNavigator;
 class DBText;
+class MaskEdit;
 class Panel;
 class RadioGroup;
 class SpeedButton;
@@ -46,6 +47,8 @@ Panel* panel(QWidget* parent, const QString& name, const QString& caption = {});
 SpeedButton* speedButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
 QPushButton* bitBtn(QWidget* parent, const QString& name, const QString& caption);
 QLineEdit* edit(QWidget* parent, const QString& name, const QString& text = {});
+// A masked box ("9999;1;_") holding value as its mask keeps it.
+MaskEdit* maskEdit(QWidget* parent, const QString& name, const QString& mask, const QString& value = {});
 QPlainTextEdit* memo(QWidget* parent, const QString& name, const QString& text = {});
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);
 QComboBox* comboBox(QWidget* parent, const QString& name, const QStringList& items = {});

@@ -375,6 +375,10 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    // An editor closed on the text it opened with changed nothing: the row is not put
+    // in edit, so nothing that an edit would post (a pending detail) is written.
+    if (value.toString() == data(index, Qt::EditRole).toString())
+        return true;
     bool ok = false;
     const QString fieldName = shown_[size_t(index.column())].column.fieldName;
     runHandler([&] {

@@ -47,11 +47,24 @@ TEST(CodiceRiparto, PadsASingleDigitFromItsTrimmedTextAndRefusesWhatIsNoWholeNum
     }
 }
 
-TEST(PrezzoAnalisi, AddsTheGeneralExpensesFirstThenTheProfit)
+TEST(PrezzoAnalisi, AddsTheGeneralExpensesFirstThenTheProfitAndRoundsToTheCent)
 {
-    EXPECT_EQ(prezzoAnalisi(100, 15, 10), 126.5);
-    EXPECT_EQ(prezzoAnalisi(100, 0, 0), 100.0);
-    EXPECT_EQ(prezzoAnalisi(80, 12.5, 7), (1 + 7.0 / 100) * ((1 + 12.5 / 100) * 80));
+    const struct {
+        double costo, spese, utile;
+        double prezzo;
+    } casi[] = {
+        {100, 15, 10, 126.5},    {100, 0, 0, 100.0},      {80, 12.5, 7, 96.3},
+        {115, 15, 10, 145.48},   // 145.475: a half cent goes up
+        {32.5, 15, 10, 41.11},   // 41.1125
+        {10.01, 13, 7, 12.10},   // 12.1030...
+        {1.35, 0, 10, 1.49},     // 1.485
+        {-115, 15, 10, -145.48}, // a negative cost: the half goes away from zero
+        {0, 15, 10, 0.0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.costo);
+        EXPECT_EQ(prezzoAnalisi(c.costo, c.spese, c.utile), c.prezzo);
+    }
     EXPECT_EQ(chiaveAnalisi("02", "01.001"), "PA.02.01.001");
 }
 

@@ -101,3 +101,19 @@ TEST_F(CercaAnalisiTest, AnItemNotMarkedExactlySIsNotAnalysed)
     EXPECT_EQ(articolo("01.A01.001.002"), "-|3.0|4.0");
     EXPECT_EQ(articolo("01.A01.001.003"), "-|5.0|6.0");
 }
+
+// An analysis stored before its price was rounded still gives the item a unit price
+// to the cent.
+TEST_F(CercaAnalisiTest, TheItemTakesTheAnalysisPriceToTheCent)
+{
+    apriSistema("INSERT INTO gesana (codana, costo, prezzo_app, percutili, spese_gen) VALUES "
+                "('01.007', 115, 145.475, 10, 15);");
+    apriListino(kListino);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectModal("ScorriAnaF", [](QDialog&) { return int(QDialog::Rejected); });
+        CercaAnalisi();
+    }
+    EXPECT_EQ(articolo("01.A01.001.001"), "01.007|115.0|145.48");
+    EXPECT_EQ(Datagen->Articoli.fieldByName("PREZZO_APP").asFloat() * 10, 1454.8);
+}

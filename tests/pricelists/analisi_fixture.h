@@ -12,6 +12,8 @@
 #include "data/unit_state.h"
 #include "platform/db/connection.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/db_navigator.h"
 #include "pricelists/duplica_ana_window.h"
 #include "pricelists/duplica_art_window.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,83 @@ inline void svuota(QWidget* w, int n = 12)
     for (int i = 0; i < n; ++i)
         tasto(w, Qt::Key_Backspace);
 }
+
+// A mouse click (or a double click) at a point of a widget, as the user's: a click
+// into a box gives it the focus.
+inline void clicca(QWidget* w, QPoint at, bool doppio = false)
+{
+    if (doppio)
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    else
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+inline void clicca(QWidget* w)
+{
+    clicca(w, w->rect().center());
+}
+
+// A cell of a grid: the click goes to its viewport.
+inline void cliccaCella(ui::DBGrid* g, int row, int column, bool doppio = false)
+{
+    const QRect cella = g->visualRect(g->gridModel()->index(row, column));
+    ASSERT_TRUE(cella.isValid()) << row << "," << column;
+    clicca(g->viewport(), cella.center(), doppio);
+}
+
+// A navigator's button pressed with the mouse.
+inline void cliccaPulsante(ui::DBNavigator* n, ui::NavButton b)
+{
+    ASSERT_TRUE(n->button(b)) << int(b);
+    clicca(n->button(b));
+}
+
+// While it lives, each message box takes the focus from the active window and gives
+// it back when answered, as a real box does; the script installed before it answers.
+class BoxCheToglieIlFuoco : public ui::DialogHandler {
+public:
+    BoxCheToglieIlFuoco() : copione_(ui::dialogHandler())
+    {
+        box_.resize(200, 80);
+        ui::setDialogHandler(this);
+    }
+    ~BoxCheToglieIlFuoco() override { ui::setDialogHandler(copione_); }
+    BoxCheToglieIlFuoco(const BoxCheToglieIlFuoco&) = delete;
+    BoxCheToglieIlFuoco& operator=(const BoxCheToglieIlFuoco&) = delete;
+
+    int showMessage(const ui::MessageRequest& r) override
+    {
+        QWidget* finestra = QApplication::activeWindow();
+        box_.show();
+        QApplication::setActiveWindow(&box_);
+        box_.setFocus();
+        QApplication::processEvents();
+        const int risposta = copione_->showMessage(r);
+        box_.hide();
+        if (finestra)
+            QApplication::setActiveWindow(finestra);
+        QApplication::processEvents();
+        return risposta;
+    }
+    void beep() override { copione_->beep(); }
+    QString chooseFolder(const QString& t, const QString& r, const QString& s) override
+    {
+        return copione_->chooseFolder(t, r, s);
+    }
+    QString chooseSaveFile(const QString& t, const QString& f, const QString& n, const QString& s) override
+    {
+        return copione_->chooseSaveFile(t, f, n, s);
+    }
+    QString chooseOpenFile(const QString& t, const QString& f, const QString& s) override
+    {
+        return copione_->chooseOpenFile(t, f, s);
+    }
+    int execModal(QDialog& w) override { return copione_->execModal(w); }
+
+private:
+    ui::DialogHandler* copione_;
+    QWidget box_;
+};
 
 class AnalisiFixture : public ::testing::Test {
 protected:

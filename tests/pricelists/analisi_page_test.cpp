@@ -165,7 +165,7 @@ TEST_F(AnalisiPageTest, EveryControlIsThereByNameAndKind)
         titoli << c.title;
     EXPECT_EQ(titoli, QStringList({"Codice", "Descrizione", "Prezzo", "Coeff.", "N.U.", "Costo"}));
     EXPECT_FALSE(page->DBNavigator14->confirmDelete());
-    EXPECT_TRUE(page->DBNavigator15->confirmDelete());
+    EXPECT_FALSE(page->DBNavigator15->confirmDelete());
 }
 
 TEST_F(AnalisiPageTest, TheTwoViewsShowTheirPanelsAndOnlyPrezziElementariLinksThePricesAgain)
@@ -577,4 +577,252 @@ TEST_F(AnalisiPageTest, TheHeaderNavigatorLocksTheBoxesAsItsButtonsSay)
     EXPECT_FALSE(page->DBEdit193->isReadOnly());
     premi(page->DBNavigator14, ui::nbRefresh);
     EXPECT_TRUE(page->DBEdit193->isReadOnly());
+}
+
+// ---- categories: the code rule takes only what was typed
+
+namespace {
+
+// Category 7 was stored with one digit (through the navigator's post, which takes no
+// focus, or by a converted archive); its prices carry "7" in their keys.
+const char* const kRipartoBreve =
+    "INSERT INTO riparti (rip, descrizione) VALUES ('7', 'Movimenti di terra\nscavi e rinterri'),"
+    " ('12', 'Noli a caldo\ncon operatore');"
+    "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+    "('01.01', '7', 'MT', 'Sabbia di fiume\nlavata', 38.5, 'mc', 'MT.7.01.01'),"
+    "('01.02', '7', 'MD', 'Operaio comune', 31.2, 'h', 'MD.7.01.02');";
+
+const char* const kRipartiSalvati = "SELECT group_concat(rip, ' ') FROM (SELECT rip FROM riparti ORDER BY idx)";
+
+} // namespace
+
+TEST_F(AnalisiPageTest, LeavingTheCategoryBoxWithoutTypingNeverRewritesAStoredCode)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    // Sorted by code: "12" then "7".
+    ASSERT_EQ(page->DBGrid28->cellText(1, 0), "7");
+    cliccaCella(page->DBGrid28, 1, 0);
+    clicca(page->DBEdit167);
+    ASSERT_TRUE(page->DBEdit167->hasFocus());
+    cliccaCella(page->DBGrid28, 0, 0);
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+
+    // Nor while the row is in edit for another box: the description is posted, the code stays.
+    cliccaCella(page->DBGrid28, 1, 0);
+    clicca(page->DBMemo16);
+    QTest::keyClick(page->DBMemo16, Qt::Key_End, Qt::ControlModifier);
+    digita(page->DBMemo16, " (aggiornato)");
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Edit);
+    clicca(page->DBEdit167);
+    cliccaCella(page->DBGrid28, 0, 0);
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+    EXPECT_EQ(sis("SELECT descrizione FROM riparti WHERE rip = '7'"), "Movimenti di terra\nscavi e rinterri (aggiornato)");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE rip = '7'"), "2");
+}
+
+TEST_F(AnalisiPageTest, AfterItsOwnRefusalTheCategoryRulePadsTheCodeTypedNext)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    cliccaPulsante(page->DBNavigator21, ui::nbInsert);
+    ASSERT_EQ(DataSistema->riparti.state(), db::DatasetState::Insert);
+    clicca(page->DBEdit167);
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectPlain(" non è un codice valido per Riparti prego prova ancora.");
+        clicca(page->DBMemo16);
+    }
+    EXPECT_TRUE(page->DBEdit167->hasFocus());
+    digita(page->DBEdit167, "8");
+    clicca(page->DBMemo16);
+    EXPECT_EQ(page->DBEdit167->text(), "08");
+    digita(page->DBMemo16, "Opere provvisionali\nponteggi");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12 08");
+
+    // Its prices take the padded code into their keys.
+    page->ComboBox2->setCurrentIndex(2);
+    page->ComboBox2Change();
+    ASSERT_EQ(DataSistema->riparti.fieldByName("rip").asString(), "08");
+    cliccaPulsante(page->DBNavigator13, ui::nbInsert);
+    digita(page->DBEdit182, "0102");
+    cliccaPulsante(page->DBNavigator13, ui::nbPost);
+    EXPECT_EQ(sis("SELECT rip || '|' || clacod FROM prezzielementari WHERE codice = '01.02' AND settore = 'MT'"),
+              "08|MT.08.01.02");
+}
+
+TEST_F(AnalisiPageTest, TheCodeOfACategoryWithPricesCannotChangeButOneWithoutCan)
+{
+    apriSistema(kRipartoBreve);
+    mostra();
+    cliccaCella(page->DBGrid28, 1, 0); // 7, with prices
+    clicca(page->DBEdit167);
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "9");
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectWarning("Il Riparto 7 ha dei prezzi elementari: il suo codice non si può cambiare.");
+        clicca(page->DBMemo16);
+    }
+    EXPECT_TRUE(page->DBEdit167->hasFocus());
+    EXPECT_EQ(page->DBEdit167->text(), "7");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+
+    // The post button takes no focus: the code typed is refused when the row is posted.
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "9");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectError("Il Riparto 7 ha dei prezzi elementari: il suo codice non si può cambiare.");
+        cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Edit);
+    cliccaPulsante(page->DBNavigator21, ui::nbCancel);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 12");
+    EXPECT_EQ(sis("SELECT group_concat(clacod, ' ') FROM prezzielementari"), "MT.7.01.01 MD.7.01.02");
+
+    // Category 12 has no prices: its code may change.
+    cliccaCella(page->DBGrid28, 0, 0);
+    clicca(page->DBEdit167);
+    svuota(page->DBEdit167);
+    digita(page->DBEdit167, "5");
+    clicca(page->DBMemo16);
+    EXPECT_EQ(page->DBEdit167->text(), "05");
+    cliccaPulsante(page->DBNavigator21, ui::nbPost);
+    EXPECT_EQ(sis(kRipartiSalvati), "7 05");
+}
+
+// ---- elementary prices: a refused insert writes nothing on any path
+
+TEST_F(AnalisiPageTest, ARefusedPriceInsertWritesNothingWhileACategoryCellIsBeingEdited)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    ASSERT_EQ(page->ComboBox2->currentIndex(), 0); // <Tutti>
+    cliccaCella(page->DBGrid28, 0, 1, true);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(page->DBGrid28->isAncestorOf(editor)) << "the cell's editor is open";
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectWarning("Devi selezionare il Settore o Settore non permesso");
+        cliccaPulsante(page->DBNavigator13, ui::nbInsert);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbInsert");
+    EXPECT_FALSE(DataSistema->PrezziEle.editing());
+    EXPECT_EQ(DataSistema->riparti.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "3");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod IS NULL OR codice IS NULL"), "0");
+    EXPECT_EQ(sis("SELECT group_concat(rip || ':' || descrizione, ' ') FROM riparti"), "01:Scavi 02:Noli");
+}
+
+// ---- analyses: a unit price to the cent, a cost always stored
+
+TEST_F(AnalisiPageTest, TheAnalysisPriceIsStoredAndPublishedToTheCent)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+                "('01.09', '01', 'MT', 'Blocchi di tufo\nsquadrati', 115, 'mc', 'MT.01.01.09');");
+    mostra();
+    page->BitBtn24->click();
+    nuovaAnalisi("01007", "02", "15", "10");
+    nuovaVoce("MT.01.01.09", "1", "1");
+    EXPECT_EQ(sis("SELECT costo FROM gesana").toDouble(), 115.0);
+    premi(page->DBNavigator14, ui::nbEdit);
+    premi(page->DBNavigator14, ui::nbPost);
+    // 1.10 x 1.15 x 115 = 145.475: half a cent goes up.
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "145.48");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.02.01.007'"), "145.48");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat() * 10, 1454.8);
+    EXPECT_EQ(page->DBEdit191->text(), "145,48");
+}
+
+TEST_F(AnalisiPageTest, ALinePostedWhileTheHeaderIsInEditStoresTheCostAndACancelKeepsIt)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi +
+                "INSERT INTO gesana (codana, rip, descrizio, costo, spese_gen, percutili, unita_mis, prezzo_app, clacod)"
+                " VALUES ('01.001', '02', 'Muratura di tufo\nuna testa', 20, 15, 10, 'mq', 25.3, 'PA.02.01.001');"
+                "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, rip, settore) VALUES "
+                "('01.001', 'MT.01.01.02', 'Sabbia', 40, 0.5, 1, 20, '01', 'MT');");
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbEdit);
+    clicca(page->DBMemo14);
+    QTest::keyClick(page->DBMemo14, Qt::Key_End, Qt::ControlModifier);
+    digita(page->DBMemo14, " (rev.)");
+    nuovaVoce("MD.01.01.01", "0,125", "1");
+
+    // 20 + 100 x 0.125: stored at once; the typed description is still pending.
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "32.5");
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Edit);
+    EXPECT_EQ(DataSistema->gesana.fieldByName("descrizio").asString(), "Muratura di tufo\nuna testa (rev.)");
+    EXPECT_EQ(sis("SELECT descrizio FROM gesana"), "Muratura di tufo\nuna testa");
+
+    premi(page->DBNavigator14, ui::nbCancel);
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "32.5");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("costo").asFloat(), 32.5);
+    EXPECT_EQ(page->DBEdit189->text(), "32,50");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("descrizio").asString(), "Muratura di tufo\nuna testa");
+    // The price follows at the next post of the header, from the cost stored.
+    premi(page->DBNavigator14, ui::nbEdit);
+    premi(page->DBNavigator14, ui::nbPost);
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "41.11"); // 1.10 x 1.15 x 32.5 = 41.1125
+}
+
+// ---- all or nothing
+
+TEST_F(AnalisiPageTest, ALineWhoseAnalysisCannotTakeItsNewCostIsNotDeleted)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi +
+                "INSERT INTO gesana (codana, rip, costo) VALUES ('01.001', '02', 70);"
+                "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo) VALUES "
+                "('01.001', 'MD.01.01.01', 'Operaio', 100, 0.5, 1, 50), ('01.001', 'MT.01.01.02', 'Sabbia', 40, 0.5, 1, 20);"
+                "CREATE TRIGGER bloccata BEFORE UPDATE ON gesana BEGIN SELECT RAISE(ABORT, 'analisi bloccata'); END;");
+    mostra();
+    page->BitBtn24->click();
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "analisi bloccata", ui::Ok);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete ");
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "2");
+    EXPECT_EQ(DataSistema->analisi.recordCount(), 2);
+    EXPECT_EQ(sis("SELECT costo FROM gesana"), "70.0");
+
+    // Answered no, nothing at all happens.
+    DataFixture::exec(sistema, "DROP TRIGGER bloccata;");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", No);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "2");
+}
+
+TEST_F(AnalisiPageTest, APublicationThatFailsLeavesTheAnalysisKeyAndPriceAsTheyWere)
+{
+    apriSistema(QString::fromLatin1(kRiparti) +
+                "INSERT INTO gesana (codana, rip, costo, spese_gen, percutili, unita_mis, prezzo_app, clacod) VALUES "
+                "('01.001', '02', 100, 15, 10, 'mc', 99, 'PA.02.01.001');"
+                "CREATE TRIGGER nessuna BEFORE INSERT ON prezzielementari BEGIN SELECT RAISE(ABORT, 'nessuna'); END;");
+    mostra();
+    page->BitBtn24->click();
+    premi(page->DBNavigator14, ui::nbEdit);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "nessuna", ui::Ok);
+        premi(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(sis("SELECT prezzo_app || '|' || clacod FROM gesana"), "99.0|PA.02.01.001");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat(), 99.0);
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
 }

@@ -116,16 +116,19 @@ TEST_F(CopiaTest, AnsweringNoOrHavingNoItemWritesNothing)
     expectTotaliARiposo();
 }
 
-TEST_F(CopiaTest, ARefusedRowStillLinksTheItemTotalsToTheClassesAgain)
+TEST_F(CopiaTest, ARefusedRowWritesNothingAndStillLinksTheItemTotalsToTheClassesAgain)
 {
     DataFixture::exec(progetto, "CREATE TRIGGER rifiuta BEFORE UPDATE ON TOTARTICOLI"
                                 " BEGIN SELECT RAISE(ABORT, 'riga rifiutata'); END;");
+    const QString prima = tutto();
     vaiAlGruppo("01.A");
     vaiAllArticolo("01.A05.001.002");
     EXPECT_THROW(copia(true), db::DatabaseError);
     expectTotaliARiposo();
     EXPECT_FALSE(DataProgetto->Articoli.editing());
-    // The project item posted before stays posted.
-    EXPECT_EQ(p("SELECT prezzo_app FROM articoli WHERE codice = '01.A05.001.002'"), "14.0");
+    // The project item keeps its old price as its rows do: never two prices in the project.
+    EXPECT_EQ(tutto(), prima);
+    EXPECT_NE(p("SELECT prezzo_app FROM articoli WHERE codice = '01.A05.001.002'"), "14.0");
     EXPECT_EQ(righeTotali("01.A05.001.002"), "1:4.0:5.0:20.0:vecchia 2:6.0:5.0:30.0:vecchia -:-:5.0:-:vecchia");
+    EXPECT_NE(DataProgetto->Articoli.fieldByName("prezzo_app").asFloat(), 14.0);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
+#include "platform/ui/mask_edit.h"
 #include "platform/ui/speed_button.h"
 
 #include <QLabel>
@@ -50,7 +51,10 @@ protected:
     {
         ScriptedDialogs dialogs;
         w->show();
-        w->NCodice->setText(codice);
+        QApplication::setActiveWindow(w);
+        w->NCodice->setFocus();
+        w->NCodice->selectAll();
+        digita(w->NCodice, codice);
         dialogs->expectConfirmation("Confermi la duplicazione dell'analisi", Yes);
         poi(dialogs.script());
         w->SpeedButton1->click();
@@ -77,8 +81,9 @@ TEST_F(DuplicaAnaTest, TheWindowHasItsControlsAndItsBufferOfTenColumns)
     EXPECT_EQ(w->DBGrid23, w->findChild<ui::DBGrid*>("DBGrid23"));
     EXPECT_EQ(w->DBGrid23->dataSource(), &DataSistema->Danalisi);
     EXPECT_EQ(w->NCodice, w->findChild<QLineEdit*>("NCodice"));
-    EXPECT_EQ(w->NCodice->text(), "    ");
-    EXPECT_EQ(w->NCodice->maxLength(), 4);
+    EXPECT_EQ(w->NCodice->editMask(), "9999;1;_");
+    EXPECT_EQ(w->NCodice->value(), "    ");
+    EXPECT_EQ(w->NCodice->text(), "____");
     EXPECT_EQ(w->Label1->text(), "Analisi in uso");
     EXPECT_EQ(w->Label2->text(), "Nuova Analisi");
     EXPECT_EQ(w->SpeedButton1->caption(), "Salva");
@@ -121,6 +126,36 @@ TEST_F(DuplicaAnaTest, AnAnalysisIsCopiedWithItsLinesUnderTheNewCode)
     EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "4");
     EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
     EXPECT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.001");
+}
+
+// As the user does: a click into the new-code box (at its end), four digits typed,
+// "Salva" clicked.
+TEST_F(DuplicaAnaTest, TheNewCodeIsTypedIntoItsMaskedBoxAfterAClick)
+{
+    apriSistema(kAnalisi);
+    ScriptedDialogs dialogs;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    ui::MaskEdit* box = w->NCodice;
+    clicca(box, QPoint(box->width() - 4, box->height() / 2));
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->cursorPosition(), 0);
+    digita(box, "01");
+    EXPECT_EQ(box->text(), "01__");
+    // Letters and blanks are no digits; a click past what is typed goes on after it.
+    digita(box, "x ");
+    clicca(box, QPoint(box->width() - 4, box->height() / 2));
+    EXPECT_EQ(box->cursorPosition(), 2);
+    digita(box, "02");
+    EXPECT_EQ(box->text(), "0102");
+    EXPECT_EQ(box->value(), "0102");
+    dialogs->expectConfirmation("Confermi la duplicazione dell'analisi", Yes);
+    dialogs->expectInfo("Duplicazione finita");
+    clicca(w->SpeedButton1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '0102'"), "3");
+    EXPECT_EQ(testata("0102"), testata("01.001"));
 }
 
 TEST_F(DuplicaAnaTest, TwoDuplicationsInARowCopyEachOnlyTheLinesOfTheirSource)

@@ -20,6 +20,7 @@
 #include "pricelists/elenco_prezzi_page.h"
 #include "pricelists/gruppi_page.h"
 #include "pricelists/pricelist_pages.h"
+#include "pricelists/scorri_list_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -331,6 +332,33 @@ TEST_F(PagineListinoTest, TheGroupToolsWorkFromTheirButtons)
     EXPECT_EQ(stored("SELECT group_concat(codgruppo, ' ') FROM (SELECT codgruppo FROM gruppi ORDER BY idx)"),
               "01 01 02 02 03");
     EXPECT_FALSE(DMPcopia->ZDati.connected());
+}
+
+// The items rewritten through RArticoli show at once on the items page and in the
+// browser, which read the same items.
+TEST_F(PagineListinoTest, RicostruisciIdGruppoShowsTheRebuiltItemsAtOnce)
+{
+    TScorriListF browser;
+    vaiAlGruppo("01.B");
+    ASSERT_EQ(e->DBGrid5->gridModel()->rowCount(), 2);
+    e->Edit8->setFocus();
+    digita(e->Edit8, "4");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Riorganizzazione Terminata");
+        clicca(e->SpeedButton27);
+    }
+    // The look-up leaves the last group found current: 01.B, now with its third item.
+    EXPECT_EQ(gruppo(), "01.B");
+    QStringList codici;
+    for (int r = 0; r < e->DBGrid5->gridModel()->rowCount(); ++r)
+        codici << e->DBGrid5->cellText(r, 0);
+    EXPECT_EQ(codici, (QStringList{"01.B10.001.001", "01.B10.001.002", "01.B12.000.001"}));
+    EXPECT_EQ(browser.DBGrid1->gridModel()->rowCount(), 3);
+    vaiAlGruppo("01.A");
+    EXPECT_EQ(articoli().recordCount(), 4);
+    EXPECT_TRUE(articoli().locate("CODICE", db::Value("01.A07.003.004")));
+    EXPECT_EQ(articoli().fieldByName("TITOLO").asString(), "SCAVI E DEMOLIZIONI");
 }
 
 TEST_F(PagineListinoTest, TheTitleAndCodeSearchesSpeakAsTheyShould)

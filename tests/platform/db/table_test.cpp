@@ -331,3 +331,43 @@ TEST_F(TableDataset, AMissingTableIsADatabaseError)
     EXPECT_THROW(t.open(), DatabaseError);
     EXPECT_FALSE(t.active());
 }
+
+// One column written at once in every state: at rest, beside pending edits that stay
+// pending (a cancel keeps what was written), into the buffer of a new row.
+TEST_F(TableDataset, StoreValueWritesOneColumnAndLeavesThePendingEditsPending)
+{
+    items.open();
+    ASSERT_TRUE(items.locate("codice", Value("A")));
+    items.storeValue("prezzo", Value(11.5));
+    EXPECT_EQ(items.state(), DatasetState::Browse);
+    EXPECT_EQ(scalar(db.path, "SELECT prezzo FROM items WHERE codice = 'A'"), "11.5");
+
+    for (const bool annulla : {true, false}) {
+        SCOPED_TRACE(annulla);
+        items.updateMode = UpdateMode::All;
+        ASSERT_TRUE(items.locate("codice", Value("B")));
+        items.edit();
+        items.fieldByName("qta").setAsInteger(annulla ? 9 : 8);
+        items.storeValue("prezzo", Value(annulla ? 7.25 : 6.5));
+        EXPECT_EQ(items.state(), DatasetState::Edit);
+        EXPECT_EQ(items.fieldByName("prezzo").asFloat(), annulla ? 7.25 : 6.5);
+        EXPECT_EQ(items.fieldByName("prezzo").oldValue().toDouble(), annulla ? 7.25 : 6.5);
+        EXPECT_EQ(scalar(db.path, "SELECT prezzo || '|' || qta FROM items WHERE codice = 'B'"),
+                  annulla ? "7.25|3" : "6.5|3");
+        if (annulla)
+            items.cancel();
+        else
+            items.post();
+        EXPECT_EQ(items.fieldByName("prezzo").asFloat(), annulla ? 7.25 : 6.5);
+        EXPECT_EQ(items.fieldByName("qta").asInteger(), annulla ? 3 : 8);
+        EXPECT_EQ(scalar(db.path, "SELECT prezzo || '|' || qta FROM items WHERE codice = 'B'"),
+                  annulla ? "7.25|3" : "6.5|8");
+    }
+
+    items.append();
+    items.fieldByName("codice").setAsString("D");
+    items.storeValue("prezzo", Value(1.0));
+    EXPECT_EQ(scalar(db.path, "SELECT count(*) FROM items WHERE codice = 'D'"), "0");
+    items.post();
+    EXPECT_EQ(scalar(db.path, "SELECT prezzo FROM items WHERE codice = 'D'"), "1.0");
+}

@@ -338,6 +338,39 @@ TEST_F(Grid, CommitEditHandsTheTypedTextOverAndClosesTheEditor)
     expectCurrent(2);
 }
 
+// An editor that closes on the text it opened with (the user clicked into a cell and
+// went elsewhere, a message box took the focus) changes nothing: the row is not put
+// in edit. A text really typed is written as before.
+TEST_F(Grid, AnEditorClosedOnItsOwnTextLeavesTheRowAtRest)
+{
+    uitest::showActive(grid);
+    QWidget altrove;
+    altrove.resize(100, 100);
+    for (const QString& typed : {QString(), QStringLiteral("9")}) {
+        SCOPED_TRACE(typed.toStdString());
+        uitest::showActive(grid);
+        const QRect cell = grid.visualRect(grid.gridModel()->index(1, 1));
+        uitest::doubleClick(grid.viewport(), cell.center());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, &grid);
+        ASSERT_TRUE(grid.isAncestorOf(editor));
+        if (!typed.isEmpty()) {
+            uitest::key(editor, Qt::Key_End);
+            uitest::type(editor, typed);
+        }
+        uitest::showActive(altrove);
+        if (typed.isEmpty()) {
+            EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+        } else {
+            EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+            t.items.post();
+        }
+    }
+    EXPECT_EQ(t.stored("prezzo", 2), "9.0");
+    EXPECT_EQ(t.stored("qta", 2), "2");
+}
+
 TEST_F(Grid, AReadOnlyGridEditsNothing)
 {
     grid.setReadOnly(true);

@@ -71,6 +71,17 @@ inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton
     QApplication::sendEvent(w, &release);
 }
 
+inline void doubleClick(QWidget* w, QPoint at)
+{
+    click(w, at);
+    const QPointF local(at);
+    const QPointF global(w->mapToGlobal(at));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
 // Shows a window and makes it the active one, so focus moves as for a user.
 inline void showActive(QWidget& window)
 {
