@@ -24,7 +24,7 @@ TCambiaCF::TCambiaCF(QWidget* parent) : QDialog(parent)
     SpeedButton3 = ui::speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Esci"), QStringLiteral("Esci"));
     DBGrid1 = ui::dbGrid(this, QStringLiteral("DBGrid1"), &DMPcopia->DataSource4);
     DBGrid1->setColumns({{QStringLiteral("Classe"), QStringLiteral("num"), 80},
-                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 380},
+                         {QStringLiteral("Descrizione"), QStringLiteral("descri"), 320},
                          {QStringLiteral("IVA"), QStringLiteral("iva"), 60}});
     DBGrid1->setReadOnly(true);
 

@@ -230,3 +230,17 @@ double valutaEspressione(const QString& misura)
 {
     return Valutatore(misura).valuta();
 }
+
+EsameMisura esaminaMisura(const QString& digitata, double prodotto)
+{
+    double v = 0.0;
+    try {
+        v = valutaEspressione(formaCalcolabile(digitata));
+    } catch (const EspressioneNonValida&) {
+        return {};
+    }
+    EsameMisura e;
+    e.deduzione = (v > 0.0 && prodotto < 0.0) || (v < 0.0 && prodotto > 0.0);
+    e.valutata = prodotto == (e.deduzione ? v * -1.0 : v);
+    return e;
+}

@@ -40,3 +40,13 @@ public:
 // outside the grammar, a malformed number, unbalanced parentheses, an empty
 // expression, a division by zero or a result that is not a finite number.
 double valutaEspressione(const QString& misura);
+
+// How a stored quantity stands to its typed form. A deduction when the quantity
+// and the value of the text have opposite signs (never for a text that is not
+// valid); one evaluation of the text when the quantity is exactly its value,
+// negated for a deduction.
+struct EsameMisura {
+    bool deduzione = false;
+    bool valutata = false;
+};
+EsameMisura esaminaMisura(const QString& digitata, double prodotto);

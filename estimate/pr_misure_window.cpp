@@ -11,6 +11,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/filter.h"
 #include "platform/db/format.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -31,6 +32,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TPrMisureF* PrMisureF = nullptr;
 
@@ -102,7 +105,7 @@ TPrMisureF::TPrMisureF(QWidget* parent)
 
     // ---- item row and measurements
     DBGrid2 = ui::dbGrid(Panel1, QStringLiteral("DBGrid2"), &DataProgetto->DTotarti);
-    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 100},
+    DBGrid2->setColumns({{QStringLiteral("Articolo"), QStringLiteral("codice"), 150},
                          {QStringLiteral("Classe"), QStringLiteral("riparto"), 50},
                          {QStringLiteral("U.Mis"), QStringLiteral("unita_mis"), 50},
                          {QStringLiteral("Quantità Totale"), QStringLiteral("quan_tot_i"), 110},
@@ -111,6 +114,8 @@ TPrMisureF::TPrMisureF(QWidget* parent)
     DBGrid3->setColumns({{QStringLiteral("Rip."), QStringLiteral("riparto"), 50},
                          {QStringLiteral("N.Mis."), QStringLiteral("n_mis"), 60},
                          {QStringLiteral("prodotto"), QStringLiteral("prodotto"), 120}});
+    // A quantity is only ever the evaluation of its expression: never typed here.
+    DBGrid3->setReadOnly(true);
 
     // ---- keypad panel
     Panel12 = ui::panel(Panel1, QStringLiteral("Panel12"));
@@ -449,9 +454,10 @@ void TPrMisureF::statoRiposo(bool copiaInvariata)
     abilita({Speed1, Speed2, Speed3}, true);
     if (!copiaInvariata)
         SpeedBcopia->setEnabled(false);
-    // The class may change again.
-    abilita({DBGrid1, DBNavigator2, SpeedButton5}, true);
     inSospeso_ = false;
+    valutato_.reset();
+    deduzione_ = false;
+    abilitaControlli();
 }
 
 void TPrMisureF::statoModifica(bool aggiunta)
@@ -460,17 +466,42 @@ void TPrMisureF::statoModifica(bool aggiunta)
     abilita({Speed1, Speed2, Speed3, Speed4}, false);
     if (aggiunta)
         SpeedBcopia->setEnabled(true);
-    // While a measurement is pending the class stays where it is.
-    abilita({DBGrid1, DBNavigator2, SpeedButton5}, false);
     inSospeso_ = true;
+    abilitaControlli();
     DBMmis->setFocus();
 }
 
-void TPrMisureF::dopoValutazione(bool riuscita)
+void TPrMisureF::abilitaControlli()
 {
-    abilita({SpeedB1, SpeedB2}, false);
-    if (riuscita)
+    const bool riposo = !inSospeso_;
+    // Moving the class, the item row or the list would post the pending
+    // measurement, and so would the totals from the measurements and the move.
+    abilita({DBGrid1, DBNavigator2, DBGrid2, DBGrid3, DBNavigator1, Button1, SpeedButton5}, riposo);
+    // The measurement takes text only between "Aggiungi" or "Modifica" and its end.
+    DBMmis->setReadOnly(riposo);
+    DBEdit9->setReadOnly(riposo);
+}
+
+void TPrMisureF::dopoValutazione(bool deduzione, bool riuscita)
+{
+    if (riuscita) {
         Speed4->setEnabled(true);
+        if (deduzione)
+            abilita({SpeedB1, SpeedB2}, false);
+    } else {
+        // Refused: the user corrects the text and evaluates again.
+        abilita({SpeedB1, SpeedB2}, true);
+    }
+}
+
+void TPrMisureF::valutataCome(const QString& espre1, double prodotto)
+{
+    const EsameMisura e = esaminaMisura(espre1, prodotto);
+    deduzione_ = e.deduzione;
+    if (e.valutata)
+        valutato_ = DBMmis->text();
+    else
+        valutato_.reset();
 }
 
 void TPrMisureF::tornaAllaMisura()
@@ -522,20 +553,36 @@ void TPrMisureF::ConvertiEspressione()
 void TPrMisureF::BitBtn24Click()
 {
     db::Table& m = DataProgetto->Misure;
+    if (!inSospeso_) {
+        if (m.isEmpty())
+            return;
+        // The rebuilt form is a change of the current measurement like any other.
+        Speed3Click();
+    }
+    tornaAllaMisura();
     m.edit();
     campo(m, "espre1").setAsString(formaDaCalcolabile(testo(m, "misura")));
+    DBMmis->moveCursor(QTextCursor::End);
+    Speed4->setEnabled(true);
 }
 
 void TPrMisureF::InserisciTasto(const QString& tasto)
 {
+    if (!DBMmis->acceptsInput())
+        return;
     // Straight into the editor at the caret: the user's clipboard stays as it was.
     DBMmis->insertPlainText(testoTasto(tasto));
     DBMmis->setFocus();
 }
 
-void TPrMisureF::valuta(bool deduzione)
+bool TPrMisureF::valuta(bool deduzione)
 {
+    if (!inSospeso_)
+        return false;
     DBMmis->setFocus();
+    deduzione_ = deduzione;
+    valutato_.reset();
+    const QString digitata = DBMmis->text();
     bool riuscita = false;
     try {
         tornaAllaMisura();
@@ -550,7 +597,13 @@ void TPrMisureF::valuta(bool deduzione)
     } catch (const std::exception& e) {
         ShowMessage(qx::errorMessage(e) + QStringLiteral(" - Espressione non valida"));
     }
-    dopoValutazione(riuscita);
+    if (riuscita)
+        valutato_ = DBMmis->text();
+    // The text came back re-spaced: the next key goes at its end.
+    if (DBMmis->text() != digitata)
+        DBMmis->moveCursor(QTextCursor::End);
+    dopoValutazione(deduzione, riuscita);
+    return riuscita;
 }
 
 void TPrMisureF::SpeedB1Click()
@@ -599,6 +652,7 @@ void TPrMisureF::Speed1Click()
     }
     DBEdit2->setText(classe);
 
+    db::Transaction t(DataProgetto->ZConproge, {&misure, &totarti});
     // The item's row for the class first, so the new measurement has its master.
     if (totarti.locate(QStringLiteral("ripcod"), db::Value(ripcod)))
         totarti.edit();
@@ -619,11 +673,16 @@ void TPrMisureF::Speed1Click()
     campo(misure, "codice").setAsString(codice);
     campo(misure, "ripcod").setAsString(ripcod);
     misure.post();
+    t.commit();
     chiave_ = misure.currentKey();
     tornaAllaMisura();
+    // In edit from the start, so that the first key typed finds the editor ready.
+    misure.edit();
 
     DBEdit4->setText(QString::number(n));
     MisuraNuova = true;
+    valutato_.reset();
+    deduzione_ = false;
     statoModifica(true);
 }
 
@@ -637,19 +696,31 @@ void TPrMisureF::Speed3Click()
     misure.edit();
     chiave_ = misure.currentKey();
     statoModifica(false);
+    // Its last evaluation is the stored one, when the stored quantity is one.
+    const db::Field& prodotto = misure.fieldByName("prodotto");
+    valutataCome(testo(misure, "espre1"), prodotto.isNull() ? std::nan("") : prodotto.asFloat());
 }
 
 void TPrMisureF::Speed4Click()
 {
-    db::Connection& progetto = DataProgetto->ZConproge;
+    if (!inSospeso_)
+        return;
+    tornaAllaMisura();
+    // What is stored is one evaluation of the text shown.
+    if (!valutato_ || DBMmis->text() != *valutato_) {
+        if (!valuta(deduzione_))
+            return;
+    }
+    db::Table& misure = DataProgetto->Misure;
+    const QString digitata = DBMmis->text();
+    const QString descrizione = DBEdit9->text();
     try {
-        tornaAllaMisura();
-        db::Table& misure = DataProgetto->Misure;
         const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
         const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
         DBMmis->updateRecord();
         // The measurement and the totals it changes are stored together or not at all.
-        progetto.startTransaction();
+        db::Transaction t(DataProgetto->ZConproge,
+                          {&misure, &DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti});
         misure.edit();
         campo(misure, "riparto").setAsString(classe);
         campo(misure, "codice").setAsString(codice);
@@ -657,20 +728,16 @@ void TPrMisureF::Speed4Click()
         misure.post();
         chiave_ = misure.currentKey();
         totali(classe + codice, codice, classe);
-        progetto.commit();
+        t.commit();
     } catch (const std::exception& e) {
-        if (progetto.inTransaction()) {
-            progetto.rollback();
-            // The datasets show again what is stored.
-            for (db::Table* t : {&DataProgetto->Misure, &DataProgetto->Totarti, &DataProgetto->Articoli,
-                                 &DataProgetto->Lotti})
-                if (t->active()) {
-                    if (t->editing())
-                        t->cancel();
-                    t->refresh();
-                }
-            tornaAllaMisura();
+        // Nothing was stored: the measurement stays pending with what was typed.
+        tornaAllaMisura();
+        if (chiave_ != 0 && misure.currentKey() == chiave_) {
+            misure.edit();
+            campo(misure, "espre1").setAsString(digitata);
+            campo(misure, "descrizio").setAsString(descrizione);
         }
+        valutato_.reset();
         ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
         return;
     }
@@ -707,10 +774,14 @@ void TPrMisureF::Speed2Click()
         chiave_ = 0;
     });
     try {
+        // The deletion, the totals and the renumbering are stored together or not at all.
+        db::Transaction t(DataProgetto->ZConproge,
+                          {&misure, &DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti});
         UltimoProdotto = misure.fieldByName("prodotto").asFloat();
         DaCancellare = true;
         const bool cancellata = n > 0;
         TogliTotali(chiave);
+        std::int64_t dove = 0;
         if (cancellata) {
             // The ones after it close the gap.
             std::vector<std::int64_t> dopo;
@@ -727,16 +798,22 @@ void TPrMisureF::Speed2Click()
                 misure.post();
             }
             if (!dopo.empty())
-                misure.gotoKey(dopo.front());
+                dove = dopo.front();
         }
+        t.commit();
+        if (dove != 0)
+            misure.gotoKey(dove);
         aggiornaMisureArticolo();
     } catch (const db::DatabaseError& e) {
+        // Rolled back: the list shows the measurement again, where it was.
+        misure.gotoKey(chiave);
         MostraInfo(e.message());
     }
 }
 
 void TPrMisureF::TogliTotali(std::int64_t chiave)
 {
+    auto fine = qScopeGuard([this] { DaCancellare = false; });
     db::Table& misure = DataProgetto->Misure;
     if (!misure.gotoKey(chiave) || misure.fieldByName("n_mis").asInteger() <= 0)
         return;
@@ -744,20 +821,16 @@ void TPrMisureF::TogliTotali(std::int64_t chiave)
     const QString codice = testo(misure, "codice");
     const QString ripcod = testo(misure, "ripcod");
     const QString riparto = testo(misure, "riparto");
-    try {
-        if (DaCancellare)
-            misure.deleteRecord();
-        const EsitoTotali e = totali(ripcod, codice, riparto);
-        if (!e.articoliMancanti.isEmpty())
-            MostraInfo(QStringLiteral("Errore nel modificare Articoli"));
-        if (!e.righeMancanti.isEmpty())
-            MostraInfo(QStringLiteral("Errore nel modificare Articoli di progetto"));
-        if (!e.classiMancanti.isEmpty())
-            MostraInfo(QStringLiteral("Errore nel modificare quantità classi"));
-    } catch (const db::DatabaseError& e) {
-        MostraInfo(e.message());
-    }
-    DaCancellare = false;
+    // A database error reaches the caller, whose one transaction then undoes it all.
+    if (DaCancellare)
+        misure.deleteRecord();
+    const EsitoTotali e = totali(ripcod, codice, riparto);
+    if (!e.articoliMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare Articoli"));
+    if (!e.righeMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare Articoli di progetto"));
+    if (!e.classiMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare quantità classi"));
 }
 
 void TPrMisureF::Button1Click()
@@ -766,7 +839,9 @@ void TPrMisureF::Button1Click()
     const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
     db::Table& totarti = DataProgetto->Totarti;
     const QString ripcod = totarti.isEmpty() ? classe + codice : testo(totarti, "ripcod");
+    db::Transaction t(DataProgetto->ZConproge, {&DataProgetto->Articoli, &totarti, &DataProgetto->Lotti});
     totali(ripcod, codice, classe);
+    t.commit();
 }
 
 // ---- moving and copying
@@ -821,7 +896,7 @@ void TPrMisureF::SpeedButton5Click()
     db::Connection& progetto = DataProgetto->ZConproge;
     EsitoTotali esito;
     try {
-        progetto.startTransaction();
+        db::Transaction t(progetto, {&misure, &mTotarti, &classi, &articoli});
         TotaliToccati toccati;
         toccati.classi = {da, a};
         if (conMisura) {
@@ -860,10 +935,8 @@ void TPrMisureF::SpeedButton5Click()
             toccati.articoli = {codice};
         }
         esito = AggiornaTotali({&progetto, &articoli, &mTotarti, &classi}, toccati);
-        progetto.commit();
+        t.commit();
     } catch (const std::exception& e) {
-        if (progetto.inTransaction())
-            progetto.rollback();
         esito = {};
         ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
     }
@@ -896,5 +969,6 @@ void TPrMisureF::SpeedBcopiaClick()
     campo(m, "espre1").setAsString(c.espre1);
     campo(m, "prodotto").setAsFloat(c.prodotto);
     campo(m, "descrizio").setAsString(c.descrizio);
+    valutataCome(c.espre1, c.prodotto);
     Speed4->setEnabled(true);
 }

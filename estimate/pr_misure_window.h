@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class QPushButton;
 
@@ -124,8 +125,14 @@ protected:
 private:
     void statoRiposo(bool copiaInvariata);
     void statoModifica(bool aggiunta);
-    void dopoValutazione(bool riuscita);
-    void valuta(bool deduzione);
+    // The controls that take or leave the pending measurement, as the state allows.
+    void abilitaControlli();
+    void dopoValutazione(bool deduzione, bool riuscita);
+    // Evaluates the text in the editor into the pending measurement; false, with
+    // the message shown, when the expression is not valid.
+    bool valuta(bool deduzione);
+    // The pending measurement's last evaluation is the one it was stored or copied with.
+    void valutataCome(const QString& espre1, double prodotto);
     // Back on the measurement the handler in progress acts on.
     void tornaAllaMisura();
     EsitoTotali totali(const QString& ripcod, const QString& codice, const QString& classe);
@@ -134,6 +141,11 @@ private:
 
     std::int64_t chiave_ = 0; // the measurement being added or changed
     bool inSospeso_ = false;
+    // The editor's text as the last valid evaluation left it (none after a
+    // refusal), and that evaluation's kind: "Memorizza" evaluates again, as the
+    // same kind, whatever was typed since.
+    std::optional<QString> valutato_;
+    bool deduzione_ = false;
 };
 
 extern TPrMisureF* PrMisureF;

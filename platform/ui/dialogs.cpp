@@ -121,6 +121,16 @@ bool isInside(const QString& dir, const QString& root)
 
 constexpr int kMinBoxWidth = 320;
 
+// The window a dialog stands on. While a modal window runs, the dialog goes on
+// top of it: right after another box closes no window may be active yet, and a
+// dialog without a parent would open behind a window that stays on top.
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 // A mark after a blank (" ?", " !", " :") stays on the line of its word.
@@ -219,7 +229,7 @@ int execModal(QDialog& window)
 int QtDialogHandler::showMessage(const MessageRequest& r)
 {
     const QString title = r.title.isEmpty() ? standardTitle(r.kind) : r.title;
-    QMessageBox box(iconOf(r.kind), title, textForBox(r.text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(r.kind), title, textForBox(r.text), QMessageBox::NoButton, dialogParent());
     // Wide enough for its title beside a window manager's buttons, and for a short
     // question on one line.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -250,7 +260,7 @@ void QtDialogHandler::beep()
 
 QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootDir, const QString& startDir)
 {
-    QFileDialog dlg(QApplication::activeWindow(), title, startDir.isEmpty() ? rootDir : startDir);
+    QFileDialog dlg(dialogParent(), title, startDir.isEmpty() ? rootDir : startDir);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
@@ -268,7 +278,7 @@ QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootD
 QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
                                         const QString& startDir)
 {
-    QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
+    QFileDialog dlg(dialogParent(), title, startDir, qtFilter(filter));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
@@ -280,7 +290,7 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
 
 QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
 {
-    QFileDialog dlg(QApplication::activeWindow(), title, startDir, qtFilter(filter));
+    QFileDialog dlg(dialogParent(), title, startDir, qtFilter(filter));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);

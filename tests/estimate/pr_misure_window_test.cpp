@@ -24,6 +24,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace esttest;
 using ui::No;
@@ -82,14 +84,33 @@ protected:
         w->show();
     }
 
-    void scrivi(const QString& espressione) { w->DBMmis->setPlainText(espressione); }
+    // A click of the mouse on a button, as the user gives it.
+    static void clic(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void clic(ui::NavButton b) { clic(w->DBNavigator1->button(b)); }
+    // A click on a cell of a grid.
+    static void clic(ui::DBGrid* g, int riga, int colonna)
+    {
+        const QRect r = g->visualRect(g->model()->index(riga, colonna));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    // Typed into the expression editor, replacing what it shows.
+    void scrivi(const QString& espressione)
+    {
+        QTest::mouseClick(w->DBMmis->viewport(), Qt::LeftButton);
+        QTest::keyClick(w->DBMmis, Qt::Key_A, Qt::ControlModifier);
+        if (espressione.isEmpty())
+            QTest::keyClick(w->DBMmis, Qt::Key_Delete);
+        else
+            QTest::keyClicks(w->DBMmis, espressione);
+    }
 
     void aggiungi(const QString& espressione, bool deduzione = false)
     {
-        w->Speed1->click();
+        clic(w->Speed1);
         scrivi(espressione);
-        (deduzione ? w->SpeedB2 : w->SpeedB1)->click();
-        w->Speed4->click();
+        clic(deduzione ? w->SpeedB2 : w->SpeedB1);
+        clic(w->Speed4);
     }
 
     QString ripcod(const QString& classe, const QString& codice = "A.1") const { return classe + codice; }
@@ -201,7 +222,7 @@ TEST_P(FinestraMisure, AddingStoresTheQuantityOnlyWithMemorizza)
     // Evaluated, still pending: nothing reached the database.
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT prodotto FROM misure"), "<null>");
     EXPECT_DOUBLE_EQ(DataProgetto->Misure.fieldByName("prodotto").asFloat(), 10.5);
-    stato({false, false, false, false, false, true, true, true});
+    stato({true, true, false, false, false, true, true, true});
     w->Speed4->click();
     stato(kRiposo);
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT espre1 FROM misure"), " ( 1,5 + 2 )  x 3");
@@ -344,7 +365,6 @@ TEST_P(FinestraMisure, AnInvalidExpressionIsRefusedAndNothingStored)
     dialogs->expectPlain("Divisione per zero - Espressione non valida");
     w->SpeedB1->click();
     EXPECT_FALSE(w->Speed4->isEnabled());
-    EXPECT_FALSE(w->SpeedB1->isEnabled());
     w->Speed5->click();
     EXPECT_EQ(p.misure(ripcod(c1())), QStringList{"1:3=3"});
     p.verificaTotali();
@@ -512,6 +532,310 @@ TEST_P(FinestraMisure, TheHelpPanelWidensTheWindowAndBack)
     w->BitBtn28->click();
     EXPECT_TRUE(w->Panel12->isVisible());
     EXPECT_EQ(w->height(), 820);
+}
+
+// The value SQLite gives an expression of the computable notation.
+double valoreSql(const QString& db, const QString& calcolabile)
+{
+    return reale(db, "SELECT (" + calcolabile + ") * 1.0");
+}
+
+// The typed notation read as the computable one: brackets, " x ", " ÷ ", ",".
+QString comeCalcolabile(QString e)
+{
+    for (const auto& [da, a] : {std::pair<QString, QString>{"{", "("}, {"}", ")"}, {"[", "("}, {"]", ")"},
+                                {" x ", "*"}, {" " + kDiv + " ", "/"}, {",", "."}})
+        e.replace(da, a);
+    return e;
+}
+
+// Every stored measurement is one evaluation of its text: its computable form
+// has the value of its typed form, and its quantity is that value (negated for
+// a deduction).
+void unaValutazione(const QString& db)
+{
+    for (const QString& r : righe(db, "SELECT n_mis, espre1, misura, prodotto FROM misure ORDER BY idx")) {
+        SCOPED_TRACE(r.toStdString());
+        const QStringList c = r.split(QLatin1Char('|'));
+        ASSERT_EQ(c.size(), 4);
+        ASSERT_NE(c[2], "<null>");
+        ASSERT_NE(c[3], "<null>");
+        const double v = valoreSql(db, c[2]);
+        EXPECT_DOUBLE_EQ(valoreSql(db, comeCalcolabile(c[1])), v);
+        // SQLite reads decimals its own way: equal to the last few digits.
+        const double prodotto = c[3].toDouble();
+        const double tolleranza = 1e-12 * std::max(1.0, std::abs(v));
+        EXPECT_TRUE(std::abs(prodotto - v) < tolleranza || std::abs(prodotto + v) < tolleranza)
+            << prodotto << " / " << v;
+    }
+}
+
+TEST_P(FinestraMisure, KeypadKeysFromAggiungiOnGoInAtTheCaret)
+{
+    apri();
+    const struct {
+        std::vector<QPushButton*> tasti;
+        QString testo;
+    } casi[] = {
+        {{w->BitBtn15, w->BitBtn16, w->BitBtn19, w->BitBtn13}, "12,5"},
+        {{w->BitBtn1, w->BitBtn16, w->BitBtn5, w->BitBtn17, w->BitBtn4, w->BitBtn7, w->BitBtn2, w->BitBtn12,
+          w->BitBtn6, w->BitBtn15, w->BitBtn3},
+         "[2 + 3] x {4 - 1}"},
+        {{w->BitBtn22, w->BitBtn18, w->BitBtn19, w->BitBtn13, w->BitBtn5, w->BitBtn15, w->BitBtn23, w->BitBtn8,
+          w->BitBtn13},
+         "(0,5 + 1) " + kDiv + " 5"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.testo.toStdString());
+        clic(w->Speed1);
+        for (QPushButton* t : caso.tasti)
+            clic(t);
+        EXPECT_EQ(w->DBMmis->text(), caso.testo);
+        clic(w->SpeedB1);
+        clic(w->Speed4);
+    }
+    // Typed on the keyboard straight after "Aggiungi", into the editor it focused.
+    clic(w->Speed1);
+    QTest::keyClicks(w->DBMmis, "7,25");
+    EXPECT_EQ(w->DBMmis->text(), "7,25");
+    clic(w->SpeedB1);
+    clic(w->Speed4);
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:12,5=12.5", "2:[2 + 3] x {4 - 1}=15",
+                                                   "3:( 0,5 + 1 )  " + kDiv + " 5=0.3", "4:7,25=7.25"}));
+    unaValutazione(p.db);
+    p.verificaTotali();
+}
+
+TEST_P(FinestraMisure, MemorizzaStoresOneEvaluationOfTheTextShown)
+{
+    apri();
+    // Evaluated, then changed: the text shown is evaluated again.
+    clic(w->Speed1);
+    scrivi("5 x 5");
+    clic(w->SpeedB1);
+    scrivi("7");
+    QTest::mouseClick(w->DBEdit9, Qt::LeftButton);
+    QTest::keyClicks(w->DBEdit9, "Parete nord");
+    clic(w->Speed4);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descrizio FROM misure WHERE n_mis = 1"), "Parete nord");
+    // A deduction changed after its evaluation stays a deduction.
+    clic(w->Speed1);
+    scrivi("2 x 3");
+    clic(w->SpeedB2);
+    scrivi("4");
+    clic(w->Speed4);
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:7=7", "2:4=-4"}));
+    unaValutazione(p.db);
+    p.verificaTotali();
+
+    // A stored deduction changed and never evaluated, stored on closing.
+    clic(w->Speed3);
+    EXPECT_EQ(w->DBEdit4->text(), "002");
+    scrivi("3");
+    EXPECT_FALSE(w->Speed4->isEnabled());
+    dialogs->expectConfirmation("Misura non memorizzata. La memorizzo ?", Yes);
+    clic(w->SpeedButton2);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:7=7", "2:3=-3"}));
+
+    // A new measurement typed and never evaluated, stored on closing.
+    w->show();
+    clic(w->Speed1);
+    scrivi("2 x 3");
+    dialogs->expectConfirmation("Misura non memorizzata. La memorizzo ?", Yes);
+    clic(w->SpeedButton2);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:7=7", "2:3=-3", "3:2 x 3=6"}));
+    unaValutazione(p.db);
+    p.verificaTotali();
+}
+
+TEST_P(FinestraMisure, ARefusedEvaluationIsCorrectedAndEvaluatedAgain)
+{
+    apri();
+    clic(w->Speed1);
+    scrivi("2 x");
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, " - Espressione non valida", ui::Ok);
+    clic(w->SpeedB1);
+    // Nothing typed is lost, and both evaluations stay at hand.
+    EXPECT_EQ(w->DBMmis->text(), "2 x");
+    stato({true, true, false, false, false, false, true, true});
+    // Closing and answering Yes stores nothing that was not evaluated: the window stays.
+    dialogs->expectConfirmation("Misura non memorizzata. La memorizzo ?", Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, " - Espressione non valida", ui::Ok);
+    clic(w->SpeedButton2);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->misuraInSospeso());
+    EXPECT_EQ(p.misure(ripcod(c1())), QStringList{"1:=0"});
+    // Corrected at the end of the text and evaluated again.
+    QTest::keyClick(w->DBMmis, Qt::Key_End);
+    QTest::keyClicks(w->DBMmis, " 4");
+    clic(w->SpeedB1);
+    EXPECT_TRUE(w->Speed4->isEnabled());
+    clic(w->Speed4);
+
+    // The same after a refused deduction.
+    clic(w->Speed1);
+    scrivi("3 x");
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, " - Espressione non valida", ui::Ok);
+    clic(w->SpeedB2);
+    stato({true, true, false, false, false, false, true, true});
+    scrivi("3 x 2");
+    clic(w->SpeedB2);
+    stato({false, false, false, false, false, true, true, true});
+    clic(w->Speed4);
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:2 x 4=8", "2:3 x 2=-6"}));
+    unaValutazione(p.db);
+    p.verificaTotali();
+}
+
+TEST_P(FinestraMisure, WhileAMeasurementIsPendingNothingPostsItOrMovesAway)
+{
+    apri();
+    aggiungi("2");
+    aggiungi("3");
+    clic(ui::nbFirst);
+    clic(w->Speed3);
+    for (QWidget* c : std::initializer_list<QWidget*>{w->Button1, w->DBNavigator1, w->DBGrid3, w->DBGrid2, w->DBGrid1,
+                                                      w->DBNavigator2, w->SpeedButton5})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    scrivi("5");
+    clic(w->SpeedB1);
+    // "Correggi misura", the list's navigator and grid: none of them takes the change away.
+    clic(w->Button1);
+    clic(ui::nbNext);
+    clic(w->DBGrid3, 1, 1);
+    EXPECT_EQ(w->DBEdit4->text(), "001");
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:2=2", "2:3=3"}));
+    // "Annulla" gives back what is stored.
+    clic(w->Speed5);
+    EXPECT_EQ(w->DBMmis->text(), "2");
+    EXPECT_FALSE(DataProgetto->Misure.editing());
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:2=2", "2:3=3"}));
+    p.verificaTotali();
+
+    // The change goes to the measurement it began on.
+    clic(w->Speed3);
+    clic(ui::nbNext);
+    scrivi("10");
+    clic(w->SpeedB1);
+    clic(w->Speed4);
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:10=10", "2:3=3"}));
+    unaValutazione(p.db);
+    p.verificaTotali();
+    // At rest the list moves again.
+    EXPECT_TRUE(w->DBNavigator1->isEnabled());
+    clic(ui::nbNext);
+    EXPECT_EQ(w->DBEdit4->text(), "002");
+}
+
+TEST_P(FinestraMisure, TheMeasurementTakesTextOnlyWhileItIsPending)
+{
+    apri();
+    aggiungi("4");
+    clic(w->SpeedButton2);
+    // Opened again on an item without measurements.
+    ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value("B.2")));
+    w->show();
+    ASSERT_TRUE(DataProgetto->Misure.isEmpty());
+    QTest::mouseClick(w->DBMmis->viewport(), Qt::LeftButton);
+    QTest::keyClicks(w->DBMmis, "9 x 9");
+    clic(w->BitBtn9);
+    QTest::mouseClick(w->DBEdit9, Qt::LeftButton);
+    QTest::keyClicks(w->DBEdit9, "Parete nord");
+    clic(w->BitBtn24);
+    clic(ui::nbLast);
+    clic(ui::nbFirst);
+    EXPECT_EQ(w->DBMmis->text(), "");
+    EXPECT_EQ(w->DBEdit9->text(), "");
+    EXPECT_FALSE(DataProgetto->Misure.editing());
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure"), 1);
+    stato(kRiposo);
+
+    // On a stored measurement too.
+    ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value("A.1")));
+    w->FormActivate();
+    QTest::mouseClick(w->DBMmis->viewport(), Qt::LeftButton);
+    QTest::keyClicks(w->DBMmis, "1");
+    clic(ui::nbLast);
+    EXPECT_EQ(w->DBMmis->text(), "4");
+    EXPECT_FALSE(DataProgetto->Misure.editing());
+    EXPECT_EQ(p.misure(ripcod(c1())), QStringList{"1:4=4"});
+    p.verificaTotali();
+}
+
+TEST_P(FinestraMisure, CopiaStartsAChangeOfTheMeasurement)
+{
+    apri();
+    aggiungi("2,50 x (3 + 1,2) " + kDiv + " 2");
+    clic(w->BitBtn24);
+    EXPECT_EQ(w->DBMmis->text(), "2,50 x (3 + 1,2) " + kDiv + " 2" + QString(11, QLatin1Char(' ')));
+    stato({true, true, false, false, false, true, true, false});
+    EXPECT_FALSE(w->DBNavigator1->isEnabled());
+    // "Annulla" gives back the stored typed form.
+    clic(w->Speed5);
+    stato(kRiposo);
+    EXPECT_EQ(w->DBMmis->text(), "2,50 x  ( 3 + 1,2 )  " + kDiv + " 2");
+    // Stored, it is evaluated as any changed text.
+    clic(w->BitBtn24);
+    clic(w->Speed4);
+    stato(kRiposo);
+    EXPECT_EQ(p.misure(ripcod(c1())), QStringList{"1:2,50 x  ( 3 + 1,2 )  " + kDiv + " 2=5.25"});
+    unaValutazione(p.db);
+    p.verificaTotali();
+}
+
+TEST_P(FinestraMisure, CancellaAndCorreggiMisuraWriteAllOrNothing)
+{
+    apri();
+    aggiungi("1");
+    aggiungi("2");
+    aggiungi("3");
+    auto tabelle = [&] {
+        QStringList t;
+        for (const char* sql : {"SELECT * FROM misure ORDER BY idx", "SELECT * FROM TOTARTICOLI ORDER BY idx",
+                                "SELECT * FROM articoli ORDER BY idx", "SELECT * FROM lotti ORDER BY idx"})
+            t << righe(p.db, sql);
+        return t;
+    };
+    const QStringList prima = tabelle();
+    DataFixture::exec(p.db, "CREATE TRIGGER no_lotti BEFORE UPDATE ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+    ASSERT_TRUE(DataProgetto->Misure.locate("n_mis", db::Value(2)));
+    dialogs->expectConfirmation("Cancello la misura 2 ?", Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Information, "bloccato", ui::Ok);
+    clic(w->Speed2);
+    EXPECT_EQ(tabelle(), prima);
+    // The datasets show what is stored, on the measurement the user chose.
+    EXPECT_EQ(DataProgetto->Misure.recordCount(), 3);
+    EXPECT_EQ(DataProgetto->Misure.fieldByName("n_mis").asInteger(), 2);
+    EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("quan_tot_i").asFloat(), 6);
+    EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("quan_tot_i").asFloat(), 6);
+    EXPECT_DOUBLE_EQ(DataProgetto->Lotti.fieldByName("importo").asFloat(), p.classeImporto(c1()));
+    stato(kRiposo);
+
+    // "Correggi misura" on totals that do not match their measurements.
+    DataFixture::exec(p.db, "DROP TRIGGER no_lotti");
+    DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = 0, tot_arti_i = 0");
+    DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = 0, tot_arti_i = 0");
+    DataFixture::exec(p.db, "UPDATE lotti SET importo = 0, impoiva = 0");
+    DataFixture::exec(p.db, "CREATE TRIGGER no_lotti BEFORE UPDATE ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+    const QStringList sbagliate = tabelle();
+    for (db::Table* t : {&DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti})
+        t->refresh();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "bloccato", ui::Ok);
+    clic(w->Button1);
+    EXPECT_EQ(tabelle(), sbagliate);
+    EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("quan_tot_i").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("quan_tot_i").asFloat(), 0);
+
+    DataFixture::exec(p.db, "DROP TRIGGER no_lotti");
+    clic(w->Button1);
+    p.verificaTotali();
+    ASSERT_TRUE(DataProgetto->Misure.locate("n_mis", db::Value(2)));
+    dialogs->expectConfirmation("Cancello la misura 2 ?", Yes);
+    clic(w->Speed2);
+    EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:1=1", "2:3=3"}));
+    p.verificaTotali();
 }
 
 class SpostaMisura : public FinestraMisure {};

@@ -137,6 +137,30 @@ TEST(RealMessageBoxLayout, AShortQuestionStaysOnOneLineWithItsMark)
     }
 }
 
+// A box shown while a modal window runs and no window is active (one box just
+// closed) stands on that window, not behind it.
+TEST(RealMessageBoxParent, StandsOnTheModalWindowWhenNoWindowIsActive)
+{
+    QDialog finestra;
+    finestra.setWindowModality(Qt::ApplicationModal);
+    finestra.setWindowFlag(Qt::WindowStaysOnTopHint);
+    finestra.show();
+    QApplication::setActiveWindow(nullptr);
+    QWidget* parent = nullptr;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            parent = box->parentWidget();
+            box->buttons().front()->click();
+        }
+    });
+    timer->start(5);
+    ui::showMessage(ui::MessageKind::Plain, QStringLiteral("Espressione non valida"), ui::Ok);
+    EXPECT_EQ(parent, &finestra);
+}
+
 TEST(RealFileDialogs, SaveDialogIsOursAndProposesTheName)
 {
     QTemporaryDir tmp;
