@@ -55,8 +55,9 @@ LottiPage::LottiPage(QWidget* parent) : QWidget(parent)
 
     // ---- the lots
     DBGrid11 = ui::dbGrid(this, QStringLiteral("DBGrid11"), &DataProgetto->DRiparti);
+    // A lot's code is its project's code (up to 20 characters) + "-Lotto-" + the lot.
     DBGrid11->setColumns({{QStringLiteral("Lotto"), QStringLiteral("riparto"), 50},
-                          {QStringLiteral("Codice Progetto"), QStringLiteral("codice"), 180},
+                          {QStringLiteral("Codice Progetto"), QStringLiteral("codice"), 230},
                           {QStringLiteral("Descrizione"), QStringLiteral("descrizione"), 320}});
     DBGrid11->setReadOnly(true);
     DBNavigator8 = ui::dbNavigator(this, QStringLiteral("DBNavigator8"), &DataProgetto->DRiparti,
@@ -68,7 +69,7 @@ LottiPage::LottiPage(QWidget* parent) : QWidget(parent)
     DBGrid35 = ui::dbGrid(this, QStringLiteral("DBGrid35"), &DataProgetto->DRipClassi);
     DBGrid35->setColumns({{QStringLiteral("Lotto"), QStringLiteral("riparto"), 50, {}, true},
                           {QStringLiteral("classe"), QStringLiteral("classe"), 60, {}, true},
-                          {QStringLiteral("codice"), QStringLiteral("codice"), 140},
+                          {QStringLiteral("codice"), QStringLiteral("codice"), 230},
                           {QStringLiteral("Q.P."), QStringLiteral("percentuale"), 60},
                           {QStringLiteral("importo"), QStringLiteral("importo"), 110},
                           {QStringLiteral("IVA"), QStringLiteral("impoIVA"), 90}});

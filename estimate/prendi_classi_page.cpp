@@ -27,7 +27,7 @@ PrendiClassiPage::PrendiClassiPage(QWidget* parent) : QWidget(parent)
 
     auto* etichettaProgetti = ui::label(this, {}, QStringLiteral("Progetto di riferimento"));
     GrigliaProgetti = ui::dbGrid(this, QStringLiteral("GrigliaProgetti"), &DataSistema->DProgetti);
-    GrigliaProgetti->setColumns({{QStringLiteral("Codice"), QStringLiteral("cod"), 120},
+    GrigliaProgetti->setColumns({{QStringLiteral("Codice"), QStringLiteral("cod"), 190},
                                  {QStringLiteral("Percorso"), QStringLiteral("perco"), 360},
                                  {QStringLiteral("Descrizione"), QStringLiteral("nome"), 260}});
     GrigliaProgetti->setReadOnly(true);
