@@ -7,6 +7,7 @@
 #include "data/unit_state.h"
 #include "estimate/ricalcolo.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -54,6 +55,8 @@ public:
         ConnettiDatabase(DataLotti->ZProge, progettoAttivo());
         DataLotti->Misure.open();
         DataLotti->Totarti.open();
+        // Its lots stay closed: the components are read whole, not those of one lot.
+        DataLotti->RipClassi.open();
     }
     ~SecondaConnessione() { chiudi(); }
     void chiudi()
@@ -79,11 +82,13 @@ private:
     QWidget* panel_;
 };
 
-void cancellaRighe(db::Table& t, const QString& classe)
+// The rows whose column holds the class code (riparto of item rows and
+// measurements, classe of the lots' components).
+void cancellaRighe(db::Table& t, const QString& colonna, const QString& classe)
 {
     t.first();
     while (!t.eof() && !t.isEmpty()) {
-        if (t.fieldByName(QStringLiteral("riparto")).asString() == classe)
+        if (t.fieldByName(colonna).asString() == classe)
             t.deleteRecord();
         else
             t.next();
@@ -103,6 +108,49 @@ void rinominaRighe(db::Table& t, const QString& vecchia, const QString& nuova)
         }
         t.next();
     }
+}
+
+// The lots follow the class under its new code. The components are sorted by
+// class: a renamed one moves, so the rows are found first and changed after.
+void rinominaComponenti(db::Table& t, const QString& vecchia, const QString& nuova)
+{
+    db::Field& classe = t.fieldByName(QStringLiteral("classe"));
+    std::vector<std::int64_t> chiavi;
+    for (t.first(); !t.eof(); t.next())
+        if (classe.asString() == vecchia)
+            chiavi.push_back(t.currentKey());
+    for (std::int64_t chiave : chiavi)
+        if (t.gotoKey(chiave)) {
+            t.edit();
+            classe.setAsString(nuova);
+            t.post();
+        }
+}
+
+// The lots that take the class, each once, in code order.
+QStringList lottiDellaClasse(db::Connection& c, const QString& classe)
+{
+    const char* sql = "SELECT DISTINCT riparto FROM ripclassi WHERE classe = ? ORDER BY riparto";
+    sqlite3_stmt* st = c.cachedStatement(sql);
+    db::bindValue(st, 1, db::Value(classe));
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out << QString::fromUtf8(t ? t : "");
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+    return out;
+}
+
+// What a cascade writes, brought back to what is stored when it fails.
+std::vector<db::Dataset*> tabelleCascata()
+{
+    std::vector<db::Dataset*> out = tabelleProgettoSulFile(progettoAttivo());
+    out.push_back(&DataProgetto->RipClassi);
+    return out;
 }
 
 } // namespace
@@ -204,7 +252,7 @@ void ClassiPage::DBNavigator4Click(ui::NavButton button)
 }
 
 // A class with rows goes only with them, whatever its amount: its rows would be
-// left under a code that no longer exists.
+// left under a code that no longer exists. The lots that take it lose it too.
 void ClassiPage::cancellaClasse()
 {
     db::Table& lotti = DataProgetto->Lotti;
@@ -212,27 +260,30 @@ void ClassiPage::cancellaClasse()
         return;
     db::Connection& c = DataProgetto->ZConproge;
     const QString classe = lotti.fieldByName(QStringLiteral("num")).asString();
-    if (conta(c, "SELECT COUNT(*) FROM TOTARTICOLI WHERE riparto = ?", classe) == 0 &&
-        conta(c, "SELECT COUNT(*) FROM misure WHERE riparto = ?", classe) == 0)
+    const bool righe = conta(c, "SELECT COUNT(*) FROM TOTARTICOLI WHERE riparto = ?", classe) > 0 ||
+                       conta(c, "SELECT COUNT(*) FROM misure WHERE riparto = ?", classe) > 0;
+    const QStringList lottiClasse = lottiDellaClasse(c, classe);
+    if (!righe && lottiClasse.isEmpty())
         return; // the navigator deletes it
-    if (!ChiediConferma(QStringLiteral("La Classe ha articoli e misure collegate") + kCr +
-                        QStringLiteral("che saranno cancellate") + kCr + QStringLiteral("Procedo?"))) {
+    QString domanda;
+    if (righe)
+        domanda = QStringLiteral("La Classe ha articoli e misure collegate") + kCr + QStringLiteral("che saranno cancellate") + kCr;
+    if (!lottiClasse.isEmpty())
+        domanda += QStringLiteral("La Classe è componente dei Lotti: ") + lottiClasse.join(QStringLiteral(", ")) + kCr +
+                   QStringLiteral("che la perderanno") + kCr;
+    if (!ChiediConferma(domanda + QStringLiteral("Procedo?"))) {
         DBNavigator4->click(ui::nbCancel);
         throw qx::Abort();
     }
     {
         ui::WaitCursor attesa;
-        try {
-            SecondaConnessione seconda;
-            TransazioneProgetto transazione(c);
-            cancellaRighe(DataLotti->Misure, classe);
-            cancellaRighe(DataLotti->Totarti, classe);
-            lotti.deleteRecord();
-            transazione.conferma();
-        } catch (...) {
-            DaiDirProge(progettoAttivo());
-            throw;
-        }
+        SecondaConnessione seconda;
+        db::Transaction transazione(c, tabelleCascata());
+        cancellaRighe(DataLotti->Misure, QStringLiteral("riparto"), classe);
+        cancellaRighe(DataLotti->Totarti, QStringLiteral("riparto"), classe);
+        cancellaRighe(DataLotti->RipClassi, QStringLiteral("classe"), classe);
+        lotti.deleteRecord();
+        transazione.commit();
     }
     // The class row is gone with its rows: what the navigator would do after its delete.
     DBNavigator4Click(ui::nbDelete);
@@ -271,19 +322,17 @@ void ClassiPage::postaClasse()
     }
     ui::WaitCursor attesa;
     Occupato occupato(Panel429);
-    try {
+    {
         SecondaConnessione seconda;
-        TransazioneProgetto transazione(DataProgetto->ZConproge);
+        db::Transaction transazione(DataProgetto->ZConproge, tabelleCascata());
         rinominaRighe(DataLotti->Totarti, vecchia, nuova);
         rinominaRighe(DataLotti->Misure, vecchia, nuova);
+        rinominaComponenti(DataLotti->RipClassi, vecchia, nuova);
         lotti.post();
-        transazione.conferma();
-        seconda.chiudi();
-        DataProgetto->Misure.refresh();
-        DataProgetto->Totarti.refresh();
-    } catch (...) {
-        DaiDirProge(progettoAttivo());
-        throw;
+        transazione.commit();
     }
+    DataProgetto->Misure.refresh();
+    DataProgetto->Totarti.refresh();
+    DataProgetto->RipClassi.refresh();
     // Posted with its rows; the navigator's own post finds nothing left to post.
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "Classificazione Articoli": the classes of the bill of quantities. Deleting a
-// class with rows deletes its item rows and measurements with it, after asking;
-// changing a class code carries the new code into its rows and measurements.
-// Each cascade and the class row's own change are stored together or not at all.
+// class with rows, or one that lots take, deletes its item rows, measurements
+// and lot components with it, after asking; changing a class code carries the
+// new code into its rows, measurements and lot components. Each cascade and the
+// class row's own change are stored together or not at all.
 
 #include <QWidget>
 

@@ -17,9 +17,10 @@ std::optional<double> quotaValida(const db::Value& percentuale)
 {
     if (percentuale.isNull())
         return std::nullopt;
-    // A text that is not a number reads as 0 and is refused with it.
+    // A text that is not a number reads as 0 and is refused with it. Below 1 a
+    // lot would take more than the whole class.
     const double n = percentuale.toDouble();
-    if (!std::isfinite(n) || n <= 0.0)
+    if (!std::isfinite(n) || n < 1.0)
         return std::nullopt;
     return n;
 }

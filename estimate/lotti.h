@@ -15,7 +15,8 @@ class Value;
 // The lot's project code: the project's code + "-Lotto-" + the lot identifier.
 QString codiceLotto(const QString& codiceProgetto, const QString& riparto);
 
-// A share divisor that can divide: a number greater than 0.
+// A share divisor that can divide a class: a number of at least 1 (1 is the
+// whole class; below 1 the lot would take more than the class).
 std::optional<double> quotaValida(const db::Value& percentuale);
 
 struct QuotaComponente {

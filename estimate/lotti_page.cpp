@@ -27,6 +27,9 @@
 namespace {
 
 const QString kRiparto = QStringLiteral("riparto");
+const QString kQuotaNonValida =
+    QStringLiteral("Quota parte non valida: il divisore deve essere un numero uguale o maggiore di 1") +
+    QStringLiteral("\r\n") + QStringLiteral("(1 = tutta la Classe, 2 = metà della Classe)");
 
 db::Field* campo(db::Table& t, const QString& nome)
 {
@@ -52,7 +55,10 @@ LottiPage::LottiPage(QWidget* parent) : QWidget(parent)
 
     // ---- the lots
     DBGrid11 = ui::dbGrid(this, QStringLiteral("DBGrid11"), &DataProgetto->DRiparti);
-    colonneLotti(false);
+    // A lot's code is its project's code (up to 20 characters) + "-Lotto-" + the lot.
+    DBGrid11->setColumns({{QStringLiteral("Lotto"), QStringLiteral("riparto"), 50},
+                          {QStringLiteral("Codice Progetto"), QStringLiteral("codice"), 230},
+                          {QStringLiteral("Descrizione"), QStringLiteral("descrizione"), 320}});
     DBGrid11->setReadOnly(true);
     DBNavigator8 = ui::dbNavigator(this, QStringLiteral("DBNavigator8"), &DataProgetto->DRiparti,
                                    {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast, ui::nbInsert, ui::nbDelete,
@@ -63,7 +69,7 @@ LottiPage::LottiPage(QWidget* parent) : QWidget(parent)
     DBGrid35 = ui::dbGrid(this, QStringLiteral("DBGrid35"), &DataProgetto->DRipClassi);
     DBGrid35->setColumns({{QStringLiteral("Lotto"), QStringLiteral("riparto"), 50, {}, true},
                           {QStringLiteral("classe"), QStringLiteral("classe"), 60, {}, true},
-                          {QStringLiteral("codice"), QStringLiteral("codice"), 140},
+                          {QStringLiteral("codice"), QStringLiteral("codice"), 230},
                           {QStringLiteral("Q.P."), QStringLiteral("percentuale"), 60},
                           {QStringLiteral("importo"), QStringLiteral("importo"), 110},
                           {QStringLiteral("IVA"), QStringLiteral("impoIVA"), 90}});
@@ -125,11 +131,11 @@ LottiPage::~LottiPage()
         DataProgetto->RipClassipercentualeChange = nullptr;
 }
 
+// Changed in place: the cell being left for another, and what is typed there, stay.
 void LottiPage::colonneLotti(bool bloccate)
 {
-    DBGrid11->setColumns({{QStringLiteral("Lotto"), QStringLiteral("riparto"), 50},
-                          {QStringLiteral("Codice Progetto"), QStringLiteral("codice"), 180, {}, bloccate},
-                          {QStringLiteral("Descrizione"), QStringLiteral("descrizione"), 320, {}, bloccate}});
+    DBGrid11->setColumnReadOnly(1, bloccate);
+    DBGrid11->setColumnReadOnly(2, bloccate);
 }
 
 void LottiPage::DBNavigator8BeforeAction(ui::NavButton button)
@@ -270,7 +276,7 @@ void LottiPage::RipClassipercentualeChange(db::Field& field)
     db::Dataset& componenti = field.dataset();
     std::optional<double> n = quotaValida(field.value());
     if (!n) {
-        MostraInfo(QStringLiteral("Quota parte non valida: inserisci un numero maggiore di zero"));
+        MostraInfo(kQuotaNonValida);
         // The value before the change stays.
         n = quotaValida(field.oldValue());
         if (!n)
@@ -306,7 +312,10 @@ void LottiPage::SpeedButton46Click()
     lotto.codice = riparti.fieldByName(QStringLiteral("codice")).asString().trimmed();
     lotto.descrizione = riparti.fieldByName(QStringLiteral("descrizione")).asString();
     if (!CodiceValido(lotto.codice)) {
-        MostraInfo(QStringLiteral("Codice non valido"));
+        // The lot's project code names a folder of its own.
+        MostraInfo(QStringLiteral("Codice non valido: «") + lotto.codice + QStringLiteral("»") +
+                   QStringLiteral("\r\n") +
+                   QStringLiteral("Il Codice Progetto del Lotto dà il nome alla cartella del nuovo progetto"));
         return;
     }
     if (!ChiediConferma(QStringLiteral("Confermi la creazione del Progetto") + QStringLiteral("\r\n") + QStringLiteral(" ") +

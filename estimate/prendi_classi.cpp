@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/sys/files.h"
 
 #include <QSet>
@@ -83,14 +84,6 @@ void copiaColonne(const db::Table& da, db::Table& a, const std::function<void(co
     }
 }
 
-void postaInSospeso()
-{
-    for (db::Table* t : {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure,
-                         &DataProgetto->Articoli, &DataProgetto->Progetto})
-        if (t->active() && t->editing())
-            t->post();
-}
-
 } // namespace
 
 void ApriProgettoRiferimento(const QString& percorso)
@@ -148,8 +141,12 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
         if (!t->active())
             throw db::DatabaseError(QStringLiteral("Progetto di riferimento non aperto"));
 
-    postaInSospeso();
-    TransazioneProgetto transazione(DataProgetto->ZConproge);
+    // The active project's tables: a pending edit is written first, and a failure
+    // brings them back to what is stored.
+    db::Transaction transazione(DataProgetto->ZConproge,
+                                tabelleProgettoPostate(DataProgetto->ZConproge.connected()
+                                                           ? DataProgetto->ZConproge.database()
+                                                           : QString()));
     const QString chiaveClasse = destinazione.trimmed();
     {
         TabelleSciolte sciolte;
@@ -206,5 +203,5 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             lotti.post();
         }
     }
-    transazione.conferma();
+    transazione.commit();
 }

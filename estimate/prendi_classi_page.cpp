@@ -7,6 +7,7 @@
 #include "estimate/prendi_classi.h"
 #include "platform/db/errors.h"
 #include "platform/ui/builders.h"
+#include "platform/ui/char_case.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
@@ -26,7 +27,7 @@ PrendiClassiPage::PrendiClassiPage(QWidget* parent) : QWidget(parent)
 
     auto* etichettaProgetti = ui::label(this, {}, QStringLiteral("Progetto di riferimento"));
     GrigliaProgetti = ui::dbGrid(this, QStringLiteral("GrigliaProgetti"), &DataSistema->DProgetti);
-    GrigliaProgetti->setColumns({{QStringLiteral("Codice"), QStringLiteral("cod"), 120},
+    GrigliaProgetti->setColumns({{QStringLiteral("Codice"), QStringLiteral("cod"), 190},
                                  {QStringLiteral("Percorso"), QStringLiteral("perco"), 360},
                                  {QStringLiteral("Descrizione"), QStringLiteral("nome"), 260}});
     GrigliaProgetti->setReadOnly(true);
@@ -46,6 +47,7 @@ PrendiClassiPage::PrendiClassiPage(QWidget* parent) : QWidget(parent)
     Label308 = ui::label(this, QStringLiteral("Label308"), QString());
     auto* etichettaIn = ui::label(this, {}, QStringLiteral("in"));
     Edit12 = ui::edit(this, QStringLiteral("Edit12"));
+    ui::setUpperCase(Edit12); // class codes are capitals, as the classes page types them
     SpeedButton82 = ui::speedButton(this, QStringLiteral("SpeedButton82"), QStringLiteral("Conferma"));
     ListBox9 = ui::listBox(this, QStringLiteral("ListBox9"));
     LabelAvviso = ui::label(this, QStringLiteral("LabelAvviso"),
@@ -94,6 +96,13 @@ PrendiClassiPage::PrendiClassiPage(QWidget* parent) : QWidget(parent)
     DBGrid37->onCellClick = [this] { DBGrid37CellClick(); };
     SpeedButton82->onClick = [this] { SpeedButton82Click(); };
     DataLotti->DLottiDataChange = [this](db::DataSource&, db::Field*) { DLottiDataChange(); };
+    // Another operation pointing DataLotti elsewhere closes the reference project.
+    chiusura_.onDataChange = [this] {
+        if (!DataLotti->Lotti.active())
+            DLottiDataChange();
+    };
+    chiusura_.setFieldName(QStringLiteral("num"));
+    chiusura_.setDataSource(&DataLotti->DLotti);
 }
 
 PrendiClassiPage::~PrendiClassiPage()
@@ -124,6 +133,8 @@ void PrendiClassiPage::SpeedButton81Click()
     ApriProgettoRiferimento(perco); // a missing file is reported by the handler guard
     riferimento_ = perco;
     Label303->setText(cod);
+    // The class current on opening is the one chosen until another is clicked.
+    DLottiDataChange();
 }
 
 void PrendiClassiPage::DBGrid37CellClick()
@@ -138,8 +149,18 @@ void PrendiClassiPage::DBGrid37CellClick()
 
 void PrendiClassiPage::DLottiDataChange()
 {
+    if (riferimento_.isEmpty())
+        return; // nothing opened here (or being opened now)
+    if (!ProgettoRiferimentoAperto(riferimento_)) {
+        // Closed or pointed elsewhere: the captions no longer name what "Conferma" would read.
+        riferimento_.clear();
+        Label301->clear();
+        Label303->clear();
+        Label308->clear();
+        return;
+    }
     db::Table& classi = DataLotti->Lotti;
-    if (classi.active() && !classi.isEmpty() && ProgettoRiferimentoAperto(riferimento_))
+    if (!classi.isEmpty())
         Label301->setText(classi.fieldByName(QStringLiteral("num")).asString());
 }
 

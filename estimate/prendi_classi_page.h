@@ -2,6 +2,8 @@
 // "Prendi Classi": a class of a reference project, chosen from the project
 // register, taken into the active project, optionally under another code.
 
+#include "platform/ui/field_data_link.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -40,4 +42,5 @@ public:
 private:
     void registroCellClick();
     QString riferimento_; // the file of the reference project opened here
+    ui::FieldDataLink chiusura_; // tells when DataLotti's classes close
 };

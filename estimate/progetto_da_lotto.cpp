@@ -7,6 +7,8 @@
 #include "estimate/ricalcolo.h"
 #include "estimate/riordino.h"
 #include "platform/db/errors.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 
@@ -137,10 +139,11 @@ void riduci(const LottoDaCostruire& lotto)
         if (!(n > 1.0))
             continue; // the whole class
         // Each measurement of the class's rows once; the row keys come from the copy,
-        // which the reorganisation made consistent before it was taken.
+        // which the reorganisation made consistent before it was taken. The typed
+        // form goes in brackets, so that evaluating it gives the quantity stored.
         esegui(QStringLiteral("UPDATE misure SET "
                               "descrizio = COALESCE(descrizio, '') || ?, "
-                              "espre1 = RTRIM(COALESCE(espre1, '')) || ?, "
+                              "espre1 = '[' || RTRIM(COALESCE(espre1, '')) || ']' || ?, "
                               "misura = '(' || RTRIM(COALESCE(misura, '')) || ')/' || ?, "
                               "prodotto = COALESCE(prodotto, 0) / ? "
                               "WHERE ripcod IN (SELECT ripcod FROM TOTARTICOLI WHERE riparto = ?)"),
@@ -182,18 +185,26 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
         registra(lotto, file);
         ConnettiDatabase(DataLotti->ZProge, file);
         {
-            TransazioneProgetto transazione(DataLotti->ZProge);
+            db::Transaction transazione(DataLotti->ZProge);
             riduci(lotto);
-            transazione.conferma();
+            transazione.commit();
         }
         DataLotti->ZProge.disconnect();
         // Rows, items (the sums of their rows over every class), classes and project totals.
         if (!RicalcolaLotti(file))
             throw qx::Error(std::string("Ricalcolo non riuscito."));
         ConnettiDatabase(DataLotti->ZProge, file);
-        DataLotti->Progetto.open();
-        if (!DataLotti->Progetto.isEmpty() && !CalcolaQuadroEconomico(DataLotti->Progetto))
-            throw qx::Error(std::string("Quadro economico non calcolato."));
+        db::Table& progetto = DataLotti->Progetto;
+        progetto.open();
+        if (!progetto.isEmpty()) {
+            // The expenses given as a share follow the lot's own total; a typed amount stays.
+            if (progetto.fieldByName(QStringLiteral("SPESE_TPER")).asFloat() > 0) {
+                progetto.edit();
+                calcolaSpeseTecniche(progetto);
+            }
+            if (!CalcolaQuadroEconomico(progetto))
+                throw qx::Error(std::string("Quadro economico non calcolato."));
+        }
     } catch (const std::exception& e) {
         esito.fine = Fine::Errore;
         esito.errore = qx::errorMessage(e);

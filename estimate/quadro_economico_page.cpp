@@ -8,6 +8,7 @@
 #include "estimate/ricalcolo_tutto.h"
 #include "estimate/totali.h"
 #include "platform/db/format.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -21,10 +22,12 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -49,6 +52,9 @@ bool interoLasciato(const ui::DBEdit* box)
 {
     return leggiIntero(box->text()).has_value() && progetto().active();
 }
+
+const QString kAliquotaNonValida =
+    QStringLiteral("Aliquota I.V.A. non valida: inserisci un numero intero da 0 a 100 (per esempio 22)");
 
 const char* const kImportiSpese[] = {"LIB_IMP", "IMP_AGGIU1", "IMP_AGGIU2", "IMP_AGGIU3", "IMP_AGGIU4"};
 const char* const kDescrizioniSpese[] = {"LIBERO", "AGGIU1", "AGGIU2", "AGGIU3", "AGGIU4"};
@@ -224,6 +230,37 @@ QuadroEconomicoPage::QuadroEconomicoPage(QWidget* parent) : QWidget(parent)
     uscite_.insert(DBEdit100, [this] { DBEdit100Change(); });
     DBEdit100->onChange = [this] { DBEdit100Change(); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* prima, QWidget* dopo) { focusMosso(prima, dopo); });
+    DBEdit62->installEventFilter(this);
+    divisione_.onDataChange = [this] { seguiDivisione(); };
+    divisione_.setFieldName(QStringLiteral("DIV_RIPART"));
+    divisione_.setDataSource(pr);
+    seguiDivisione();
+}
+
+// The project rate is typed only in an undivided project; a divided one has the
+// classes' own rates.
+void QuadroEconomicoPage::seguiDivisione()
+{
+    const db::Field* f = divisione_.field();
+    const bool divisa = !f || progetto().isEmpty() || f->asString() == QLatin1String("S");
+    if (DBEdit62->isReadOnly() != divisa)
+        DBEdit62->setReadOnly(divisa);
+}
+
+// A key that no whole number has is refused with a word, not swallowed unseen.
+bool QuadroEconomicoPage::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto == DBEdit62 && evento->type() == QEvent::KeyPress && !DBEdit62->isReadOnly()) {
+        const QString t = static_cast<QKeyEvent*>(evento)->text();
+        const bool cattivo = std::any_of(t.begin(), t.end(), [](QChar c) {
+            return c.isPrint() && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-';
+        });
+        if (cattivo) {
+            ui::runHandler([] { MostraAvviso(kAliquotaNonValida); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(oggetto, evento);
 }
 
 // The boxes' exit: the focus moved to another control of the same window (a
@@ -233,7 +270,7 @@ void QuadroEconomicoPage::focusMosso(QWidget* prima, QWidget* dopo)
 {
     if (dopo == DBEdit64 && progetto().active())
         speseAllIngresso_ = reale("SPESE_TEC");
-    if (!prima || !dopo || prima->window() != dopo->window())
+    if (!prima || !dopo || prima == dopo || prima->window() != dopo->window())
         return;
     const auto it = uscite_.constFind(prima);
     if (it != uscite_.constEnd())
@@ -275,13 +312,22 @@ void QuadroEconomicoPage::BitBtn18Click()
 
 void QuadroEconomicoPage::DBEdit62Exit()
 {
-    // The box is read-only: passing through it leaves the stored VAT (in a divided
-    // project the sum of the classes' rounded VAT) as it is.
-    if (DBEdit62->isReadOnly() || !progetto().active())
+    // Read-only in a divided project: passing through it leaves the stored VAT
+    // (the sum of the classes' rounded VAT) as it is.
+    db::Table& p = progetto();
+    if (DBEdit62->isReadOnly() || !p.active() || p.isEmpty())
         return;
-    progetto().edit();
-    scrivi("TOTAIVA", ivaDi(progetto().fieldByName(QStringLiteral("IVA1")).asInteger(), reale("TOT_COMP")));
-    scrivi("TOTALE1", reale("TOT_COMP") + reale("TOTAIVA"));
+    db::Field& iva1 = p.fieldByName(QStringLiteral("IVA1"));
+    if (!iva1.isNull() && (iva1.asInteger() < 0 || iva1.asInteger() > 100)) {
+        MostraAvviso(kAliquotaNonValida);
+        iva1.setValue(iva1.oldValue());
+        DBEdit62->setFocus();
+        return;
+    }
+    // The classes' VAT and the project's, at the new rate, stored together.
+    db::Transaction transazione(DataProgetto->ZConproge, {&DataProgetto->Lotti, &p});
+    applicaIvaProgetto(p, DataProgetto->Lotti);
+    transazione.commit();
 }
 
 void QuadroEconomicoPage::DBEdit63Exit()

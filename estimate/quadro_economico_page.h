@@ -4,6 +4,8 @@
 // the client's disposal and the cost summary, all on the project row; "Ricalcola
 // Tutto" rebuilds every stored total and the summary.
 
+#include "platform/ui/field_data_link.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -77,8 +79,13 @@ public:
     ui::DBEdit* DBEditSOMMEA_DIS;
     ui::DBMemo* DBMemoTOTLETTERE;
 
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
 private:
     void focusMosso(QWidget* prima, QWidget* dopo);
+    void seguiDivisione();
+    ui::FieldDataLink divisione_; // DIV_RIPART of the project row: the rate box follows it
     QHash<QWidget*, std::function<void()>> uscite_;
     double speseAllIngresso_ = 0.0;
 };

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QSet>
 #include <QStringList>
@@ -65,28 +66,9 @@ bool stessoFile(const db::Connection& c, const QString& database)
            db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
 }
 
-// DataProgetto's tables that show stored totals, masters before their details.
-std::array<db::Table*, 5> tabelleMostrate()
+void riallinea(const std::vector<db::Dataset*>& tabelle)
 {
-    return {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure, &DataProgetto->Articoli,
-            &DataProgetto->Progetto};
-}
-
-// A pending edit is written before the totals, never over them afterwards.
-void postaInSospeso(const QString& database)
-{
-    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
-        return;
-    for (db::Table* t : tabelleMostrate())
-        if (t->active() && t->editing())
-            t->post();
-}
-
-void riallinea(const QString& database)
-{
-    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
-        return;
-    for (db::Table* t : tabelleMostrate())
+    for (db::Dataset* t : tabelle)
         if (t->active()) {
             if (t->editing())
                 t->cancel();
@@ -131,33 +113,20 @@ public:
     }
 };
 
-// Runs one recomputation on the file, in a transaction, with the shown tables in step.
+// Runs one recomputation on the file, in a transaction (the caller's when one is
+// open there), with the shown tables in step; a failure leaves file and tables as they were.
 template <typename Lavoro>
 void esegui(const QString& database, Lavoro lavoro)
 {
-    bool propria = false;
-    try {
-        {
-            ProgettoSuDataLotti progetto(database);
-            TransazioneProgetto transazione(DataLotti->ZProge);
-            propria = transazione.propria();
-            postaInSospeso(database);
-            // Opened after the pending posts, so that their rows carry them.
-            progetto.apri();
-            lavoro(progetto);
-            transazione.conferma();
-        }
-        riallinea(database);
-    } catch (...) {
-        // Rolled back: the shown tables must forget what was posted meanwhile.
-        if (propria) {
-            try {
-                riallinea(database);
-            } catch (...) {
-            }
-        }
-        throw;
+    const std::vector<db::Dataset*> mostrate = tabelleProgettoPostate(database);
+    {
+        ProgettoSuDataLotti progetto(database);
+        db::Transaction transazione(DataLotti->ZProge, mostrate);
+        progetto.apri();
+        lavoro(progetto);
+        transazione.commit();
     }
+    riallinea(mostrate);
 }
 
 bool diverso(const db::Field& f, double v)
@@ -221,50 +190,33 @@ void scriviArticoli(db::Table& articoli, const QSet<QString>* soli, const QHash<
     }
 }
 
-void scriviProgetto(db::Table& progetto, double totale, double iva)
+void scriviProgetto(db::Table& progetto, const TotaliComputo& totali)
 {
     progetto.first();
     progetto.edit();
-    progetto.fieldByName(QStringLiteral("TOT_COMP")).setAsFloat(totale);
-    progetto.fieldByName(QStringLiteral("TOTAIVA")).setAsFloat(iva);
-    progetto.fieldByName(QStringLiteral("TOTALE1")).setAsFloat(totale + iva);
+    progetto.fieldByName(QStringLiteral("TOT_COMP")).setAsFloat(totali.totale);
+    progetto.fieldByName(QStringLiteral("TOTAIVA")).setAsFloat(totali.iva);
+    progetto.fieldByName(QStringLiteral("TOTALE1")).setAsFloat(totali.totale + totali.iva);
     progetto.post();
 }
 
-void quantitaIndivisa(ProgettoSuDataLotti& p)
+// Every class, its rows and their items, then the project totals. An undivided
+// project counts every class as a divided one does (the measurements window
+// measures in whichever class is current); only the VAT rule differs. The items
+// of an undivided project are those met in its classes, a divided project's all.
+void quantita(ProgettoSuDataLotti& p, bool tuttiGliArticoli)
 {
     db::Connection& c = DataLotti->ZProge;
-    const QStringList classi = classiOrdinate(c);
     const RegolaIva regola = leggiRegolaIva(c);
-    double totale = 0.0;
-    if (!classi.isEmpty()) {
-        // Only the first class: an undivided project keeps its rows under one code.
-        const QString prima = classi.first();
-        const QSet<QString> codici = scriviRighe(DataLotti->Totarti, {prima}, sommeMisurePerRiga(c));
-        scriviArticoli(DataLotti->Articoli, &codici, sommePerArticolo(c));
-        AggiornaTotali(p.totali(), {{}, {}, {prima}});
-        totale = importoClasse(c, prima);
-    }
-    scriviProgetto(DataLotti->Progetto, totale, ivaDi(regola.iva1, totale));
-}
-
-void quantitaPerClassi(ProgettoSuDataLotti& p)
-{
-    db::Connection& c = DataLotti->ZProge;
     const QStringList classi = classiOrdinate(c);
     const QSet<QString> insieme(classi.begin(), classi.end());
-    scriviRighe(DataLotti->Totarti, insieme, sommeMisurePerRiga(c));
+    const QSet<QString> codici = scriviRighe(DataLotti->Totarti, insieme, sommeMisurePerRiga(c));
+    if (!tuttiGliArticoli)
+        scriviArticoli(DataLotti->Articoli, &codici, sommePerArticolo(c));
     AggiornaTotali(p.totali(), {{}, {}, classi});
-    // The project VAT is the sum of the classes' rounded VAT, not the VAT of the total.
-    double totale = 0.0, iva = 0.0;
-    db::Table& lotti = DataLotti->Lotti;
-    for (const QString& num : classi)
-        if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
-            totale += lotti.fieldByName(QStringLiteral("importo")).asFloat();
-            iva += lotti.fieldByName(QStringLiteral("impoiva")).asFloat();
-        }
-    scriviProgetto(DataLotti->Progetto, totale, iva);
-    scriviArticoli(DataLotti->Articoli, nullptr, sommePerArticolo(c));
+    scriviProgetto(DataLotti->Progetto, totaliComputo(c, regola));
+    if (tuttiGliArticoli)
+        scriviArticoli(DataLotti->Articoli, nullptr, sommePerArticolo(c));
 }
 
 void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
@@ -315,10 +267,32 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
         }
     }
     avanza(QStringLiteral("Progetto"), -1);
-    scriviProgetto(DataLotti->Progetto, totale, iva);
+    if (!regola.divisa)
+        iva = ivaDi(regola.iva1, totale); // the project rate on the total, rounded once
+    scriviProgetto(DataLotti->Progetto, {totale, iva});
 }
 
 } // namespace
+
+std::vector<db::Dataset*> tabelleProgettoSulFile(const QString& database)
+{
+    std::vector<db::Dataset*> out;
+    if (DataProgetto && stessoFile(DataProgetto->ZConproge, database))
+        out = {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure, &DataProgetto->Articoli,
+               &DataProgetto->Progetto};
+    if (DataProgePlus && stessoFile(DataProgePlus->ZConnProgePlus, database))
+        out.insert(out.end(), {&DataProgePlus->TotACr, &DataProgePlus->misure});
+    return out;
+}
+
+std::vector<db::Dataset*> tabelleProgettoPostate(const QString& database)
+{
+    std::vector<db::Dataset*> tabelle = tabelleProgettoSulFile(database);
+    for (db::Dataset* t : tabelle)
+        if (t->active() && t->editing())
+            t->post();
+    return tabelle;
+}
 
 QHash<QString, double> sommeMisurePerRiga(db::Connection& c)
 {
@@ -341,7 +315,7 @@ QHash<QString, Somme> sommePerArticolo(db::Connection& c)
 bool RicalcolaQuantita(const QString& database)
 {
     try {
-        esegui(database, quantitaIndivisa);
+        esegui(database, [](ProgettoSuDataLotti& p) { quantita(p, false); });
         return true;
     } catch (const db::DatabaseError& e) {
         ShowMessage(QStringLiteral("Errore nel database :") + e.message());
@@ -355,7 +329,7 @@ bool RicalcolaQuantita(const QString& database)
 bool RicalcolaLotti(const QString& database)
 {
     try {
-        esegui(database, quantitaPerClassi);
+        esegui(database, [](ProgettoSuDataLotti& p) { quantita(p, true); });
         return true;
     } catch (const db::DatabaseError& e) {
         ShowMessage(QStringLiteral("Errore nel database :") + e.message());
@@ -369,33 +343,4 @@ bool RicalcolaLotti(const QString& database)
 void RicalcolaTotaliProgetto(const QString& database, const AvanzamentoRicalcolo& avanzamento)
 {
     esegui(database, [&](ProgettoSuDataLotti&) { prezziNelleClassi(avanzamento); });
-}
-
-TransazioneProgetto::TransazioneProgetto(db::Connection& connessione)
-    : connessione_(connessione), propria_(!connessione.inTransaction())
-{
-    if (propria_)
-        connessione_.startTransaction();
-}
-
-TransazioneProgetto::~TransazioneProgetto()
-{
-    try {
-        annulla();
-    } catch (...) {
-    }
-}
-
-void TransazioneProgetto::conferma()
-{
-    if (propria_ && connessione_.inTransaction())
-        connessione_.commit();
-    propria_ = false;
-}
-
-void TransazioneProgetto::annulla()
-{
-    if (propria_ && connessione_.inTransaction())
-        connessione_.rollback();
-    propria_ = false;
 }

@@ -15,8 +15,8 @@ class Table;
 // connection of the file at database. quantita: the user confirmed the
 // recomputation; it is RicalcolaLotti when DIV_RIPART is exactly "S", else
 // RicalcolaQuantita. speseTecniche: the technical expenses (the page's button).
-// All or nothing: an error rolls everything back and reopens the project; an error
-// of the recomputation has been shown with its text and gives false, any other is
-// rethrown for the handler guard to show.
+// All or nothing: an error rolls everything back and the project's tables show
+// what is stored; an error of the recomputation has been shown with its text and
+// gives false, any other is rethrown for the handler guard to show.
 bool RicalcolaTutto(db::Table& progetto, const QString& database, bool quantita,
                     const std::function<void()>& speseTecniche);

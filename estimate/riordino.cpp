@@ -8,6 +8,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 
@@ -48,17 +49,6 @@ public:
     ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
     ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
 };
-
-// A pending edit of the shown tables is written before the purges, never over them afterwards.
-void postaInSospeso(const QString& database)
-{
-    if (!DataProgetto || !stessoFile(DataProgetto->ZConproge, database))
-        return;
-    for (db::Table* t : {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure,
-                         &DataProgetto->Articoli, &DataProgetto->Progetto})
-        if (t->active() && t->editing())
-            t->post();
-}
 
 class Barra {
 public:
@@ -192,15 +182,14 @@ EsitoRiordino RiordinoArchivi(const QString& database, const AvanzamentoRiordino
     try {
         ProgettoSuDataLotti progetto;
         progetto.connetti(database);
-        TransazioneProgetto transazione(DataLotti->ZProge);
-        postaInSospeso(database);
+        db::Transaction transazione(DataLotti->ZProge, tabelleProgettoPostate(database));
         purghe(database, barra);
         for (db::Table* t : tabelleRiordino())
             t->open();
         passoArticoli(barra);
         passoChiavi(DataLotti->Totarti, barra);
         passoChiavi(DataLotti->Misure, barra);
-        transazione.conferma();
+        transazione.commit();
     } catch (const std::exception& e) {
         esito.riuscito = false;
         esito.errore = qx::errorMessage(e);

@@ -5,6 +5,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 namespace {
@@ -88,6 +90,64 @@ double importoClasse(db::Connection& c, const QString& classe)
     interroga(c, "SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> ''",
               {classe}, [&](sqlite3_stmt* st) { s = sqlite3_column_double(st, 0); });
     return s;
+}
+
+TotaliComputo totaliComputo(db::Connection& c, const RegolaIva& regola)
+{
+    const char* sql = "SELECT num, importo, impoiva FROM lotti ORDER BY num, idx";
+    sqlite3_stmt* st = c.cachedStatement(sql);
+    TotaliComputo t;
+    QSet<QString> visti;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QString num = QString::fromUtf8(n ? n : "");
+        if (visti.contains(num))
+            continue;
+        visti.insert(num);
+        t.totale += sqlite3_column_double(st, 1);
+        t.iva += sqlite3_column_double(st, 2);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+    if (!regola.divisa)
+        t.iva = ivaDi(regola.iva1, t.totale);
+    return t;
+}
+
+void applicaIvaProgetto(db::Dataset& progetto, db::Dataset& lotti)
+{
+    const int aliquota = progetto.fieldByName(QStringLiteral("IVA1")).asInteger();
+    auto diverso = [](const db::Field& f, double v) { return f.isNull() || f.asFloat() != v; };
+    if (lotti.active() && !lotti.isEmpty()) {
+        const std::int64_t corrente = lotti.currentKey();
+        // The details of the classes follow once, at the end, not row by row.
+        lotti.disableControls();
+        struct Riabilita {
+            db::Dataset& d;
+            ~Riabilita() { d.enableControls(); }
+        } riabilita{lotti};
+        for (lotti.first(); !lotti.eof(); lotti.next()) {
+            db::Field& impoiva = lotti.fieldByName(QStringLiteral("impoiva"));
+            const double iva = ivaDi(aliquota, lotti.fieldByName(QStringLiteral("importo")).asFloat());
+            if (diverso(impoiva, iva)) {
+                lotti.edit();
+                impoiva.setAsFloat(iva);
+                lotti.post();
+            }
+        }
+        lotti.gotoKey(corrente);
+    }
+    const double totale = progetto.fieldByName(QStringLiteral("TOT_COMP")).asFloat();
+    const double iva = ivaDi(aliquota, totale);
+    if (progetto.editing() || diverso(progetto.fieldByName(QStringLiteral("TOTAIVA")), iva) ||
+        diverso(progetto.fieldByName(QStringLiteral("TOTALE1")), totale + iva)) {
+        progetto.edit();
+        scrivi(progetto, "TOTAIVA", iva);
+        scrivi(progetto, "TOTALE1", totale + iva);
+        progetto.post();
+    }
 }
 
 EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)

@@ -8,7 +8,12 @@
 //   item (articoli):         quan_tot_i, tot_arti_i := sums over all its TOTARTICOLI rows;
 //   class (lotti):           importo := sum of tot_arti_i of its rows with an item code,
 //                            impoiva := ArrotondaCentesimo(rate / 100 x importo), the rate being
-//                            the class's iva in a divided project, progetto.IVA1 otherwise.
+//                            the class's iva in a divided project, progetto.IVA1 otherwise;
+//   project (progetto):      TOT_COMP := sum of importo of every class; TOTAIVA := in a divided
+//                            project the sum of the classes' impoiva, otherwise
+//                            ArrotondaCentesimo(IVA1 / 100 x TOT_COMP), rounded once on the
+//                            total (it may differ by a cent from the classes' sum);
+//                            TOTALE1 := TOT_COMP + TOTAIVA.
 //
 // Sums are read from the database through the connection; every row is written
 // through the dataset given for it (locate, edit, post), so what the datasets
@@ -67,6 +72,20 @@ struct Somme {
 };
 Somme sommeArticolo(db::Connection& connessione, const QString& codice);
 double importoClasse(db::Connection& connessione, const QString& classe);
+
+// The project's totals from its classes as stored, each class code once (its
+// first row), by the rule above.
+struct TotaliComputo {
+    double totale = 0.0; // TOT_COMP
+    double iva = 0.0;    // TOTAIVA
+};
+TotaliComputo totaliComputo(db::Connection& connessione, const RegolaIva& regola);
+
+// An undivided project's rate IVA1 applied: every class's impoiva from its
+// importo, then TOTAIVA and TOTALE1 of the project row from its TOT_COMP. The
+// rows that change are posted (the project row also when it was left in edit);
+// the classes' current row stays. The caller holds the transaction.
+void applicaIvaProgetto(db::Dataset& progetto, db::Dataset& lotti);
 
 // Rewrites the touched rows by the rule above. The datasets are left on the rows
 // written last; a row not found is reported, the others are still written.

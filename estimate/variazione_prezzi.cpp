@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/transaction.h"
 
 #include <sqlite3.h>
 
@@ -212,42 +213,28 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
         d.fieldByName(QStringLiteral("ripcod")).setAsString(testoDi(d, "riparto") + nuovo);
     };
 
-    TransazioneProgetto transazione(connessione);
-    try {
-        articoli.edit();
-        scriviQuattro(articoli);
-        articoli.post();
-        // An item without a code would match the item rows of the additional acts.
-        if (!vecchio.isEmpty()) {
-            for (db::Dataset* d : {&totarti, &misure}) {
-                d->first();
-                while (!d->eof() && !d->isEmpty()) {
-                    if (testoDi(*d, "codice") == vecchio) {
-                        d->edit();
-                        if (d == &totarti)
-                            scriviQuattro(*d);
-                        else
-                            d->fieldByName(QStringLiteral("codice")).setAsString(nuovo);
-                        nuovoRipcod(*d);
-                        d->post();
-                    }
-                    d->next();
+    db::Transaction transazione(connessione, {&articoli, &totarti, &misure});
+    articoli.edit();
+    scriviQuattro(articoli);
+    articoli.post();
+    // An item without a code would match the item rows of the additional acts.
+    if (!vecchio.isEmpty()) {
+        for (db::Dataset* d : {&totarti, &misure}) {
+            d->first();
+            while (!d->eof() && !d->isEmpty()) {
+                if (testoDi(*d, "codice") == vecchio) {
+                    d->edit();
+                    if (d == &totarti)
+                        scriviQuattro(*d);
+                    else
+                        d->fieldByName(QStringLiteral("codice")).setAsString(nuovo);
+                    nuovoRipcod(*d);
+                    d->post();
                 }
+                d->next();
             }
         }
-        transazione.conferma();
-    } catch (...) {
-        transazione.annulla();
-        for (db::Dataset* d : {&articoli, &totarti, &misure})
-            try {
-                if (d->active()) {
-                    if (d->editing())
-                        d->cancel();
-                    d->refresh();
-                }
-            } catch (...) {
-            }
-        throw;
     }
+    transazione.commit();
     return RifiutoSostituzione::Nessuno;
 }

@@ -43,6 +43,9 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return model_->isReadOnly(); }
+    // One column read-only or editable, without a reset: the current cell and the
+    // text being typed stay.
+    void setColumnReadOnly(int column, bool on) { model_->setColumnReadOnly(column, on); }
 
     DBGridModel* gridModel() const { return model_; }
     // The row shown as current (the dataset's cursor), -1 when none.

@@ -73,6 +73,17 @@ void DBGridModel::setReadOnly(bool on)
     updateCurrent(true);
 }
 
+void DBGridModel::setColumnReadOnly(int column, bool on)
+{
+    if (column < 0 || column >= int(shown_.size()))
+        return;
+    if (size_t(column) < columns_.size())
+        columns_[size_t(column)].readOnly = on;
+    shown_[size_t(column)].column.readOnly = on;
+    if (rows_ > 0)
+        emit dataChanged(index(0, column), index(rows_ - 1, column));
+}
+
 int DBGridModel::liveCurrent() const
 {
     db::Dataset* ds = dataset();

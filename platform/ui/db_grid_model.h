@@ -49,6 +49,9 @@ public:
 
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
+    // One column's read-only state, changed in place: rows, current cell and an
+    // open editor stay as they are.
+    void setColumnReadOnly(int column, bool on);
 
     // The row of the dataset's cursor (the new row while inserting), -1 when none.
     int currentRow() const { return current_; }

@@ -23,7 +23,8 @@ using ui::Yes;
 
 namespace {
 
-const QString kDomandaCancella = QStringLiteral("La Classe ha articoli e misure collegate\rche saranno cancellate\rProcedo?");
+const QString kDomandaCancella = QStringLiteral("La Classe ha articoli e misure collegate\rche saranno cancellate\r"
+                                                "La Classe è componente dei Lotti: A, B\rche la perderanno\rProcedo?");
 const QString kDomandaRinomina = QStringLiteral(
     "Codice Classe modificato\rLa Classe ha articoli e misure collegate\rsarà necessario modificare i collegamenti\rProcedo?");
 
@@ -44,12 +45,23 @@ protected:
         }
         p.riga("1", "Y", 5);
         p.misura("1", "Y", 1, "1", 1);
+        // Lot A takes classes 1 and 2, lot B class 1 and the empty class 4.
+        DataFixture::exec(p.db, "INSERT INTO riparti (riparto, codice, descrizione) VALUES "
+                                "('A', 'P1-Lotto-A', 'Lotto A'), ('B', 'P1-Lotto-B', 'Lotto B');"
+                                "INSERT INTO ripclassi (riparto, codice, classe, percentuale) VALUES "
+                                "('A', 'P1-Lotto-A', '1', 1), ('A', 'P1-Lotto-A', '2', 2), "
+                                "('B', 'P1-Lotto-B', '1', 4), ('B', 'P1-Lotto-B', '4', 1)");
         DaiDirProge(p.db);
         pagina = new ClassiPage(&contenitore);
         contenitore.show();
     }
     void vai(const char* num) { ASSERT_TRUE(DataProgetto->Lotti.locate("num", db::Value(QString::fromLatin1(num)))); }
     QString classi() const { return DataFixture::scalar(p.db, "SELECT group_concat(num, ',') FROM (SELECT num FROM lotti ORDER BY num)"); }
+    QString componenti() const
+    {
+        return DataFixture::scalar(p.db, "SELECT group_concat(riparto || ':' || classe, ',') FROM "
+                                         "(SELECT riparto, classe FROM ripclassi ORDER BY riparto, classe)");
+    }
     QString righe(const char* tab) const
     {
         return DataFixture::scalar(p.db, QStringLiteral("SELECT group_concat(riparto || ':' || ripcod, ',') FROM (SELECT riparto, ripcod FROM %1 ORDER BY ripcod, idx)")
@@ -97,30 +109,58 @@ TEST_F(PaginaClassi, DeletingAClassWithRowsAsksThenTakesItsRowsWithIt)
     EXPECT_EQ(classi(), "2,4");
     EXPECT_EQ(righe("TOTARTICOLI"), "2:2X");
     EXPECT_EQ(righe("misure"), "2:2X,2:2X");
+    // The lots no longer take it; their other classes stay.
+    EXPECT_EQ(componenti(), "A:2,B:4");
     EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete");
     EXPECT_FALSE(DataLotti->ZProge.connected());
     EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
     EXPECT_EQ(DataProgetto->Lotti.recordCount(), 2);
 }
 
-TEST_F(PaginaClassi, AClassWithoutRowsGoesWithoutAQuestion)
+TEST_F(PaginaClassi, AClassWithoutRowsGoesWithoutAQuestionUnlessALotTakesIt)
 {
+    DataFixture::exec(p.db, "INSERT INTO lotti (num, descri, iva, importo, impoiva) VALUES ('5', 'Libera', 10, 0, 0)");
+    DaiDirProge(p.db);
+    vai("5");
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "1,2,4");
+
+    const QString domanda = QStringLiteral("La Classe è componente dei Lotti: B\rche la perderanno\rProcedo?");
     vai("4");
+    dialogs->expectConfirmation(domanda, No);
+    pagina->DBNavigator4->click(ui::nbDelete);
+    EXPECT_EQ(classi(), "1,2,4");
+    EXPECT_EQ(componenti(), "A:1,A:2,B:1,B:4");
+    vai("4");
+    dialogs->expectConfirmation(domanda, Yes);
     pagina->DBNavigator4->click(ui::nbDelete);
     EXPECT_EQ(classi(), "1,2");
+    EXPECT_EQ(componenti(), "A:1,A:2,B:1");
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
 }
 
 TEST_F(PaginaClassi, AFailedCascadeLeavesEverythingAsItWas)
 {
-    DataFixture::exec(p.db, "CREATE TRIGGER blocco BEFORE DELETE ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
-    vai("1");
-    dialogs->expectConfirmation(kDomandaCancella, Yes);
-    dialogs->expectMessageContaining(ui::MessageKind::Error, "bloccato", ui::Ok);
-    pagina->DBNavigator4->click(ui::nbDelete);
-    EXPECT_EQ(classi(), "1,2,4");
-    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT COUNT(*) FROM misure"), "5");
-    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The class row, then the lots' components, refuse to go.
+    for (const char* tabella : {"lotti", "ripclassi"}) {
+        SCOPED_TRACE(tabella);
+        DataFixture::exec(p.db, QStringLiteral("CREATE TRIGGER blocco BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                               "'bloccato'); END").arg(QLatin1String(tabella)));
+        DaiDirProge(p.db);
+        vai("1");
+        dialogs->expectConfirmation(kDomandaCancella, Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "bloccato", ui::Ok);
+        pagina->DBNavigator4->click(ui::nbDelete);
+        EXPECT_EQ(classi(), "1,2,4");
+        EXPECT_EQ(DataFixture::scalar(p.db, "SELECT COUNT(*) FROM misure"), "5");
+        EXPECT_EQ(componenti(), "A:1,A:2,B:1,B:4");
+        EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // The tables show what is stored.
+        EXPECT_EQ(DataProgetto->Lotti.recordCount(), 3);
+        EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "1");
+        DataFixture::exec(p.db, "DROP TRIGGER blocco");
+    }
 }
 
 TEST_F(PaginaClassi, RenamingFromOneToThreeCarriesTheCodeIntoItsRows)
@@ -134,9 +174,32 @@ TEST_F(PaginaClassi, RenamingFromOneToThreeCarriesTheCodeIntoItsRows)
     EXPECT_EQ(classi(), "2,3,4");
     EXPECT_EQ(righe("TOTARTICOLI"), "2:2X,3:3X,3:3Y");
     EXPECT_EQ(righe("misure"), "2:2X,2:2X,3:3X,3:3X,3:3Y");
+    // The lots follow the class; their shares stay.
+    EXPECT_EQ(componenti(), "A:2,A:3,B:3,B:4");
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT percentuale FROM ripclassi WHERE riparto = 'B' AND classe = '3'"), 4);
     EXPECT_FALSE(pagina->Panel429->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+}
+
+TEST_F(PaginaClassi, AFailedRenameLeavesRowsAndLotsOnTheOldCode)
+{
+    DataFixture::exec(p.db, "CREATE TRIGGER blocco BEFORE UPDATE OF classe ON ripclassi BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+    vai("1");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    DataProgetto->Lotti.fieldByName("num").setAsString("3");
+    dialogs->expectConfirmation(kDomandaRinomina, Yes);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "bloccato", ui::Ok);
+    pagina->DBNavigator4->click(ui::nbPost);
+    EXPECT_EQ(classi(), "1,2,4");
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+    EXPECT_EQ(componenti(), "A:1,A:2,B:1,B:4");
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+    EXPECT_FALSE(DataProgetto->Lotti.editing());
+    ASSERT_TRUE(DataProgetto->Totarti.active());
+    EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "1");
+    EXPECT_EQ(DataProgetto->Totarti.fieldByName("riparto").asString(), "1");
+    EXPECT_FALSE(pagina->Panel429->isVisible());
 }
 
 TEST_F(PaginaClassi, AnEditBegunByTypingRenamesTheRowsOfItsOwnOldCode)

@@ -19,7 +19,9 @@
 #include "platform/ui/db_text.h"
 #include "platform/ui/speed_button.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -35,14 +37,18 @@ TEST(QuotaComponente, AQuarterAndItsVatRoundedUpToTheCent)
     EXPECT_EQ(codiceLotto("P23", "B"), "P23-Lotto-B");
 }
 
-TEST(QuotaComponente, OnlyAPositiveNumberDivides)
+TEST(QuotaComponente, OnlyADivisorOfAtLeastOneDivides)
 {
-    EXPECT_FALSE(quotaValida(db::Value()));
-    EXPECT_FALSE(quotaValida(db::Value(0.0)));
-    EXPECT_FALSE(quotaValida(db::Value(-2.0)));
-    EXPECT_FALSE(quotaValida(db::Value("abc")));
+    // Below 1 a lot would be worth more than its whole class.
+    for (const db::Value& v : {db::Value(), db::Value(0.0), db::Value(-2.0), db::Value("abc"), db::Value(0.5),
+                               db::Value(0.999)})
+        EXPECT_FALSE(quotaValida(v)) << v.toText().toStdString();
+    EXPECT_DOUBLE_EQ(*quotaValida(db::Value(1.0)), 1.0);
     EXPECT_DOUBLE_EQ(*quotaValida(db::Value(2.5)), 2.5);
 }
+
+const QString kQuotaNonValida = QStringLiteral("Quota parte non valida: il divisore deve essere un numero uguale o "
+                                               "maggiore di 1\r\n(1 = tutta la Classe, 2 = metà della Classe)");
 
 class PaginaLotti : public ::testing::Test {
 protected:
@@ -139,8 +145,8 @@ TEST_F(PaginaLotti, ANewComponentTakesTheClassAndAQuarterRoundsItsVatUp)
     EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "02");
 
     // A share that cannot divide is refused and the previous one stays.
-    for (double cattiva : {0.0, -3.0}) {
-        dialogs->expectInfo("Quota parte non valida: inserisci un numero maggiore di zero");
+    for (double cattiva : {0.0, -3.0, 0.5}) {
+        dialogs->expectInfo(kQuotaNonValida);
         comp().fieldByName("percentuale").setAsFloat(cattiva);
         EXPECT_DOUBLE_EQ(valore("percentuale"), 4);
         EXPECT_DOUBLE_EQ(valore("importo"), 25.025);
@@ -255,7 +261,8 @@ TEST_F(PaginaLotti, TheButtonRefusesACodeThatIsNoFolderAndReportsAnError)
 {
     DataFixture::exec(p.db, "UPDATE riparti SET codice = '../fuori'");
     DaiDirProge(p.db);
-    dialogs->expectInfo("Codice non valido");
+    dialogs->expectInfo("Codice non valido: «../fuori»\r\n"
+                        "Il Codice Progetto del Lotto dà il nome alla cartella del nuovo progetto");
     pagina->SpeedButton46->click();
 
     DataFixture::exec(p.db, "UPDATE riparti SET codice = 'P23-Lotto-A'");
@@ -269,6 +276,91 @@ TEST_F(PaginaLotti, TheButtonRefusesACodeThatIsNoFolderAndReportsAnError)
     EXPECT_EQ(db::Connection::canonicalFile(DataProgetto->ZConproge.database()), db::Connection::canonicalFile(p.db));
     EXPECT_FALSE(DataLotti->ZProge.connected());
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
+}
+
+// ---- typed through the grids, as a user does
+
+class PaginaLottiDigitata : public PaginaLotti {
+protected:
+    void SetUp() override
+    {
+        PaginaLotti::SetUp();
+        contenitore.resize(1200, 700);
+        contenitore.show();
+        QApplication::setActiveWindow(&contenitore);
+        QApplication::processEvents();
+    }
+    // Each key to the widget that has the focus then, as the keyboard sends it.
+    static void digita(const QString& testo)
+    {
+        for (QChar c : testo)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    // Enter commits a grid cell through the event loop, as it does for the user.
+    static void tasto(Qt::Key k)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+    // A double click opens the cell's editor at once (a single one, after a pause).
+    static void doppioClic(ui::DBGrid* g, int riga, int colonna)
+    {
+        const QRect r = g->visualRect(g->model()->index(riga, colonna));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+TEST_F(PaginaLottiDigitata, ANewLotKeepsWhatIsTypedWhenItsColumnsOpen)
+{
+    // Tab from the identifier to the description, and a click on it: both keep the cell and the text.
+    const struct {
+        const char* id;
+        bool conClic;
+    } casi[] = {{"b", false}, {"c", true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.id);
+        pagina->DBNavigator8->click(ui::nbInsert);
+        ui::DBGrid* g = pagina->DBGrid11;
+        g->setFocus(Qt::OtherFocusReason);
+        const int nuova = g->currentRow();
+        ASSERT_GE(nuova, 0);
+        g->setCurrentIndex(g->model()->index(nuova, 0));
+        digita(QString::fromLatin1(c.id));
+        if (c.conClic) {
+            doppioClic(g, nuova, 2);
+        } else {
+            tasto(Qt::Key_Tab);
+            tasto(Qt::Key_Tab);
+        }
+        EXPECT_EQ(g->currentIndex().column(), 2);
+        digita("Opere di scavo e fondazioni");
+        tasto(Qt::Key_Return);
+        pagina->DBNavigator8->click(ui::nbPost);
+        const QString id = QString::fromLatin1(c.id).toUpper();
+        EXPECT_EQ(righe(p.db, "SELECT riparto, codice, descrizione FROM riparti WHERE riparto = " + q(id)),
+                  QStringList{id + "|P23-Lotto-" + id + "|Opere di scavo e fondazioni"});
+    }
+    EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 3);
+}
+
+TEST_F(PaginaLottiDigitata, AShareBelowOneTypedInTheGridIsRefused)
+{
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    pagina->DBNavigator25->click(ui::nbPost);
+    ui::DBGrid* g = pagina->DBGrid35;
+    g->setFocus(Qt::OtherFocusReason);
+    doppioClic(g, 0, 3);
+    dialogs->expectInfo(kQuotaNonValida);
+    digita("0,5");
+    tasto(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(valore("percentuale"), 1);
+    EXPECT_DOUBLE_EQ(valore("importo"), 100.10);
+    doppioClic(g, 0, 3);
+    digita("4");
+    tasto(Qt::Key_Return);
+    pagina->DBNavigator25->click(ui::nbPost);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT importo FROM ripclassi"), 25.025);
 }
 
 } // namespace

@@ -43,6 +43,10 @@ protected:
         misura("01", "A.1", 1, "2 x 5", 10);
         misura("02", "A.1", 1, "3 x 4", 12);
         misura("02", "A.1", 2, "1,5 x ( 2 + 1 )", 4.5);
+        // A sum, a difference, and a deduction: the scaled text must still give each quantity.
+        misura("02", "A.1", 3, "2 + 3", 5);
+        misura("02", "A.1", 4, "10 - 4 ÷ 2", 8);
+        misura("02", "A.1", 5, "[1,20 + 0,80] x 2 - 1", -3, "Deduzione vano porta");
         misura("03", "B.2", 1, "10", 10);
         misura("04", "C.3", 1, "7", 7);
         // The rows hold their quantities, as a project measured through the program does.
@@ -59,13 +63,15 @@ protected:
         lotto.componenti = {{"01", 1}, {"02", 2}, {"03", 2.5}};
     }
 
-    void misura(const QString& classe, const QString& codice, int n, const QString& espre1, double prodotto)
+    void misura(const QString& classe, const QString& codice, int n, const QString& espre1, double prodotto,
+                const QString& descrizione = QStringLiteral("Misura"))
     {
         DataFixture::exec(p.db, QStringLiteral("INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, "
-                                               "prodotto, descrizio) VALUES (%1, %2, %3, %4, %5, %6, %7, 'Misura')")
+                                               "prodotto, descrizio) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
                                     .arg(q(classe + codice), q(codice), q(classe))
                                     .arg(n)
-                                    .arg(q(formaDigitata(espre1)), q(formaCalcolabile(espre1)), num(prodotto)));
+                                    .arg(q(formaDigitata(espre1)), q(formaCalcolabile(espre1)), num(prodotto),
+                                         q(descrizione)));
     }
 
     void attivoConnesso() const
@@ -110,7 +116,10 @@ TEST_F(ProgettoDaLotto, KeepsTheLotsClassesAndScalesTheSharedOnes)
     EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT espre1 FROM misure WHERE riparto = '01'").trimmed(), "2 x 5");
     // 3 x 4 with quantity 12 at divisor 2.
     EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT espre1 FROM misure WHERE riparto = '02' AND n_mis = 1"),
-              QString::fromUtf8("3 x 4 x (1,00 ÷ 2)"));
+              QString::fromUtf8("[3 x 4] x (1,00 ÷ 2)"));
+    EXPECT_EQ(DataFixture::scalar(nuovo, "SELECT espre1 FROM misure WHERE riparto = '02' AND n_mis = 3"),
+              QString::fromUtf8("[2 + 3] x (1,00 ÷ 2)"));
+    EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 3"), 2.5);
     EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 1"), 6);
     EXPECT_TRUE(DataFixture::scalar(nuovo, "SELECT descrizio FROM misure WHERE riparto = '02' AND n_mis = 1")
                     .endsWith(" quota parte per 1/2"));
@@ -118,26 +127,28 @@ TEST_F(ProgettoDaLotto, KeepsTheLotsClassesAndScalesTheSharedOnes)
     EXPECT_TRUE(DataFixture::scalar(nuovo, "SELECT descrizio FROM misure WHERE riparto = '03'")
                     .endsWith(" quota parte per 1/2,5"));
 
-    // Every measurement: both forms evaluate to its quantity.
+    // Every measurement: both forms evaluate to its quantity, negated for a deduction.
     sqlite3* h = nullptr;
     sqlite3_open_v2(nuovo.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT espre1, misura, prodotto FROM misure", -1, &st, nullptr);
+    sqlite3_prepare_v2(h, "SELECT espre1, misura, prodotto, descrizio FROM misure", -1, &st, nullptr);
     int viste = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString espre1 = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         const QString misura = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QString descrizione = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        const double segno = descrizione.startsWith("Deduzione") ? -1.0 : 1.0;
         SCOPED_TRACE(espre1.toStdString());
-        EXPECT_NEAR(valutaEspressione(misura), sqlite3_column_double(st, 2), 1e-9);
-        EXPECT_NEAR(valutaEspressione(formaCalcolabile(espre1)), sqlite3_column_double(st, 2), 1e-9);
+        EXPECT_NEAR(segno * valutaEspressione(misura), sqlite3_column_double(st, 2), 1e-9);
+        EXPECT_NEAR(segno * valutaEspressione(formaCalcolabile(espre1)), sqlite3_column_double(st, 2), 1e-9);
         ++viste;
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
-    EXPECT_EQ(viste, 4);
+    EXPECT_EQ(viste, 7);
 
     // An item in a whole class and a shared one: q1 + q2 / n.
-    EXPECT_NEAR(n.articoloQuantita("A.1"), 10 + (12 + 4.5) / 2, 1e-9);
+    EXPECT_NEAR(n.articoloQuantita("A.1"), 10 + (12 + 4.5 + 5 + 8 - 3) / 2, 1e-9);
     EXPECT_NEAR(n.articoloQuantita("B.2"), 10 / 2.5, 1e-9);
     n.verificaTotali();
     EXPECT_NEAR(reale(nuovo, "SELECT TOT_COMP FROM progetto"),
@@ -151,13 +162,48 @@ TEST_F(ProgettoDaLotto, KeepsTheLotsClassesAndScalesTheSharedOnes)
     attivoConnesso();
 }
 
+// The technical expenses of a lot's project: a share of its own total when given
+// as a percentage, the typed amount otherwise; the summary follows from them.
+TEST_F(ProgettoDaLotto, TheTechnicalExpensesFollowTheLotsOwnTotal)
+{
+    const struct {
+        double percentuale, importo, attese;
+    } casi[] = {{10, 999, -1}, {0, 50, 50}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.percentuale);
+        DataFixture::exec(p.db, QStringLiteral("UPDATE progetto SET SPESE_TPER = %1, SPESE_TEC = %2, CNAP_P = 4, "
+                                               "IVA_TEC = 22, CNAP_IMP = 7, IVA_T_IMPO = 7, LIB_IMP = 100, "
+                                               "IMP_SOMMA1 = 30, TOT_PROG = 2000")
+                                    .arg(num(c.percentuale), num(c.importo)));
+        DaiDirProge(p.db);
+        ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+        const QString nuovo = fileProgettoDaLotto(lotto.codice);
+        auto v = [&](const char* campo) { return reale(nuovo, QStringLiteral("SELECT %1 FROM progetto").arg(QLatin1String(campo))); };
+        if (c.attese < 0) {
+            const double spese = c.percentuale / 100 * v("TOT_COMP");
+            EXPECT_NEAR(v("SPESE_TEC"), spese, 1e-9);
+            EXPECT_NEAR(v("CNAP_IMP"), spese * 0.04, 1e-9);
+            EXPECT_NEAR(v("IVA_T_IMPO"), 0.22 * ArrotondaCentesimo(spese + spese * 0.04), 1e-9);
+        } else {
+            // A typed amount is the whole project's, with its contribution and tax as stored.
+            EXPECT_DOUBLE_EQ(v("SPESE_TEC"), c.attese);
+            EXPECT_DOUBLE_EQ(v("CNAP_IMP"), 7);
+            EXPECT_DOUBLE_EQ(v("IVA_T_IMPO"), 7);
+        }
+        const double totale2 = v("TOTALE1") + v("SPESE_TEC") + v("CNAP_IMP") + v("IVA_T_IMPO") + 100 + 30;
+        EXPECT_NEAR(v("TOTALE2"), totale2, 1e-6);
+        EXPECT_NEAR(v("IMPREVISTI"), 2000 - totale2, 1e-6);
+        attivoConnesso();
+    }
+}
+
 TEST_F(ProgettoDaLotto, ASecondBuildReplacesTheFirst)
 {
     ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
     const QString nuovo = fileProgettoDaLotto(lotto.codice);
     DataFixture::exec(nuovo, "DELETE FROM misure");
     ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
-    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure"), 4);
+    EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure"), 7);
     EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT prodotto FROM misure WHERE riparto = '02' AND n_mis = 1"), 6);
     EXPECT_EQ(intero(sistema, "SELECT COUNT(*) FROM progetti WHERE cod = 'P23-Lotto-B'"), 1);
     attivoConnesso();

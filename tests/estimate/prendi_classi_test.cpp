@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -235,12 +236,43 @@ TEST_F(PaginaPrendiClassi, TheReferenceIsNamedOnlyWhenOpened)
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM TOTARTICOLI"), 2);
 }
 
-TEST_F(PaginaPrendiClassi, QuestionsAnsweredNoChangeNothing)
+TEST_F(PaginaPrendiClassi, TheClassCurrentOnOpeningIsTheOneChosen)
 {
     attivaRiferimento();
+    EXPECT_EQ(DataLotti->Lotti.fieldByName("num").asString(), "01");
+    EXPECT_EQ(pagina->Label301->text(), "01");
+    ASSERT_TRUE(DataLotti->Lotti.locate("num", db::Value("02")));
+    EXPECT_EQ(pagina->Label301->text(), "02");
+}
+
+TEST_F(PaginaPrendiClassi, ARecomputationThatClosesTheReferenceClearsItsCaptions)
+{
+    attivaRiferimento();
+    pagina->DBGrid37CellClick();
+    ASSERT_EQ(pagina->Label308->text(), "01");
+    ASSERT_TRUE(RicalcolaTutto(DataProgetto->Progetto, p.db, true, {}));
+    EXPECT_FALSE(ProgettoRiferimentoAperto(ref.db));
+    EXPECT_EQ(pagina->Label301->text(), "");
+    EXPECT_EQ(pagina->Label303->text(), "");
+    EXPECT_EQ(pagina->Label308->text(), "");
+    // Opened again, it is named again.
+    attivaRiferimento();
+    EXPECT_EQ(pagina->Label301->text(), "01");
+}
+
+TEST_F(PaginaPrendiClassi, TheNewCodeIsTypedInCapitals)
+{
+    pagina->Edit12->setFocus();
+    QTest::keyClicks(pagina->Edit12, "e");
+    EXPECT_EQ(pagina->Edit12->text(), "E");
+}
+
+TEST_F(PaginaPrendiClassi, QuestionsAnsweredNoChangeNothing)
+{
     dialogs->expectConfirmation("Confermi l'importazione della classe ", Yes);
     dialogs->expectPlain("Dati su Classe o progetto incompleti");
     pagina->SpeedButton82->click();
+    attivaRiferimento();
 
     ASSERT_TRUE(DataLotti->Lotti.locate("num", db::Value("01")));
     pagina->DBGrid37CellClick();

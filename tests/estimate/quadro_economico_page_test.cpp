@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -127,6 +128,7 @@ TEST_F(PaginaQuadro, TheVatOfTwoClassesStaysAfterTabbingThroughTheRateBox)
 {
     ricalcolaTutto();
     EXPECT_DOUBLE_EQ(v("TOTAIVA"), 4.42);
+    EXPECT_TRUE(pagina->DBEdit62->isReadOnly());
     attraversa(pagina->DBEdit62);
     EXPECT_FALSE(DataProgetto->Progetto.editing());
     DataProgetto->Progetto.edit();
@@ -134,6 +136,87 @@ TEST_F(PaginaQuadro, TheVatOfTwoClassesStaysAfterTabbingThroughTheRateBox)
     EXPECT_DOUBLE_EQ(v("TOTAIVA"), 4.42);
     EXPECT_DOUBLE_EQ(DataProgetto->Progetto.fieldByName("TOTAIVA").asFloat(), 4.42);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The rate box typed into as a user does: click, keys, Tab.
+class PaginaQuadroIndivisa : public PaginaQuadro {
+protected:
+    void SetUp() override
+    {
+        PaginaQuadro::SetUp();
+        // Undivided, two classes measured: 225.00 and 150.00, and no rate yet.
+        DataFixture::exec(p.db, "UPDATE progetto SET DIV_RIPART = 'N', IVA1 = NULL, TOT_COMP = 375, TOTAIVA = 0, "
+                                "TOTALE1 = 375; UPDATE lotti SET importo = 225, impoiva = 0 WHERE num = '1';"
+                                "UPDATE lotti SET importo = 150, impoiva = 0 WHERE num = '2'");
+        DaiDirProge(p.db);
+    }
+    void digitaAliquota(const QString& testo)
+    {
+        ui::DBEdit* box = pagina->DBEdit62;
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, testo);
+    }
+    void esci() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+};
+
+TEST_F(PaginaQuadroIndivisa, TheRateTypedGivesEveryClassItsVatAndTheProjectTheVatOfItsTotal)
+{
+    EXPECT_FALSE(pagina->DBEdit62->isReadOnly());
+    digitaAliquota("10");
+    esci();
+    EXPECT_NE(QApplication::focusWidget(), pagina->DBEdit62);
+    EXPECT_EQ(intero(p.db, "SELECT IVA1 FROM progetto"), 10);
+    EXPECT_DOUBLE_EQ(p.classeIva("1"), 22.50);
+    EXPECT_DOUBLE_EQ(p.classeIva("2"), 15.00);
+    EXPECT_DOUBLE_EQ(v("TOTAIVA"), 37.50);
+    EXPECT_DOUBLE_EQ(v("TOTALE1"), 412.50);
+    EXPECT_FALSE(DataProgetto->Progetto.editing());
+    EXPECT_EQ(pagina->DBEditTOTAIVA->text(), "37,50");
+    EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+
+    // One class: what it has always given. 100.00 at 22 %.
+    DataFixture::exec(p.db, "DELETE FROM lotti WHERE num = '2'; UPDATE lotti SET importo = 100; "
+                            "UPDATE progetto SET TOT_COMP = 100");
+    DaiDirProge(p.db);
+    digitaAliquota("22");
+    esci();
+    EXPECT_DOUBLE_EQ(p.classeIva("1"), 22.00);
+    EXPECT_DOUBLE_EQ(v("TOTAIVA"), 22.00);
+    EXPECT_DOUBLE_EQ(v("TOTALE1"), 122.00);
+}
+
+TEST_F(PaginaQuadroIndivisa, ARateThatIsNoWholeNumberIsRefusedWithAMessage)
+{
+    // A decimal comma is refused as it is typed; the digits around it stay.
+    dialogs->expectWarning("Aliquota I.V.A. non valida: inserisci un numero intero da 0 a 100 (per esempio 22)");
+    digitaAliquota("1,5");
+    EXPECT_EQ(pagina->DBEdit62->text(), "15");
+    // Beyond a hundred: refused on leaving, the stored rate stays and the focus too.
+    pagina->DBEdit62->selectAll();
+    QTest::keyClick(pagina->DBEdit62, Qt::Key_Backspace);
+    QTest::keyClicks(pagina->DBEdit62, "220");
+    dialogs->expectWarning("Aliquota I.V.A. non valida: inserisci un numero intero da 0 a 100 (per esempio 22)");
+    esci();
+    EXPECT_EQ(QApplication::focusWidget(), pagina->DBEdit62);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT IVA1 FROM progetto"), "<null>");
+    EXPECT_DOUBLE_EQ(p.classeIva("1"), 0);
+    EXPECT_DOUBLE_EQ(v("TOTAIVA"), 0);
+    EXPECT_TRUE(DataProgetto->Progetto.fieldByName("IVA1").isNull());
+}
+
+TEST_F(PaginaQuadroIndivisa, ADividedProjectKeepsTheBoxReadOnly)
+{
+    DataFixture::exec(p.db, "UPDATE progetto SET DIV_RIPART = 'S', IVA1 = 22, TOTAIVA = 4.42");
+    DaiDirProge(p.db);
+    EXPECT_TRUE(pagina->DBEdit62->isReadOnly());
+    digitaAliquota("10");
+    esci();
+    EXPECT_EQ(intero(p.db, "SELECT IVA1 FROM progetto"), 22);
+    EXPECT_DOUBLE_EQ(v("TOTAIVA"), 4.42);
+    EXPECT_DOUBLE_EQ(p.classeIva("1"), 0);
+    EXPECT_FALSE(DataProgetto->Progetto.editing());
 }
 
 TEST_F(PaginaQuadro, TheTaxOfTheExpensesIsStoredUnrounded)

@@ -14,6 +14,7 @@
 #include "estimate/ricalcolo_tutto.h"
 #include "estimate/totali.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 
 #include <random>
 #include <set>
@@ -60,16 +61,17 @@ struct Attesi {
         Attesi a;
         const bool div = divisa;
         const int iva1 = intero(db, "SELECT IVA1 FROM progetto");
-        QStringList ricalcolate; // class codes whose rows are recomputed
+        QStringList ricalcolate; // class codes, each once, whose rows are recomputed: all of them
         std::map<QString, int> aliquote;
         leggi(db, "SELECT num, iva FROM lotti ORDER BY num", [&](sqlite3_stmt* st) {
-            if (div || ricalcolate.isEmpty())
+            if (!ricalcolate.contains(col(st, 0)))
                 ricalcolate << col(st, 0);
             aliquote[col(st, 0)] = sqlite3_column_int(st, 1);
         });
         std::map<QString, double> misure;
         leggi(db, "SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod",
               [&](sqlite3_stmt* st) { misure[col(st, 0)] = sqlite3_column_double(st, 1); });
+        std::set<QString> inClasse; // items with a row in a class
         leggi(db, "SELECT idx, ripcod, codice, riparto, prezzo_app, quan_tot_i, tot_arti_i FROM TOTARTICOLI",
               [&](sqlite3_stmt* st) {
                   double q = sqlite3_column_double(st, 5), t = sqlite3_column_double(st, 6);
@@ -77,6 +79,7 @@ struct Attesi {
                   if (!codice.isEmpty() && ricalcolate.contains(classe)) {
                       q = misure.count(col(st, 1)) ? misure[col(st, 1)] : 0.0;
                       t = q * sqlite3_column_double(st, 4);
+                      inClasse.insert(codice);
                   }
                   a.righe[sqlite3_column_int64(st, 0)] = {q, t};
                   a.articoli[codice].first += q;
@@ -87,10 +90,10 @@ struct Attesi {
         if (div)
             leggi(db, "SELECT codice FROM articoli", [&](sqlite3_stmt* st) { a.articoli[col(st, 0)]; });
         else {
-            // Undivided: only the items met in the first class.
+            // Undivided: only the items met in its classes.
             std::map<QString, std::pair<double, double>> soli;
-            leggi(db, "SELECT DISTINCT codice FROM TOTARTICOLI WHERE codice <> '' AND riparto = " +
-                          q(ricalcolate.value(0)), [&](sqlite3_stmt* st) { soli[col(st, 0)] = a.articoli[col(st, 0)]; });
+            for (const QString& c : inClasse)
+                soli[c] = a.articoli[c];
             a.articoli = soli;
         }
         for (const QString& c : ricalcolate) {
@@ -99,6 +102,7 @@ struct Attesi {
             a.totComp += cl.first;
             a.totaIva += div ? cl.second : 0.0;
         }
+        // Undivided: the project rate on the total, rounded once.
         if (!div)
             a.totaIva = centesimoSu(iva1 / 100.0 * a.totComp);
         return a;
@@ -245,13 +249,14 @@ TEST_F(Ricalcolo, EveryTotalOfADividedProjectEqualsTheSqlAggregationAndTheSummar
     EXPECT_NEAR(DataProgetto->Progetto.fieldByName("TOT_COMP").asFloat(), a.totComp, 1e-6);
 }
 
-TEST_F(Ricalcolo, AnUndividedProjectRecomputesItsFirstClassWithTheProjectRate)
+TEST_F(Ricalcolo, AnUndividedProjectCountsEveryClassAtTheProjectRate)
 {
     p.intestazione(false, 22);
     p.classe("A", "Unica", 4);
     p.classe("B", "Altra", 10);
     p.articolo("X", 10.01);
     p.articolo("Y", 3.3);
+    p.articolo("W", 1); // in no class
     p.riga("A", "X", 10.01);
     p.riga("A", "Y", 3.3);
     p.riga("B", "Y", 3.3);
@@ -267,12 +272,62 @@ TEST_F(Ricalcolo, AnUndividedProjectRecomputesItsFirstClassWithTheProjectRate)
     ASSERT_TRUE(tutto());
     a.verifica(p.db, false);
     verificaQuadro(p.db);
-    EXPECT_DOUBLE_EQ(p.classeImporto("B"), 7); // not the first class: kept
     EXPECT_DOUBLE_EQ(p.classeImporto("A"), 1.5 * 10.01);
-    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), p.classeImporto("A"));
+    EXPECT_DOUBLE_EQ(p.classeImporto("B"), 4 * 3.3);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), 1.5 * 10.01 + 4 * 3.3);
+    // The project rate, not the classes' own.
     EXPECT_DOUBLE_EQ(p.classeIva("A"), ArrotondaCentesimo(0.22 * 1.5 * 10.01));
-    // Y is met in the first class: its total adds its row of B as well.
-    EXPECT_DOUBLE_EQ(p.articoloQuantita("Y"), 9);
+    EXPECT_DOUBLE_EQ(p.classeIva("B"), ArrotondaCentesimo(0.22 * 4 * 3.3));
+    EXPECT_DOUBLE_EQ(p.articoloQuantita("Y"), 4);
+    EXPECT_DOUBLE_EQ(p.articoloQuantita("W"), 8); // met in no class: left alone
+}
+
+// Undivided: every class counts, each class's VAT at IVA1, and the project's VAT
+// IVA1 on the total even where it differs by a cent from the classes' sum. The
+// recomputation and the price propagation agree on it.
+TEST_F(Ricalcolo, TheVatOfAnUndividedProjectIsItsRateOnTheTotal)
+{
+    const struct Caso {
+        const char* nome;
+        int iva1;
+        std::vector<std::pair<const char*, double>> classi; // code, amount
+        std::vector<double> ivaClassi;
+        double totale, iva;
+    } casi[] = {
+        {"una classe", 22, {{"A", 100.00}}, {22.00}, 100.00, 22.00},
+        {"due classi", 10, {{"A", 225.00}, {"E", 150.00}}, {22.50, 15.00}, 375.00, 37.50},
+        {"un centesimo", 10, {{"A", 0.05}, {"B", 0.05}}, {0.01, 0.01}, 0.10, 0.01},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DataFixture::exec(p.db, "DELETE FROM progetto; DELETE FROM lotti; DELETE FROM TOTARTICOLI; DELETE FROM misure;"
+                                "DELETE FROM articoli;");
+        p.intestazione(false, c.iva1);
+        int i = 0;
+        for (const auto& [num, importo] : c.classi) {
+            const QString codice = QStringLiteral("%1.%2.SCAVO.SEZIONE").arg(QLatin1String(num)).arg(++i);
+            p.classe(num, QStringLiteral("Classe %1").arg(QLatin1String(num)), 4);
+            p.articolo(codice, importo / 2);
+            p.riga(num, codice, importo / 2);
+            p.misura(num, codice, 1, "1 + 1", 2);
+        }
+        apri();
+        ASSERT_TRUE(tutto());
+        auto verifica = [&] {
+            for (size_t k = 0; k < c.classi.size(); ++k) {
+                EXPECT_DOUBLE_EQ(p.classeImporto(c.classi[k].first), c.classi[k].second);
+                EXPECT_DOUBLE_EQ(p.classeIva(c.classi[k].first), c.ivaClassi[k]);
+            }
+            EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), c.totale);
+            EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOTAIVA FROM progetto"), c.iva);
+            EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOTALE1 FROM progetto"), c.totale + c.iva);
+        };
+        verifica();
+        DataFixture::exec(p.db, "UPDATE progetto SET TOTAIVA = 0, TOTALE1 = 0; UPDATE lotti SET impoiva = 0");
+        apri();
+        RicalcolaTotaliProgetto(p.db);
+        verifica();
+    }
 }
 
 TEST_F(Ricalcolo, OnlyExactlySSelectsTheDividedRecomputation)
@@ -290,8 +345,8 @@ TEST_F(Ricalcolo, OnlyExactlySSelectsTheDividedRecomputation)
         apri();
         ASSERT_TRUE(tutto());
         const bool divisa = QLatin1String(v) == QLatin1String("S");
-        EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), divisa ? 200 : 100);
-        EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOTAIVA FROM progetto"), divisa ? 44 : 10);
+        EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), 200);
+        EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOTAIVA FROM progetto"), divisa ? 44 : 20);
     }
 }
 
@@ -488,7 +543,7 @@ TEST_F(Ricalcolo, ARecomputationJoinsTheCallersTransaction)
     p.misura("1", "X", 1, "3", 3);
     apri();
     {
-        TransazioneProgetto t(DataProgetto->ZConproge);
+        db::Transaction t(DataProgetto->ZConproge);
         ASSERT_TRUE(RicalcolaLotti(p.db));
         EXPECT_TRUE(DataProgetto->ZConproge.inTransaction());
         EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("quan_tot_i").asFloat(), 3);

@@ -383,6 +383,25 @@ TEST_F(Grid, AReadOnlyGridEditsNothing)
     EXPECT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
 }
 
+TEST_F(Grid, AColumnTurnedReadOnlyKeepsTheCurrentCellAndTheOpenEditor)
+{
+    auto* m = grid.gridModel();
+    const QModelIndex cella = m->index(1, 0);
+    grid.setCurrentIndex(cella);
+    grid.edit(cella);
+    ASSERT_TRUE(grid.isPersistentEditorOpen(cella));
+    const int prima = resets;
+    grid.setColumnReadOnly(2, true);
+    EXPECT_FALSE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->columns()[2].readOnly);
+    EXPECT_EQ(resets, prima);
+    EXPECT_EQ(grid.currentIndex(), cella);
+    EXPECT_TRUE(grid.isPersistentEditorOpen(cella));
+    grid.setColumnReadOnly(2, false);
+    EXPECT_TRUE(m->flags(m->index(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_EQ(resets, prima);
+}
+
 TEST_F(Grid, ColumnWidthsSurviveAReset)
 {
     grid.setColumnWidth(1, 123);
