@@ -284,6 +284,28 @@ TEST_F(StampaProgetto, ThePricedBillEndsWithItsTotalAndTheProjectTotalInWords)
     }
 }
 
+TEST_F(StampaProgetto, AnItemWithoutMeasurementsKeepsItsClosingLineAndItsAmount)
+{
+    // A converted archive can hold an item with its quantity but no measurement lines.
+    const Voce& senza = *inOrdine().front();
+    DataFixture::exec(progetto, QStringLiteral("DELETE FROM misure WHERE ripcod = %1;").arg(q(ripcod(senza))));
+    RiapriTabelleProgetto();
+    const QString importo = QLocale(QLocale::Italian).toString(
+        sql(QStringLiteral("SELECT tot_arti_i FROM TOTARTICOLI WHERE ripcod = %1").arg(q(ripcod(senza)))), 'f', 2);
+    for (const int variante : {0, 4}) {
+        SCOPED_TRACE(variante);
+        QString titolo;
+        QStringList testi;
+        expectPreview(titolo, testi);
+        stampa(3, variante, 0);
+        ASSERT_TRUE(dialogs->done());
+        const auto sommano = std::count_if(testi.begin(), testi.end(),
+                                           [](const QString& t) { return t.startsWith(QStringLiteral("Sommano ")); });
+        EXPECT_EQ(size_t(sommano), voci.size());
+        EXPECT_TRUE(testi.contains(importo)) << importo.toStdString();
+    }
+}
+
 TEST_F(StampaProgetto, ABillWithNoVariantChosenPrintsNothingAndSaysSo)
 {
     dialogs->expectInfo(QStringLiteral("Scegli il tipo di Computo Metrico Estimativo da stampare"));
@@ -556,11 +578,15 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
                 }
             }
             // What a page carries forward is what has printed so far; the next page brings it back.
+            // The last page ends with the totals, with nothing to carry.
+            const bool ultima = k + 1 == pagine.size();
             const auto a = riportare.match(pagine[k]);
             const auto r = riporto.match(pagine[k]);
-            EXPECT_EQ(a.hasMatch(), c.prezzi);
+            EXPECT_EQ(a.hasMatch(), c.prezzi && !ultima);
             if (c.prezzi) {
-                EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
+                if (!ultima) {
+                    EXPECT_NEAR(numero(a.captured(1)), finOra, 0.0051);
+                }
                 EXPECT_EQ(r.hasMatch(), k > 0);
                 if (k > 0) {
                     EXPECT_EQ(r.captured(1), precedente);
