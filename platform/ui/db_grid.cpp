@@ -247,10 +247,7 @@ DBGrid::Measure DBGrid::measure(int column) const
     // through for its widths. A long text shows its beginning.
     constexpr int kSampleRows = 200;
     const QFontMetrics cells(font());
-    const QFontMetrics header(horizontalHeader()->font());
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    const int title =
-        header.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + margin + 8;
+    const int title = titleWidth(column);
     Measure m{title, title};
     const int rows = std::min(model_->rowCount(), kSampleRows);
     for (int r = 0; r < rows; ++r) {
@@ -265,16 +262,27 @@ DBGrid::Measure DBGrid::measure(int column) const
     return m;
 }
 
+int DBGrid::titleWidth(int column) const
+{
+    const QFontMetrics header(horizontalHeader()->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    const int title =
+        header.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + margin + 8;
+    return std::max(title, horizontalHeader()->minimumSectionSize());
+}
+
 // Every column shows its title and the first characters of its texts (a whole code
 // of the program). Where the wanted widths would push columns out of sight, the
 // columns wider than that give way first, in proportion to what they have beyond
-// it; widths the user set are kept. The last column takes the rest.
+// it; widths the user set are kept. The last column takes the rest, its title at
+// least: a longer text in it shows its beginning rather than a scroll bar.
 void DBGrid::layOutColumns()
 {
     const int count = int(widths_.size());
     if (count == 0 || count != model_->columnCount())
         return;
     const int last = count - 1;
+    const int lastLeast = titleWidth(last);
     std::vector<int> w(static_cast<size_t>(count));
     int total = 0;
     int spare = 0; // what the columns that may give way have beyond their least width
@@ -285,7 +293,7 @@ void DBGrid::layOutColumns()
         if (!cw.byUser)
             spare += w[size_t(c)] - cw.least;
     }
-    const int room = viewport()->width() - widths_[size_t(last)].least;
+    const int room = viewport()->width() - lastLeast;
     int excess = std::min(total - room, spare);
     if (excess > 0 && spare > 0) {
         const int share = excess;
@@ -301,7 +309,7 @@ void DBGrid::layOutColumns()
     }
     sizing_ = true;
     // The header keeps the last column at least as wide as it was last set, whatever it stretches to.
-    setColumnWidth(last, widths_[size_t(last)].least);
+    setColumnWidth(last, lastLeast);
     for (int c = 0; c < last; ++c)
         if (columnWidth(c) != w[size_t(c)])
             setColumnWidth(c, w[size_t(c)]);

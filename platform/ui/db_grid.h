@@ -6,7 +6,8 @@
 // field's text; the row is posted when the cursor leaves it. A column takes the
 // width it is given, else the width of its content, and never less than its
 // title and the first 20 characters of its texts (a whole code); the columns
-// give way to keep each other in sight, and the last one takes the rest.
+// give way to keep each other in sight, and the last one takes the rest (its
+// title at least).
 
 #include "platform/ui/db_grid_model.h"
 
@@ -85,6 +86,7 @@ private:
     };
     // The widths that show a column's title and the texts of its first rows.
     Measure measure(int column) const;
+    int titleWidth(int column) const;
     static int cellWidth(const QFontMetrics& cells, const QString& text);
     static void remember(std::vector<std::pair<QString, int>>& list, const QString& fieldName, int width);
 

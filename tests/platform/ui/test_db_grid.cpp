@@ -338,6 +338,23 @@ TEST(GridWidths, ColumnsShowTheirTitlesAndWholeCodesAndStayInSight)
     QApplication::processEvents();
     EXPECT_EQ(grid.columnWidth(1), 420);
 
+    // A long text in the last column shows its beginning, never a scroll bar.
+    ui::DBGrid items;
+    items.setColumns({{QStringLiteral("Codice"), QStringLiteral("codice"), 60},
+                      {QStringLiteral("Tipo"), QStringLiteral("gruppo"), 40},
+                      {QStringLiteral("Descrizione"), QStringLiteral("note"), 0}});
+    items.setDataSource(&t.src);
+    const int room = items.verticalHeader()->sizeHint().width() + cells.horizontalAdvance("01.A03.B15.020.MMMM") +
+                     titles.horizontalAdvance("Tipo") + titles.horizontalAdvance("Descrizione") + 80;
+    items.resize(room, 200);
+    uitest::showActive(items);
+    EXPECT_GE(items.columnWidth(0), cells.horizontalAdvance("01.A03.B15.020.MMMM"));
+    EXPECT_LT(items.viewport()->width(), items.columnWidth(0) + items.columnWidth(1) +
+                                             cells.horizontalAdvance("Scavo di sbancamento"))
+        << "the grid is too narrow for 20 characters of the description";
+    EXPECT_FALSE(items.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(items.horizontalHeader()->sectionViewportPosition(2) + items.columnWidth(2), items.viewport()->width());
+
     // A width the user set is kept; the others give way around it.
     grid.setColumnWidth(0, 250);
     grid.resize(600, 200);
