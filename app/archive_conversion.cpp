@@ -6,6 +6,7 @@
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/program_folder.h"
@@ -174,21 +175,24 @@ int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* ar
         q.execSql();
         q.clearParams();
         // Whole tables, matched by position, in one transaction.
-        dati.startTransaction();
-        for (const QString& t : tabVecchie) {
-            try {
-                esegui(q, QStringLiteral("INSERT INTO ") + db::quoteIdentifier(t) + QStringLiteral(" SELECT * FROM secondo.") +
-                              db::quoteIdentifier(t) + QStringLiteral(";"));
-            } catch (const db::DatabaseError&) {
-                // A table the template lacks is of no use to the new version; one
-                // that both have but could not be copied would lose its rows.
-                if (contiene(tabModello, t)) {
-                    ++nonCopiate;
-                    marca(archivio, t);
+        {
+            db::Transaction copia(dati);
+            for (const QString& t : tabVecchie) {
+                try {
+                    esegui(q, QStringLiteral("INSERT INTO ") + db::quoteIdentifier(t) +
+                                  QStringLiteral(" SELECT * FROM secondo.") + db::quoteIdentifier(t) +
+                                  QStringLiteral(";"));
+                } catch (const db::DatabaseError&) {
+                    // A table the template lacks is of no use to the new version; one
+                    // that both have but could not be copied would lose its rows.
+                    if (contiene(tabModello, t)) {
+                        ++nonCopiate;
+                        marca(archivio, t);
+                    }
                 }
             }
+            copia.commit();
         }
-        dati.commit();
         esegui(q, QStringLiteral("DETACH DATABASE secondo"));
     }
 
@@ -221,7 +225,7 @@ int ConvertiSistema(QListWidget* log)
         ConnettiDatabase(DMPcopia->ZProge, vecchio);
         const QStringList tabModello = dati.tableNames();
         svuotaModello(tabModello, false);
-        dati.startTransaction();
+        db::Transaction copia(dati);
         for (const QString& t : DMPcopia->ZProge.tableNames()) {
             if (TabellaInterna(t))
                 continue;
@@ -256,7 +260,7 @@ int ConvertiSistema(QListWidget* log)
                 }
             }
         }
-        dati.commit();
+        copia.commit();
     }
 
     const QString nota = sostituisci(fileModello, vecchio, nonCopiate);

@@ -9,6 +9,7 @@
 #include "data/opening.h"
 #include "data/templates.h"
 #include "platform/db/errors.h"
+#include "platform/db/transaction.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -308,6 +310,9 @@ void ConvertiTabelleDBF(int scelta, const QString& cartella, ControlliDBF& c)
     for (db::Component* comp : componenti) {
         scrivi(c.Label226, comp->name());
         if (auto* t = dynamic_cast<dbf::DbfTable*>(comp)) {
+            // Row by row in one transaction per table: the rows written before an
+            // error stay.
+            std::optional<db::Transaction> tabella;
             try {
                 t->close();
                 t->setFilePath(cartellaOld);
@@ -323,9 +328,7 @@ void ConvertiTabelleDBF(int scelta, const QString& cartella, ControlliDBF& c)
                 const int n = t->recordCount();
                 if (n > 0) {
                     intervallo(c.ProgressBar2, n);
-                    // Row by row in one transaction per table: the rows written before
-                    // an error stay.
-                    dati.startTransaction();
+                    tabella.emplace(dati);
                     t->first();
                     for (int i = 1; !t->eof(); ++i) {
                         destinazione.append();
@@ -349,13 +352,13 @@ void ConvertiTabelleDBF(int scelta, const QString& cartella, ControlliDBF& c)
                         QCoreApplication::processEvents();
                         t->next();
                     }
-                    dati.commit();
+                    tabella->commit();
                 }
             } catch (const std::exception& e) {
                 if (destinazione.editing())
                     destinazione.cancel();
-                if (dati.inTransaction())
-                    dati.commit();
+                if (tabella && tabella->open())
+                    tabella->commit();
                 c.ListBox7->addItem(qx::errorMessage(e) + kCrLf + QStringLiteral("ERRORE Tabella...") + comp->name());
             }
             t->close();

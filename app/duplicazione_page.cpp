@@ -63,8 +63,8 @@ DuplicazionePage::DuplicazionePage(QWidget* parent, TQuotrixF& window) : QWidget
 
     int r = 0;
     grid->addWidget(etichetta(this, {}, QStringLiteral("Progetto attivo....:  ")), r, 0);
-    Label288 = etichetta(this, QStringLiteral("Label288"), QStringLiteral("Label288"));
-    Label284 = etichetta(this, QStringLiteral("Label284"), QStringLiteral("Label284"));
+    Label288 = etichetta(this, QStringLiteral("Label288"));
+    Label284 = etichetta(this, QStringLiteral("Label284"));
     grid->addWidget(Label288, r, 1);
     grid->addWidget(Label284, r, 2, 1, 2);
     ++r;
@@ -93,8 +93,8 @@ DuplicazionePage::DuplicazionePage(QWidget* parent, TQuotrixF& window) : QWidget
     grid->addWidget(Label289, r++, 0, 1, 4);
 
     grid->addWidget(etichetta(this, {}, QStringLiteral("Dal progetto attivo....:  ")), r, 0);
-    Label292 = etichetta(this, QStringLiteral("Label292"), QStringLiteral("Label292"));
-    Label291 = etichetta(this, QStringLiteral("Label291"), QStringLiteral("Label291"));
+    Label292 = etichetta(this, QStringLiteral("Label292"));
+    Label291 = etichetta(this, QStringLiteral("Label291"));
     grid->addWidget(Label292, r, 1);
     grid->addWidget(Label291, r, 2, 1, 2);
     ++r;
@@ -166,6 +166,11 @@ void DuplicazionePage::SpeedButton45Click()
     // The code becomes a folder of Progetti/: nothing else may be reached through it.
     if (!CodiceValido(nuovo)) {
         MostraAvviso(QStringLiteral("Codice non valido"));
+        return;
+    }
+    // The caption of the active project is empty while none is active.
+    if (Label291->text().trimmed().isEmpty()) {
+        MostraAvviso(QStringLiteral("Nessun progetto attivo da duplicare: attivane uno dalla pagina \"Scelta Progetto\""));
         return;
     }
     // Copying the project onto itself would destroy it.

@@ -240,10 +240,11 @@ void TQuotrixF::creaBarraAlta()
     archives->setVerticalSpacing(2);
     LabelListino = etichetta(PanelBarra, QStringLiteral("LabelListino"), QStringLiteral("Listino   :"));
     LabelProgetto = etichetta(PanelBarra, QStringLiteral("LabelProgetto"), QStringLiteral("Progetto:"));
-    Label146 = etichetta(PanelBarra, QStringLiteral("Label146"), QStringLiteral("Label146"));
-    Label147 = etichetta(PanelBarra, QStringLiteral("Label147"), QStringLiteral("Label147"));
-    Label148 = etichetta(PanelBarra, QStringLiteral("Label148"), QStringLiteral("Label148"));
-    Label149 = etichetta(PanelBarra, QStringLiteral("Label149"), QStringLiteral("Label149"));
+    // Empty until an archive is activated: an empty caption means none is active.
+    Label146 = etichetta(PanelBarra, QStringLiteral("Label146"), QString());
+    Label147 = etichetta(PanelBarra, QStringLiteral("Label147"), QString());
+    Label148 = etichetta(PanelBarra, QStringLiteral("Label148"), QString());
+    Label149 = etichetta(PanelBarra, QStringLiteral("Label149"), QString());
     QFont head = LabelListino->font();
     head.setPointSize(10);
     QFont code = head;

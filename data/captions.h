@@ -2,7 +2,8 @@
 // Captions of the main window that routines of every subsystem read or write:
 // the active price list and project (Label146 to Label149) and the archives
 // chosen on the File pages (Label35, Label51). The main window registers its
-// labels; a routine reads them by name.
+// labels; a routine reads them by name. An empty caption of the active price list
+// or project means that none is active.
 
 #include <QString>
 

@@ -343,7 +343,8 @@ void QuadroEconomicoPage::DBEdit64Exit()
 {
     // A typed amount, with cents or without, is the amount: the percentage no longer applies.
     double v = 0.0;
-    if (!progetto().active() || !db::textToFloat(DBEdit64->text(), v) || reale("SPESE_TEC") == speseAllIngresso_)
+    if (!progetto().active() || db::readTypedNumber(DBEdit64->text(), v) != db::TypedNumber::Number ||
+        reale("SPESE_TEC") == speseAllIngresso_)
         return;
     progetto().edit();
     scrivi("SPESE_TPER", 0.0);

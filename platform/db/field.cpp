@@ -267,6 +267,26 @@ void Field::clear()
     ds_.setCurrentValue(index_, Value());
 }
 
+double Field::typedAmount(const QString& t) const
+{
+    double d = 0;
+    switch (readTypedNumber(t, d)) {
+    case TypedNumber::Number: return d;
+    case TypedNumber::Ambiguous: {
+        // Both readings, as the user would type each without doubt.
+        QString migliaia = t;
+        migliaia.remove(QLatin1Char('.'));
+        QString decimali = t;
+        decimali.replace(QLatin1Char('.'), QLatin1Char(','));
+        throw DatabaseError(QStringLiteral("'%1' non è chiaro: il punto separa le migliaia o i decimali?\r\n"
+                                           "Scrivi %2 oppure %3")
+                                .arg(t, migliaia, decimali));
+    }
+    case TypedNumber::NotANumber: break;
+    }
+    throw DatabaseError(QStringLiteral("'%1' non è un valore numerico valido per %2").arg(t, name_));
+}
+
 void Field::setText(const QString& text)
 {
     QString t = text;
@@ -302,7 +322,7 @@ void Field::setText(const QString& text)
             return;
         }
         if (type_ == FieldType::Float) {
-            setAsString(t);
+            setAsFloat(typedAmount(t.trimmed()));
             return;
         }
         if (type_ == FieldType::Integer) {

@@ -71,6 +71,8 @@ public:
 
 private:
     friend class Dataset;
+    // An amount typed by the user; throws with the reason when it reads as no number or two.
+    double typedAmount(const QString& t) const;
     Dataset& ds_;
     QString name_;
     FieldType type_;

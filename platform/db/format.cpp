@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -407,6 +408,105 @@ bool textToFloat(const QString& s, double& out)
         return false;
     out = v;
     return true;
+}
+
+namespace {
+
+bool allDigits(QStringView t)
+{
+    for (QChar c : t)
+        if (digitValue(c) < 0)
+            return false;
+    return true;
+}
+
+// Digits with dots between groups of three ("1.234.567"), or plain digits.
+bool groupedDigits(QStringView t)
+{
+    if (!t.contains(u'.'))
+        return allDigits(t);
+    const QList<QStringView> groups = t.split(u'.');
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const qsizetype len = groups[g].size();
+        if (!allDigits(groups[g]) || len == 0 || len > 3 || (g > 0 && len != 3))
+            return false;
+    }
+    return true;
+}
+
+// The whole part before a single dot could also be the first group of thousands.
+bool firstGroupOfThousands(QStringView t)
+{
+    return !t.isEmpty() && t.size() <= 3 && allDigits(t) && t.front() != u'0';
+}
+
+} // namespace
+
+TypedNumber readTypedNumber(const QString& s, double& out)
+{
+    QStringView t = QStringView(s).trimmed();
+    std::string c; // the number in C notation for from_chars
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        if (t.front() == u'-')
+            c += '-';
+        t = t.mid(1);
+    }
+    QStringView exponent;
+    const qsizetype e = std::max(t.indexOf(u'e'), t.indexOf(u'E'));
+    if (e >= 0) {
+        exponent = t.mid(e + 1);
+        t = t.left(e);
+        QStringView digits = exponent;
+        if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+'))
+            digits = digits.mid(1);
+        if (digits.isEmpty() || !allDigits(digits))
+            return TypedNumber::NotANumber;
+    }
+
+    QStringView whole = t;
+    QStringView fraction;
+    const qsizetype comma = t.indexOf(u',');
+    if (comma >= 0) {
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        if (!groupedDigits(whole) || !allDigits(fraction))
+            return TypedNumber::NotANumber;
+    } else if (t.count(u'.') == 1) {
+        const qsizetype dot = t.indexOf(u'.');
+        whole = t.left(dot);
+        fraction = t.mid(dot + 1);
+        if (!allDigits(whole) || !allDigits(fraction))
+            return TypedNumber::NotANumber;
+        if (fraction.size() == 3 && firstGroupOfThousands(whole))
+            return TypedNumber::Ambiguous;
+    } else if (!groupedDigits(t)) {
+        return TypedNumber::NotANumber;
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return TypedNumber::NotANumber;
+
+    for (QChar ch : whole)
+        if (ch != u'.')
+            c += char(ch.unicode());
+    if (c.empty() || c == "-")
+        c += '0';
+    if (!fraction.isEmpty()) {
+        c += '.';
+        for (QChar ch : fraction)
+            c += char(ch.unicode());
+    }
+    if (!exponent.isEmpty()) {
+        c += 'e';
+        for (QChar ch : exponent)
+            if (ch != u'+')
+                c += char(ch.unicode());
+    }
+    double v = 0;
+    const auto res = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (res.ec != std::errc() || res.ptr != c.data() + c.size() || !std::isfinite(v))
+        return TypedNumber::NotANumber;
+    out = v;
+    return TypedNumber::Number;
 }
 
 namespace {

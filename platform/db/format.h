@@ -34,6 +34,15 @@ QString floatToText(double v);
 // decimal separator is ','. Anything else, an empty text or an overflow gives false.
 bool textToFloat(const QString& s, double& out);
 
+// Reads a number as the user types it in an amount box or a grid cell, whatever the
+// program's decimal separator. With a comma, the comma is the decimal separator and
+// dots may group the thousands in threes ("1.234,56"). Without one, a single dot is
+// the decimal separator ("1234.56"), unless the text reads as thousands just as well
+// ("12.500", "1.234"): that is Ambiguous, never guessed. Dots in two places group
+// thousands ("1.234.567"). Blanks around, a sign and an exponent ("1,5E3") are allowed.
+enum class TypedNumber { Number, NotANumber, Ambiguous };
+TypedNumber readTypedNumber(const QString& s, double& out);
+
 // FormatDateTime notation, letters in any case: d dd ddd dddd ddddd dddddd, m mm mmm mmmm
 // (minutes when right after an hour), y/yy two-digit year, yyy and longer four digits,
 // h hh, n nn, s ss, z zzz, t tt, c, am/pm a/p ampm, '/' and ':', quoted text. Names are Italian.

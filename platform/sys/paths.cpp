@@ -80,6 +80,9 @@ QString canonicalPath(const QString& path)
 
 bool samePath(const QString& a, const QString& b)
 {
+    // An empty path names no file (an empty caption: no archive active).
+    if (a.isEmpty() || b.isEmpty())
+        return false;
     return canonicalPath(a) == canonicalPath(b);
 }
 

@@ -34,6 +34,7 @@ QString folderOf(const QString& path);
 // existing folder followed by the rest, cleaned.
 QString canonicalPath(const QString& path);
 
+// Whether two paths name the same file; an empty path names none.
 bool samePath(const QString& a, const QString& b);
 
 } // namespace sys

@@ -49,6 +49,11 @@ bool isEditingKey(const QKeyEvent* e)
     return false;
 }
 
+bool isKeypadDecimal(const QKeyEvent* e)
+{
+    return (e->modifiers() & Qt::KeypadModifier) && (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma);
+}
+
 bool handOverOnFocusOut(const QFocusEvent* e, bool modified, const std::function<void()>& updateRecord)
 {
     const Qt::FocusReason r = e->reason();

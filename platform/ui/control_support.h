@@ -24,6 +24,10 @@ void runControlEvent(const std::function<void()>& fn);
 // cutting, undoing, a new line. Moves, selections and copies do not.
 bool isEditingKey(const QKeyEvent* e);
 
+// The numeric keypad's decimal key ('.' or ',' as the keyboard's layout has it):
+// in an amount box it types the program's decimal separator.
+bool isKeypadDecimal(const QKeyEvent* e);
+
 // A control losing the focus hands its pending text to the field, unless another
 // window merely took the focus (a message box, a menu). Returns false when the
 // handover failed (the error was shown): the control then takes the focus back.

@@ -201,7 +201,8 @@ bool DBEdit::acceptsTyped(const QString& typed) const
     db::Field* f = field();
     if (!f)
         return true;
-    // As the class library's numeric fields: only the characters of a number.
+    // As the class library's numeric fields: only the characters of a number. An
+    // amount takes both the comma and the dot; how they read is decided on handing over.
     const db::FieldType t = f->dataType();
     if (t != db::FieldType::Integer && t != db::FieldType::Float)
         return true;
@@ -210,7 +211,7 @@ bool DBEdit::acceptsTyped(const QString& typed) const
             continue;
         bool ok = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
         if (t == db::FieldType::Float)
-            ok = ok || c == u'E' || c == u'e' || c == db::decimalSeparator();
+            ok = ok || c == u'E' || c == u'e' || c == u',' || c == u'.';
         if (!ok)
             return false;
     }
@@ -226,6 +227,14 @@ void DBEdit::maskedKey(QKeyEvent* e, const db::EditMask& m)
 
 void DBEdit::keyPressEvent(QKeyEvent* e)
 {
+    const db::Field* f = field();
+    const QString separator(db::decimalSeparator());
+    if (f && f->dataType() == db::FieldType::Float && isKeypadDecimal(e) && e->text() != separator) {
+        QKeyEvent asSeparator(e->type(), e->key(), e->modifiers(), separator, e->isAutoRepeat(), e->count());
+        keyPressEvent(&asSeparator);
+        e->setAccepted(asSeparator.isAccepted());
+        return;
+    }
     if (e->key() == Qt::Key_Escape && link_.modified()) {
         runHandler([this] { reset(); });
         e->accept();

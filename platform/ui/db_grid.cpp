@@ -1,21 +1,65 @@
 #include "platform/ui/db_grid.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/format.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/handler.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace ui {
+
+namespace {
+
+const char* const kAmountEditor = "qxAmountEditor";
+
+// The cells' editors: in a column of amounts the numeric keypad's decimal key types
+// the program's decimal separator, as in an amount box.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto* model = qobject_cast<const DBGridModel*>(index.model());
+        const db::Field* f = model ? model->fieldAt(index.column()) : nullptr;
+        if (editor && f && f->dataType() == db::FieldType::Float)
+            editor->setProperty(kAmountEditor, true);
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && object->property(kAmountEditor).toBool()) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const QString separator(db::decimalSeparator());
+            if (isKeypadDecimal(k) && k->text() != separator) {
+                QKeyEvent asSeparator(k->type(), k->key(), k->modifiers(), separator, k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(object, &asSeparator);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+} // namespace
 
 DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model_(new DBGridModel(this))
 {
     setObjectName(name);
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Rows of one height: a table of many thousand rows scrolls without measuring them.
@@ -49,6 +93,7 @@ void DBGrid::setColumns(std::vector<DBGridColumn> columns)
 {
     userWidths_.clear();
     measured_.clear();
+    leastWidths_.clear();
     model_->setColumns(std::move(columns));
 }
 
@@ -96,84 +141,187 @@ void DBGrid::sectionResized(int column, int size)
 {
     if (sizing_ || column < 0 || column >= model_->columnCount() || column == model_->columnCount() - 1)
         return;
-    if (size_t(column) < fitted_.size())
-        fitted_[size_t(column)] = false;
-    const QString name = model_->columnAt(column).fieldName.toLower();
-    auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
-    if (it != userWidths_.end())
-        it->second = size;
+    if (size_t(column) < widths_.size()) {
+        widths_[size_t(column)].fitted = false;
+        widths_[size_t(column)].byUser = true;
+        widths_[size_t(column)].wanted = size;
+    }
+    remember(userWidths_, model_->columnAt(column).fieldName, size);
+}
+
+namespace {
+
+// The width kept under a field's name in a list of them, or -1.
+int recalled(const std::vector<std::pair<QString, int>>& list, const QString& fieldName)
+{
+    const QString name = fieldName.toLower();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == name; });
+    return it != list.end() ? it->second : -1;
+}
+
+} // namespace
+
+void DBGrid::remember(std::vector<std::pair<QString, int>>& list, const QString& fieldName, int width)
+{
+    const QString name = fieldName.toLower();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == name; });
+    if (it != list.end())
+        it->second = width;
     else
-        userWidths_.emplace_back(name, size);
+        list.emplace_back(name, width);
 }
 
 void DBGrid::applyWidths()
 {
-    sizing_ = true;
-    const int last = model_->columnCount() - 1;
-    fitted_.assign(size_t(std::max(0, last + 1)), false);
-    for (int c = 0; c < last; ++c) {
+    const int count = model_->columnCount();
+    widths_.assign(size_t(std::max(0, count)), ColumnWidth{});
+    for (int c = 0; c < count; ++c) {
         const DBGridColumn& col = model_->columnAt(c);
-        const QString name = col.fieldName.toLower();
-        auto it = std::find_if(userWidths_.begin(), userWidths_.end(), [&](const auto& p) { return p.first == name; });
-        if (it != userWidths_.end())
-            setColumnWidth(c, it->second);
-        else if (col.width > 0)
-            setColumnWidth(c, col.width);
-        else {
-            auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
-            if (m != measured_.end()) {
-                setColumnWidth(c, m->second);
-            } else {
-                const int w = fittedWidth(c);
-                setColumnWidth(c, w);
-                if (model_->rowCount() > 0)
-                    measured_.emplace_back(name, w);
+        ColumnWidth& w = widths_[size_t(c)];
+        int least = recalled(leastWidths_, col.fieldName);
+        int fitted = recalled(measured_, col.fieldName);
+        // Whole codes are looked for in the rows of every reset (another group, a
+        // filter); a fitted width is measured once and then only widens.
+        if (least < 0 || model_->rowCount() > 0 || (col.width <= 0 && fitted < 0)) {
+            const Measure m = measure(c);
+            least = std::max(least, m.least);
+            if (fitted < 0)
+                fitted = m.fitted;
+            if (model_->rowCount() > 0) {
+                remember(leastWidths_, col.fieldName, least);
+                remember(measured_, col.fieldName, fitted);
             }
-            fitted_[size_t(c)] = true;
+        }
+        w.least = least;
+        if (const int user = recalled(userWidths_, col.fieldName); user >= 0 && c < count - 1) {
+            w.wanted = user;
+            w.byUser = true;
+        } else if (col.width > 0) {
+            w.wanted = col.width;
+        } else {
+            w.wanted = fitted;
+            w.fitted = true;
         }
     }
-    sizing_ = false;
+    sizing_ = false; // the reset is over: what resizes now is ours or the user's
     widenForCurrentRow();
+    layOutColumns();
 }
 
 void DBGrid::widenForCurrentRow()
 {
     const int row = model_->currentRow();
-    if (row < 0 || sizing_)
+    if (row < 0 || sizing_ || widths_.size() != size_t(model_->columnCount()))
         return;
     const QFontMetrics cells(font());
-    sizing_ = true;
-    for (size_t c = 0; c < fitted_.size(); ++c) {
-        if (!fitted_[c])
-            continue;
-        const int w = std::min(cells.horizontalAdvance(cellText(row, int(c))) + 14, 60 * cells.averageCharWidth());
-        if (w <= columnWidth(int(c)))
-            continue;
-        setColumnWidth(int(c), w);
-        const QString name = model_->columnAt(int(c)).fieldName.toLower();
-        auto m = std::find_if(measured_.begin(), measured_.end(), [&](const auto& p) { return p.first == name; });
-        if (m != measured_.end())
-            m->second = w;
-        else
-            measured_.emplace_back(name, w);
+    bool wider = false;
+    for (size_t c = 0; c < widths_.size(); ++c) {
+        ColumnWidth& w = widths_[c];
+        const QString text = cellText(row, int(c));
+        const QString name = model_->columnAt(int(c)).fieldName;
+        const int least = cellWidth(cells, text.left(kCodeLength));
+        if (least > w.least) {
+            w.least = least;
+            remember(leastWidths_, name, least);
+            wider = true;
+        }
+        if (w.fitted) {
+            const int fitted = std::min(cellWidth(cells, text), 60 * cells.averageCharWidth());
+            if (fitted > w.wanted) {
+                w.wanted = fitted;
+                remember(measured_, name, fitted);
+                wider = true;
+            }
+        }
     }
-    sizing_ = false;
+    if (wider)
+        layOutColumns();
 }
 
-int DBGrid::fittedWidth(int column) const
+int DBGrid::cellWidth(const QFontMetrics& cells, const QString& text)
+{
+    return cells.horizontalAdvance(text) + 14;
+}
+
+DBGrid::Measure DBGrid::measure(int column) const
 {
     // The first rows stand for the rest: a table of many thousand rows is not read
     // through for its widths. A long text shows its beginning.
     constexpr int kSampleRows = 200;
     const QFontMetrics cells(font());
+    const int title = titleWidth(column);
+    Measure m{title, title};
+    const int rows = std::min(model_->rowCount(), kSampleRows);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = cellText(r, column);
+        m.least = std::max(m.least, cellWidth(cells, text.left(kCodeLength)));
+        m.fitted = std::max(m.fitted, cellWidth(cells, text));
+    }
+    const int minimum = horizontalHeader()->minimumSectionSize();
+    m.least = std::max(m.least, minimum);
+    m.fitted = std::clamp(m.fitted, minimum, std::max(minimum, 60 * cells.averageCharWidth()));
+    m.fitted = std::max(m.fitted, m.least);
+    return m;
+}
+
+int DBGrid::titleWidth(int column) const
+{
     const QFontMetrics header(horizontalHeader()->font());
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    int w = header.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
-            margin + 8;
-    const int rows = std::min(model_->rowCount(), kSampleRows);
-    for (int r = 0; r < rows; ++r)
-        w = std::max(w, cells.horizontalAdvance(cellText(r, column)) + 14);
-    return std::clamp(w, horizontalHeader()->minimumSectionSize(), 60 * cells.averageCharWidth());
+    const int title =
+        header.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + margin + 8;
+    return std::max(title, horizontalHeader()->minimumSectionSize());
+}
+
+// Every column shows its title and the first characters of its texts (a whole code
+// of the program). Where the wanted widths would push columns out of sight, the
+// columns wider than that give way first, in proportion to what they have beyond
+// it; widths the user set are kept. The last column takes the rest, its title at
+// least: a longer text in it shows its beginning rather than a scroll bar.
+void DBGrid::layOutColumns()
+{
+    const int count = int(widths_.size());
+    if (count == 0 || count != model_->columnCount())
+        return;
+    const int last = count - 1;
+    const int lastLeast = titleWidth(last);
+    std::vector<int> w(static_cast<size_t>(count));
+    int total = 0;
+    int spare = 0; // what the columns that may give way have beyond their least width
+    for (int c = 0; c < last; ++c) {
+        const ColumnWidth& cw = widths_[size_t(c)];
+        w[size_t(c)] = cw.byUser ? cw.wanted : std::max(cw.wanted, cw.least);
+        total += w[size_t(c)];
+        if (!cw.byUser)
+            spare += w[size_t(c)] - cw.least;
+    }
+    const int room = viewport()->width() - lastLeast;
+    int excess = std::min(total - room, spare);
+    if (excess > 0 && spare > 0) {
+        const int share = excess;
+        for (int c = 0; c < last && excess > 0; ++c) {
+            const ColumnWidth& cw = widths_[size_t(c)];
+            if (cw.byUser)
+                continue;
+            const int beyond = w[size_t(c)] - cw.least;
+            const int cut = std::min({beyond, excess, int((qint64(share) * beyond + spare - 1) / spare)});
+            w[size_t(c)] -= cut;
+            excess -= cut;
+        }
+    }
+    sizing_ = true;
+    // The header keeps the last column at least as wide as it was last set, whatever it stretches to.
+    setColumnWidth(last, lastLeast);
+    for (int c = 0; c < last; ++c)
+        if (columnWidth(c) != w[size_t(c)])
+            setColumnWidth(c, w[size_t(c)]);
+    sizing_ = false;
+}
+
+void DBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    layOutColumns();
 }
 
 void DBGrid::followCursor(int row)

@@ -6,11 +6,14 @@
 // field's text; the row is posted when the cursor leaves it. A field's change
 // handler run by that write may post the row or move the cursor: the view
 // follows once the value is handed over, and the editor is handed over once. A
-// column takes the width it is given, else the width of its content; the last
-// one takes the rest.
+// column takes the width it is given, else the width of its content, and never
+// less than its title and the first 20 characters of its texts (a whole code);
+// the columns give way to keep each other in sight, and the last one takes the
+// rest (its title at least).
 
 #include "platform/ui/db_grid_model.h"
 
+#include <QFontMetrics>
 #include <QTableView>
 
 #include <functional>
@@ -62,6 +65,7 @@ public:
     std::function<void()> onCellClick;
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -73,10 +77,28 @@ private:
     bool moveDatasetTo(int row);
     void sectionResized(int column, int size);
     void applyWidths();
-    // The width that shows a column's title and the texts of its first rows.
-    int fittedWidth(int column) const;
-    // A fitted column widens for a longer text in the current row.
+    // A fitted column widens for a longer text in the current row, any column for
+    // a longer beginning of one.
     void widenForCurrentRow();
+    void layOutColumns();
+
+    // The characters of a text that a column shows whatever its width: a whole code.
+    static constexpr int kCodeLength = 20;
+    struct ColumnWidth {
+        int wanted = 0;      // given, set by the user, or fitted to the texts
+        int least = 0;       // the title and the first kCodeLength characters of the texts
+        bool fitted = false; // the wanted width follows the texts
+        bool byUser = false;
+    };
+    struct Measure {
+        int least = 0;
+        int fitted = 0;
+    };
+    // The widths that show a column's title and the texts of its first rows.
+    Measure measure(int column) const;
+    int titleWidth(int column) const;
+    static int cellWidth(const QFontMetrics& cells, const QString& text);
+    static void remember(std::vector<std::pair<QString, int>>& list, const QString& fieldName, int width);
 
     DBGridModel* model_;
     bool syncing_ = false;
@@ -86,11 +108,12 @@ private:
     bool pressedOnCurrent_ = false; // the press was on the current cell, not being edited
     bool pressing_ = false;         // the dataset moves to the row pressed
     bool sizing_ = false; // widths being set by the grid itself, not by the user
-    std::vector<std::pair<QString, int>> userWidths_; // by field name, kept across resets
-    std::vector<bool> fitted_; // by column: the width follows the content
-    // Widths measured on rows, by field name: a reset (a row more, a filter) reuses
-    // them instead of reading the rows again.
+    std::vector<ColumnWidth> widths_; // by column
+    // By field name, kept across resets: the widths the user set, and those measured
+    // on rows, so that a reset (a row more, a filter) does not read the rows again.
+    std::vector<std::pair<QString, int>> userWidths_;
     std::vector<std::pair<QString, int>> measured_;
+    std::vector<std::pair<QString, int>> leastWidths_;
 };
 
 } // namespace ui

@@ -89,6 +89,25 @@ TEST_F(DuplicazioneTest, TheSourceCaptionsShowTheActiveProject)
     EXPECT_EQ(page->Label294->text(), nuovo);
 }
 
+// With no project active the page names none and copies nothing.
+TEST_F(DuplicazioneTest, WithNoProjectActiveNothingIsCopied)
+{
+    ChiudiProgetto();
+    captions::setText("Label148", QString());
+    captions::setText("Label149", QString());
+    window->PageControl1Change();
+    for (QLabel* l : {page->Label288, page->Label292, page->Label284, page->Label291})
+        EXPECT_EQ(l->text(), QString()) << l->objectName().toStdString();
+    digita(page->Edit9, "NUOVO");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectWarning("Nessun progetto attivo da duplicare: attivane uno dalla pagina \"Scelta Progetto\"");
+        page->SpeedButton45->click();
+    }
+    EXPECT_FALSE(QDir(pf() + "Progetti/NUOVO").exists());
+    EXPECT_EQ(stored(registro(Kind::Progetto), "NUOVO", "cod"), "<no row>");
+}
+
 TEST_F(DuplicazioneTest, ACopyWithOrWithoutItsMeasurements)
 {
     for (bool elimina : {false, true}) {

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -98,8 +99,11 @@ TEST_F(MainWindowTest, FirstStartWarnsTwiceCopiesTheSystemDatabaseAndDefinesTheR
     EXPECT_TRUE(DataSistema->Utente.active());
     EXPECT_FALSE(Datagen->ZConDati.connected());
     EXPECT_FALSE(DataProgetto->ZConproge.connected());
-    for (const char* n : {"Label146", "Label147", "Label148", "Label149"})
-        EXPECT_EQ(captions::text(QString::fromLatin1(n)), QString::fromLatin1(n));
+    // No archive is active: the top bar shows nothing beside "Listino   :" and "Progetto:".
+    for (QLabel* l : {w().Label146, w().Label147, w().Label148, w().Label149}) {
+        EXPECT_EQ(l->text(), QString()) << l->objectName().toStdString();
+        EXPECT_EQ(captions::text(l->objectName()), QString());
+    }
     // The opened registers are empty: the chosen paths follow their (empty) current row.
     EXPECT_EQ(QDir::cleanPath(captions::text(QStringLiteral("Label35"))), file("Listini/datigenerali.sdb"));
     EXPECT_EQ(QDir::cleanPath(captions::text(QStringLiteral("Label51"))), file("Progetti/progetto.sdb"));
@@ -116,8 +120,8 @@ TEST_F(MainWindowTest, FirstStartWarnsTwiceCopiesTheSystemDatabaseAndDefinesTheR
     const report::Variables& v = report::variables();
     EXPECT_EQ(v.names(), (QStringList{"numriga", "utente", "codice", "totclasse", "totpagina", "ripa", "ripb",
                                       "codiceproge", "codicelisti", "mnum", "mnumlettera", "LineaMemo"}));
-    EXPECT_EQ(v.value("codiceproge").toString(), QStringLiteral("Label148"));
-    EXPECT_EQ(v.value("codicelisti").toString(), QStringLiteral("Label146"));
+    EXPECT_EQ(v.value("codiceproge").toString(), QString());
+    EXPECT_EQ(v.value("codicelisti").toString(), QString());
     EXPECT_EQ(v.value("numriga").toInt(), 0);
     EXPECT_EQ(v.value("utente").toString(), QString());
 }
@@ -236,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     MainWindow, MemFilesTest,
     ::testing::Values(
         MemCase{"OneLine", "L1\r\n", "", {"warning:Non vi dati nel listino,scegline un'altro!", "warning:" + kScegliProgetto},
-                "L1", "", "Label148", "Label149", false, false},
+                "L1", "", "", "", false, false},
         MemCase{"MissingPath", "L1\r\n/nessuna/cartella/datigenerali.sdb\r\n",
                 "P1\r\n/nessuna/cartella/progetto.sdb\r\n",
                 {"warning:Non vi dati nel listino,scegline un'altro!", "warning:Non vi dati nel Progetto,scegline un'altro!"},
@@ -245,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
         MemCase{"LfAndByteOrderMark", "\xEF\xBB\xBFL1\n$L\nriga in piu\n", "\xEF\xBB\xBFP1\n$P", {}, "L1", "$L", "P1",
                 "$P", true, true},
         // An unreadable file is reported and the later steps still run.
-        MemCase{"UnreadableFiles", "<dir>", "<dir>", {"error:Listino.mem", "error:Progetto.mem"}, "Label146",
-                "Label147", "Label148", "Label149", false, false},
-        MemCase{"ProjectOnly", "", "P1\r\n$P\r\n", {"warning:" + kScegliListino}, "Label146", "Label147", "P1", "$P",
+        MemCase{"UnreadableFiles", "<dir>", "<dir>", {"error:Listino.mem", "error:Progetto.mem"}, "", "",
+                "", "", false, false},
+        MemCase{"ProjectOnly", "", "P1\r\n$P\r\n", {"warning:" + kScegliListino}, "", "", "P1", "$P",
                 false, true}),
     [](const ::testing::TestParamInfo<MemCase>& i) { return std::string(i.param.name); });
 

@@ -75,7 +75,7 @@ TEST_P(RegistriTest, CreationMakesTheFolderFromTheTemplateAndStoresItsPath)
     EXPECT_FALSE(quotrixp.InInserimento);
     EXPECT_EQ(quotrixp.UltimaAzione, "nbPost");
     // A creation activates nothing; only the price list is opened.
-    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+    EXPECT_EQ(captions::text(reg.labelCodice), QString()) << "still none active";
     EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
     if (reg.kind == Kind::Listino)
         EXPECT_TRUE(sys::samePath(Datagen->ZConDati.database(), path) && Datagen->ZConDati.connected());
@@ -493,7 +493,7 @@ TEST_P(RegistriTest, AnErrorEndsTheActivationWithAWarning)
         }
         reg.attiva->click();
     }
-    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+    EXPECT_EQ(captions::text(reg.labelCodice), QString()) << "still none active";
 }
 
 TEST_P(RegistriTest, ActivatingAMissingArchiveChangesNothing)
@@ -507,7 +507,7 @@ TEST_P(RegistriTest, ActivatingAMissingArchiveChangesNothing)
         reg.attiva->click();
     }
     EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
-    EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+    EXPECT_EQ(captions::text(reg.labelCodice), QString()) << "still none active";
 }
 
 // The code of an activation is the picked folder's name: one that is no plain
@@ -529,7 +529,7 @@ TEST_P(RegistriTest, ActivationRefusesAFolderWhoseNameIsNoCode)
         }
         EXPECT_FALSE(QFile::exists(pf() + reg.nome + ".mem"));
         EXPECT_EQ(righe(reg), 0);
-        EXPECT_EQ(captions::text(reg.labelCodice), reg.labelCodice);
+        EXPECT_EQ(captions::text(reg.labelCodice), QString()) << "still none active";
         QFile::remove(folder + "/" + reg.database);
     }
 }

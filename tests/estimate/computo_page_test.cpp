@@ -114,7 +114,8 @@ TEST_F(PaginaComputo, HasEveryControlByNameAndKind)
     EXPECT_FALSE(g.DBMemo3->isReadOnly());
     EXPECT_EQ(g.DBNavigator5->visibleButtons(), (QList<ui::NavButton>{ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast,
                                                                       ui::nbDelete, ui::nbEdit, ui::nbPost}));
-    EXPECT_EQ(g.DBGrid10->columnWidth(1), 360);
+    // The width given to the description; shown narrower where the page lacks the room.
+    EXPECT_EQ(g.DBGrid10->columns()[1].width, 360);
     QStringList titoli;
     for (const auto& c : g.DBGrid10->columns())
         titoli << c.title + "=" + c.fieldName;

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace esttest;
 using ui::No;
@@ -242,6 +243,39 @@ TEST_F(PaginaQuadro, ATypedAmountWithCentsIsKeptOverThePercentage)
     DaiDirProge(p.db);
     attraversa(pagina->DBEdit64);
     EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 5);
+}
+
+// A sum at the client's disposal is stored as the number typed, with the decimal
+// point or the decimal comma; an ambiguous one is refused and corrected in its box.
+TEST_F(PaginaQuadro, ASumAtTheClientsDisposalIsStoredAsTypedOrRefusedWhenAmbiguous)
+{
+    auto digita = [](QWidget* box, const QString& testo) {
+        box->setFocus(Qt::TabFocusReason);
+        qobject_cast<QLineEdit*>(box)->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, testo);
+    };
+    auto somma = [this](int n) { return v(QStringLiteral("IMP_SOMMA%1").arg(n).toLatin1().constData()); };
+    digita(pagina->DescrizioneSomma[0], QStringLiteral("Allacciamenti ai pubblici servizi"));
+    digita(pagina->ImportoSomma[0], QStringLiteral("1234.56"));
+    digita(pagina->ImportoSomma[1], QStringLiteral("1.234,56"));
+    digita(pagina->ImportoSomma[2], QStringLiteral("980,5"));
+    digita(pagina->ImportoSomma[3], QStringLiteral("12.500"));
+    dialogs->expectMessageContaining(ui::MessageKind::Error, QStringLiteral("Scrivi 12500 oppure 12,500"), ui::Ok);
+    altro->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(dialogs->done());
+    // The refused text stays in its box, to be corrected.
+    EXPECT_TRUE(pagina->ImportoSomma[3]->hasFocus());
+    EXPECT_EQ(pagina->ImportoSomma[3]->text(), QStringLiteral("12.500"));
+    QTest::keyClick(pagina->ImportoSomma[3], Qt::Key_End);
+    QTest::keyClicks(pagina->ImportoSomma[3], QStringLiteral(",00"));
+    altro->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(pagina->DBNavigatorProgetto->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(somma(1), 1234.56);
+    EXPECT_DOUBLE_EQ(somma(2), 1234.56);
+    EXPECT_DOUBLE_EQ(somma(3), 980.5);
+    EXPECT_DOUBLE_EQ(somma(4), 12500.0);
+    EXPECT_EQ(pagina->ImportoSomma[0]->text(), QStringLiteral("1.234,56"));
 }
 
 TEST_F(PaginaQuadro, ThePercentageAndTheContributionBoxesRecomputeOnAWholeNumber)

@@ -17,7 +17,10 @@
 #include "platform/ui/speed_button.h"
 #include "pricelists/scorri_list_window.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -155,6 +158,29 @@ TEST_F(ScorriListTest, EachShowingEmptiesTheCodeBoxesAndTheHelpButtonWidensAndNa
         f.SpeedButton38->click();
         EXPECT_FALSE(f.Panel42->isVisible());
         EXPECT_EQ(f.width(), f.Panel1->width());
+    });
+}
+
+// Shown at its size, the browser's grids keep every column in sight ("Tipo (G/S)"
+// of the groups) and show whole item codes of 20 characters.
+TEST_F(ScorriListTest, TheGridsShowEveryColumnAndWholeCodes)
+{
+    const QString codice = QStringLiteral("01.A05.001.001.MM023");
+    DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, GRUPPO, TITOLO, UNITA_MIS, DESABB1, COSTO, "
+                                              "PREZZO_APP) VALUES ('%1', '01.A', 'SCAVI', 'MC', 'Scavo in roccia', "
+                                              "40, 48.3)")
+                                   .arg(codice));
+    apriListino();
+    vaiAlGruppo("01.A");
+    mostra([&](TScorriListF& f) {
+        QApplication::processEvents();
+        const QFontMetrics titoli(f.DBGrid2->horizontalHeader()->font());
+        QHeaderView* h = f.DBGrid2->horizontalHeader();
+        EXPECT_LE(h->sectionViewportPosition(2) + titoli.horizontalAdvance(QStringLiteral("Tipo (G/S)")),
+                  f.DBGrid2->viewport()->width());
+        EXPECT_FALSE(f.DBGrid2->horizontalScrollBar()->isVisible());
+        EXPECT_GE(f.DBGrid1->columnWidth(0), QFontMetrics(f.DBGrid1->font()).horizontalAdvance(codice));
+        EXPECT_FALSE(f.DBGrid1->horizontalScrollBar()->isVisible());
     });
 }
 

@@ -14,7 +14,10 @@
 #include "reports/print_pages.h"
 #include "reports/stampa_archivi_page.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -35,7 +38,10 @@ protected:
         StampeFixture::SetUp();
         PageControl6 = std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6"));
         TabSheet29 = PageControl6->addSheet(QStringLiteral("TabSheet29"), QStringLiteral("Archivi di base"));
-        p = new StampaArchiviPage(TabSheet29, TabSheet29);
+        // Laid out in its sheet as the main window builds it.
+        buildPrintPages(TabSheet29, nullptr, nullptr, nullptr);
+        p = StampaArchiviPage::instance();
+        ASSERT_NE(p, nullptr);
         PageControl6->resize(1200, 800);
         PageControl6->show();
         // The activation hides the page controls, as the main window's does.
@@ -226,6 +232,30 @@ TEST_F(StampaArchivi, ShowsTheOptionPanelsOfTheDocumentChosen)
     EXPECT_EQ(p->Panel209->geometry(), p->rect());
     BitBtn5Click();
     EXPECT_FALSE(p->panel209Riempie());
+}
+
+// The selection grid shows whole item codes of 20 characters, every column in sight.
+TEST_F(StampaArchivi, TheSelectionGridShowsWholeCodesAndEveryColumn)
+{
+    const QString codice = QStringLiteral("01.A05.001.001.MM023");
+    DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, DESABBREV, "
+                                              "ANNOTAZION, USATO) VALUES ('%1', '01', 'mc', 48.3, "
+                                              "'Scavo di sbancamento in roccia', 'Scavo in roccia da mina', 0)")
+                                   .arg(codice));
+    ApriTabGen();
+    p->RadioGroup1->clickItem(1); // "Elenco Prezzi"
+    p->SpeedButton64->click();
+    p->RadioGroup3->clickItem(2); // "Per Selezione"
+    QApplication::processEvents();
+    ui::DBGrid* g = p->DBGrid26;
+    ASSERT_TRUE(g->isVisible());
+    const QFontMetrics cells(g->font());
+    EXPECT_GE(g->columnWidth(1), cells.horizontalAdvance(codice));
+    const int ultima = g->gridModel()->columnCount() - 1;
+    EXPECT_LE(g->horizontalHeader()->sectionViewportPosition(ultima) +
+                  g->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Prezzo")),
+              g->viewport()->width());
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(StampaArchivi, AMissingTemplateShowsItsPathAndRestoresMarksLinksFiltersAndThePageControl)

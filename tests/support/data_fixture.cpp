@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <string_view>
+
 DataFixture::DataFixture()
 {
     schema::installFieldDefinitions();
     createDataModules();
     for (const char* n : {"Label35", "Label51", "Label146", "Label147", "Label148", "Label149"}) {
-        auto l = std::make_unique<QLabel>(QString::fromLatin1(n));
+        // The top bar's captions of the active archives are empty while none is active.
+        const bool attivo = std::string_view(n).starts_with("Label14");
+        auto l = std::make_unique<QLabel>(attivo ? QString() : QString::fromLatin1(n));
         l->setObjectName(QString::fromLatin1(n));
         captions::registerLabel(l.get());
         labels_.push_back(std::move(l));

@@ -11,14 +11,9 @@
 #include <QtGlobal>
 
 #include <clocale>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace testenv {
 
@@ -47,25 +42,14 @@ inline std::string romeTimeZoneProblem()
 }
 
 // Makes the Italian C locale current, as Qt's application object does on the users'
-// machines; the locale is built with localedef when the machine lacks it. Returns an
-// empty text on success, else why it failed (the test must then fail, not skip).
+// machines. The locale is part of the machine's set-up (scripts/install-deps builds
+// it); a test never builds it itself. Returns an empty text on success, else why it
+// failed (the test must then fail, not skip).
 inline std::string useItalianLocale()
 {
-    if (!std::setlocale(LC_ALL, kItalianLocale)) {
-        // Test programs run in parallel: one builds the locale, the others wait for it.
-        const int lock = ::open("/tmp/quotrix-it-locale.lock", O_RDWR | O_CREAT, 0666);
-        if (lock >= 0)
-            ::flock(lock, LOCK_EX);
-        int rc = 0;
-        if (!std::setlocale(LC_ALL, kItalianLocale))
-            rc = std::system("localedef -i it_IT -f UTF-8 it_IT.UTF-8 >/dev/null 2>&1");
-        const bool ok = std::setlocale(LC_ALL, kItalianLocale) != nullptr;
-        if (lock >= 0)
-            ::close(lock); // releases the lock
-        if (!ok)
-            return "cannot create the locale it_IT.UTF-8 (localedef exit " + std::to_string(rc) +
-                   "; packages libc-bin and locales)";
-    }
+    if (!std::setlocale(LC_ALL, kItalianLocale))
+        return std::string("the locale ") + kItalianLocale +
+               " is missing: run scripts/install-deps (as root or with sudo), which builds it";
     const std::lconv* lc = std::localeconv();
     if (!lc || std::string(lc->decimal_point) != ",")
         return "the locale it_IT.UTF-8 has no decimal comma";

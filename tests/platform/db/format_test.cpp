@@ -274,6 +274,80 @@ INSTANTIATE_TEST_SUITE_P(Point, TextToFloatTest, ::testing::Values(
     ParseCase{"1.234,5", false, 0, '.'},
     ParseCase{"1,234.5", false, 0, '.'}));
 
+// ---- readTypedNumber -------------------------------------------------------------------------
+
+struct TypedCase {
+    const char* text;
+    db::TypedNumber reads;
+    double value = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const TypedCase& c)
+{
+    return os << '"' << c.text << "\" -> " << int(c.reads) << ' ' << c.value;
+}
+
+class TypedNumberTest : public FormatsP<TypedCase> {};
+
+// What the user types reads the same whichever separator the program uses now.
+TEST_P(TypedNumberTest, ReadsAsTypedOrNotAtAll)
+{
+    const TypedCase& c = GetParam();
+    for (char sep : {',', '.'}) {
+        db::setDecimalSeparator(QLatin1Char(sep));
+        double v = -999;
+        EXPECT_EQ(db::readTypedNumber(QString::fromUtf8(c.text), v), c.reads) << "separator " << sep;
+        if (c.reads == db::TypedNumber::Number)
+            EXPECT_DOUBLE_EQ(v, c.value) << "separator " << sep;
+        else
+            EXPECT_EQ(v, -999) << "a refused text leaves the output alone";
+    }
+}
+
+using db::TypedNumber;
+INSTANTIATE_TEST_SUITE_P(Amounts, TypedNumberTest, ::testing::Values(
+    // The decimal comma, with or without thousands in threes.
+    TypedCase{"1234,56", TypedNumber::Number, 1234.56},
+    TypedCase{"1.234,56", TypedNumber::Number, 1234.56},
+    TypedCase{"1.234.567,8", TypedNumber::Number, 1234567.8},
+    TypedCase{" -12,5 ", TypedNumber::Number, -12.5},
+    TypedCase{",5", TypedNumber::Number, 0.5},
+    TypedCase{"5,", TypedNumber::Number, 5},
+    TypedCase{"12,500", TypedNumber::Number, 12.5},
+    // Without a comma one dot is the decimal separator.
+    TypedCase{"1234.56", TypedNumber::Number, 1234.56},
+    TypedCase{"12.5", TypedNumber::Number, 12.5},
+    TypedCase{"12.50", TypedNumber::Number, 12.5},
+    TypedCase{"12.5000", TypedNumber::Number, 12.5},
+    TypedCase{"-0.25", TypedNumber::Number, -0.25},
+    TypedCase{".75", TypedNumber::Number, 0.75},
+    TypedCase{"1234.567", TypedNumber::Number, 1234.567},
+    TypedCase{"0.125", TypedNumber::Number, 0.125},
+    TypedCase{"+3", TypedNumber::Number, 3},
+    TypedCase{"1,5E3", TypedNumber::Number, 1500},
+    TypedCase{"2.5e-2", TypedNumber::Number, 0.025},
+    // Dots in two places can only group thousands.
+    TypedCase{"1.234.567", TypedNumber::Number, 1234567},
+    // Three digits after a single dot read as thousands just as well: never guessed.
+    TypedCase{"12.500", TypedNumber::Ambiguous},
+    TypedCase{"1.234", TypedNumber::Ambiguous},
+    TypedCase{"-123.456", TypedNumber::Ambiguous},
+    TypedCase{"12.500E2", TypedNumber::Ambiguous},
+    // No number at all.
+    TypedCase{"1.234.56", TypedNumber::NotANumber},
+    TypedCase{"12.34,5", TypedNumber::NotANumber},
+    TypedCase{"1,234.56", TypedNumber::NotANumber},
+    TypedCase{"1,2,3", TypedNumber::NotANumber},
+    TypedCase{"1..5", TypedNumber::NotANumber},
+    TypedCase{"1 000", TypedNumber::NotANumber},
+    TypedCase{"", TypedNumber::NotANumber},
+    TypedCase{"-", TypedNumber::NotANumber},
+    TypedCase{".", TypedNumber::NotANumber},
+    TypedCase{",", TypedNumber::NotANumber},
+    TypedCase{"1e", TypedNumber::NotANumber},
+    TypedCase{"1e400", TypedNumber::NotANumber},
+    TypedCase{"12a", TypedNumber::NotANumber}));
+
 TEST_F(Formats, GeneralFormatReadsBack)
 {
     for (char sep : {',', '.'}) {

@@ -89,6 +89,10 @@ TEST(Paths, CanonicalPathResolvesLinksEvenBelowMissingParts)
     EXPECT_TRUE(sys::samePath(tmp.path() + "/link/", real));
     EXPECT_TRUE(sys::samePath(tmp.path() + "/link/new", real + "/new"));
     EXPECT_FALSE(sys::samePath(real + "/a", real + "/b"));
+    // An empty path (the caption of an archive while none is active) names no file,
+    // not the current folder.
+    EXPECT_FALSE(sys::samePath(QDir::currentPath(), QString()));
+    EXPECT_FALSE(sys::samePath(QString(), QString()));
 }
 
 TEST(Paths, CanonicalPathOfRelativePathIsAbsolute)

@@ -8,6 +8,7 @@
 #include "support/dialog_script.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -426,14 +427,75 @@ TEST_F(Grid, ColumnsWithoutAWidthFitTheirContentAndTheLastTakesTheRest)
     auto* header = grid.horizontalHeader();
     EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
 
-    // A longer text in a fitted column widens it; the given width stays.
+    // A longer text in a fitted column widens it; a given width widens only for the
+    // first 20 characters of a text.
     t.items.first();
     t.items.edit();
     t.items.fieldByName("prezzo").setAsFloat(123456789.5);
     t.items.fieldByName("codice").setAsString("UN CODICE MOLTO PIÙ LUNGO DEGLI ALTRI");
     t.items.post();
     EXPECT_GE(grid.columnWidth(1), fm.horizontalAdvance("123.456.789,50"));
-    EXPECT_EQ(grid.columnWidth(0), 80);
+    EXPECT_GE(grid.columnWidth(0), fm.horizontalAdvance("UN CODICE MOLTO PIÙ "));
+    EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance("UN CODICE MOLTO PIÙ LUNGO"));
+    EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+}
+
+// Whatever width a page gives, a column shows its title and a whole code of 20
+// characters; where the columns would not all be in sight, the wide ones give way.
+TEST(GridWidths, ColumnsShowTheirTitlesAndWholeCodesAndStayInSight)
+{
+    ItemsTable t{"INSERT INTO items (codice, gruppo, note) VALUES "
+                 "('01.A03.B15.020.MMMM', 'G', 'Scavo di sbancamento in terreno di qualsiasi natura e consistenza'),"
+                 "('01.A03.B15.021', 'S', 'Scavo a sezione obbligata');"};
+    t.items.open();
+    ui::DBGrid grid;
+    grid.setColumns({{QStringLiteral("Codice"), QStringLiteral("codice"), 60},
+                     {QStringLiteral("Descrizione della lavorazione"), QStringLiteral("note"), 420},
+                     {QStringLiteral("Tipo (G/S)"), QStringLiteral("gruppo"), 144}});
+    grid.setDataSource(&t.src);
+    grid.resize(520, 200);
+    uitest::showActive(grid);
+    const QFontMetrics cells(grid.font());
+    const QFontMetrics titles(grid.horizontalHeader()->font());
+    auto* header = grid.horizontalHeader();
+
+    EXPECT_GE(grid.columnWidth(0), cells.horizontalAdvance("01.A03.B15.020.MMMM")) << "a whole code";
+    // The description gives way so that "Tipo (G/S)" is in sight, its title whole.
+    EXPECT_LT(grid.columnWidth(1), 420);
+    EXPECT_GE(grid.columnWidth(1), titles.horizontalAdvance("Descrizione della lavorazione"));
+    EXPECT_GE(grid.columnWidth(1), cells.horizontalAdvance("Scavo di sbancamento"));
+    EXPECT_LE(header->sectionViewportPosition(2) + titles.horizontalAdvance("Tipo (G/S)"), grid.viewport()->width());
+    EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+
+    // With room again the description takes the width it was given.
+    grid.resize(900, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), 420);
+
+    // A long text in the last column shows its beginning, never a scroll bar.
+    ui::DBGrid items;
+    items.setColumns({{QStringLiteral("Codice"), QStringLiteral("codice"), 60},
+                      {QStringLiteral("Tipo"), QStringLiteral("gruppo"), 40},
+                      {QStringLiteral("Descrizione"), QStringLiteral("note"), 0}});
+    items.setDataSource(&t.src);
+    const int room = items.verticalHeader()->sizeHint().width() + cells.horizontalAdvance("01.A03.B15.020.MMMM") +
+                     titles.horizontalAdvance("Tipo") + titles.horizontalAdvance("Descrizione") + 80;
+    items.resize(room, 200);
+    uitest::showActive(items);
+    EXPECT_GE(items.columnWidth(0), cells.horizontalAdvance("01.A03.B15.020.MMMM"));
+    EXPECT_LT(items.viewport()->width(), items.columnWidth(0) + items.columnWidth(1) +
+                                             cells.horizontalAdvance("Scavo di sbancamento"))
+        << "the grid is too narrow for 20 characters of the description";
+    EXPECT_FALSE(items.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(items.horizontalHeader()->sectionViewportPosition(2) + items.columnWidth(2), items.viewport()->width());
+
+    // A width the user set is kept; the others give way around it.
+    grid.setColumnWidth(0, 250);
+    grid.resize(600, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(0), 250);
+    EXPECT_LT(grid.columnWidth(1), 420);
     EXPECT_EQ(header->sectionViewportPosition(2) + grid.columnWidth(2), grid.viewport()->width());
 }
 
