@@ -366,6 +366,9 @@ const std::vector<Property<Band>>& bandProperties()
         r.push_back(when<B>(flagRow<B>("keep-together", "Riga tenuta insieme ai suoi dettagli",
                                        [](B& b) -> bool& { return b.keepTogether; }),
                             [](const B& b) { return b.isData(); }));
+        r.push_back(when<B>(flagRow<B>("print-empty", "Stampata anche senza righe di dettaglio",
+                                       [](B& b) -> bool& { return b.printEmpty; }),
+                            [](const B& b) { return b.type == BandType::DetailHeader || b.type == BandType::DetailFooter; }));
         r.push_back(when<B>(flagRow<B>("first-page", "Anche sulla prima pagina", [](B& b) -> bool& { return b.onFirstPage; }),
                             [](const B& b) { return b.type == BandType::PageHeader || b.type == BandType::PageFooter; }));
         r.push_back(textRow<B>("print-if", "Stampa se", [](B& b) -> QString& { return b.printIf; }, PropertyKind::Expression));

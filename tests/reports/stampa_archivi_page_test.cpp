@@ -39,7 +39,9 @@ protected:
         PageControl6 = std::make_unique<ui::PageControl>(nullptr, QStringLiteral("PageControl6"));
         TabSheet29 = PageControl6->addSheet(QStringLiteral("TabSheet29"), QStringLiteral("Archivi di base"));
         // Laid out in its sheet as the main window builds it.
-        buildPrintPages(TabSheet29, nullptr, nullptr, nullptr);
+        buildPrintPages(TabSheet29, PageControl6->addSheet(QStringLiteral("TabSheet30"), QStringLiteral("Progetto")),
+                        PageControl6->addSheet(QStringLiteral("TabSheet32"), QStringLiteral("Appalto")),
+                        PageControl6->addSheet(QStringLiteral("TabSheet31"), QStringLiteral("Contabilità")));
         p = StampaArchiviPage::instance();
         ASSERT_NE(p, nullptr);
         PageControl6->resize(1200, 800);
