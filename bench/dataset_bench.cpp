@@ -6,6 +6,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,8 +279,9 @@ void layerPosts(benchmark::State& state, bool transaction)
     int round = 0;
     for (auto _ : state) {
         ++round;
+        std::optional<db::Transaction> scope;
         if (transaction)
-            c.startTransaction();
+            scope.emplace(c);
         t.first();
         db::Field& price = t.fieldByName("PREZZO_APP");
         for (int i = 0; i < posts; ++i) {
@@ -287,8 +290,8 @@ void layerPosts(benchmark::State& state, bool transaction)
             t.post();
             t.next();
         }
-        if (transaction)
-            c.commit();
+        if (scope)
+            scope->commit();
     }
 }
 

@@ -274,21 +274,6 @@ QStringList Connection::tableNames()
     return names;
 }
 
-void Connection::startTransaction()
-{
-    exec(QStringLiteral("BEGIN"));
-}
-
-void Connection::commit()
-{
-    exec(QStringLiteral("COMMIT"));
-}
-
-void Connection::rollback()
-{
-    exec(QStringLiteral("ROLLBACK"));
-}
-
 bool Connection::inTransaction() const
 {
     return connected() && !sqlite3_get_autocommit(handle_->db);

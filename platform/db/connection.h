@@ -49,10 +49,8 @@ public:
     // Table names of the catalogue, in catalogue order, internal tables included.
     QStringList tableNames();
 
-    // Transactions for bulk work; the program's own changes run in autocommit.
-    void startTransaction();
-    void commit();
-    void rollback();
+    // Whether a transaction is open on the handle (see db::Transaction, the one
+    // scope that opens them); the program's own single-row changes run in autocommit.
     bool inTransaction() const;
 
     std::function<void(Connection&)> afterConnect;
