@@ -725,19 +725,8 @@ void DesignCanvas::paintObjects(QPainter& p)
     for (int b = 0; b < int(tp.bands.size()); ++b) {
         const double topMm = (bandTops_[size_t(b)] - page.top()) / s;
         for (const ReportObject& o : tp.bands[size_t(b)].objects) {
-            PreparedItem it;
-            it.kind = o.kind;
-            it.name = o.name;
+            PreparedItem it = preparedItemOf(o);
             it.rect = QRectF(tp.marginLeft + o.x, topMm + o.y, o.width, o.height);
-            it.font = o.font;
-            it.align = o.align;
-            it.valign = o.valign;
-            it.wordWrap = o.wordWrap;
-            it.color = o.color;
-            it.fill = o.fill;
-            it.frames = o.frames;
-            it.frameWidth = o.frameWidth;
-            it.frameColor = o.frameColor;
             if (o.kind == ObjectKind::Text) {
                 it.text = o.text;
                 // The text at its own size, as much of it as the box shows: what it will print is not known yet.

@@ -47,6 +47,25 @@ struct PreparedItem {
     int splitId = 0;
 };
 
+// An item with the look of the template object it prints: kind, name, font,
+// alignment, colours and frames; its place and text are the caller's.
+inline PreparedItem preparedItemOf(const ReportObject& o)
+{
+    PreparedItem it;
+    it.kind = o.kind;
+    it.name = o.name;
+    it.font = o.font;
+    it.align = o.align;
+    it.valign = o.valign;
+    it.wordWrap = o.wordWrap;
+    it.color = o.color;
+    it.fill = o.fill;
+    it.frames = o.frames;
+    it.frameWidth = o.frameWidth;
+    it.frameColor = o.frameColor;
+    return it;
+}
+
 struct PreparedPage {
     double width = 210, height = 297;
     bool landscape = false;

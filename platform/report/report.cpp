@@ -877,19 +877,9 @@ private:
         for (const ReportObject& o : b.objects) {
             Measured m;
             m.obj = &o;
+            m.item = preparedItemOf(o);
             PreparedItem& it = m.item;
-            it.kind = o.kind;
-            it.name = o.name;
             it.band = b.type;
-            it.font = o.font;
-            it.align = o.align;
-            it.valign = o.valign;
-            it.wordWrap = o.wordWrap;
-            it.color = o.color;
-            it.fill = o.fill;
-            it.frames = o.frames;
-            it.frameWidth = o.frameWidth;
-            it.frameColor = o.frameColor;
             it.format = o.format;
             m.top = o.y;
             m.height = o.height;
