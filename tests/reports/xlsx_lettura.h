@@ -2,6 +2,8 @@
 // A spreadsheet read back by an independent reader: Debian's python3-openpyxl
 // gives every cell of the first sheet; LibreOffice converts the file to CSV.
 
+#include "support/python_reader.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,12 +37,7 @@ for row in ws.iter_rows():
     rows.append(cells)
 print(json.dumps({'rows': rows}))
 )";
-    QProcess p;
-    // Debian's own interpreter, where its python3-openpyxl is.
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return pythonJson(script, xlsx);
 }
 
 // LibreOffice's headless conversion of the file to CSV in the folder given; the CSV's path, empty on failure.

@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "platform/report/export_filter.h"
+#include "support/python_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,12 +41,7 @@ for row in ws.iter_rows():
 widths = {k: ws.column_dimensions[k].width for k in ws.column_dimensions}
 print(json.dumps({'title': ws.title, 'cells': cells, 'widths': widths, 'rows': ws.max_row, 'columns': ws.max_column}))
 )";
-    QProcess p;
-    // Debian's own interpreter, where its python3-openpyxl is.
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xlsx});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return pythonJson(script, xlsx);
 }
 
 QJsonArray cell(const QJsonObject& sheet, int row, int column)
