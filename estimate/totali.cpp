@@ -167,7 +167,7 @@ EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)
         const double prezzo = r.fieldByName(QStringLiteral("prezzo_app")).asFloat();
         r.edit();
         scrivi(r, "quan_tot_i", q);
-        scrivi(r, "tot_arti_i", q * prezzo);
+        scrivi(r, "tot_arti_i", ImportoRiga(q, prezzo));
         r.post();
     }
 

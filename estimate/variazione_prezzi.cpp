@@ -79,7 +79,7 @@ void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanza
 {
     perOgniArticolo(articoli, avanzamento, [&] {
         const double q = realeDi(articoli, "quan_tot_i");
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(q * realeDi(articoli, "prezzo_app"));
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(q, realeDi(articoli, "prezzo_app")));
     });
 }
 
@@ -88,7 +88,7 @@ void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoV
     perOgniArticolo(articoli, avanzamento, [&] {
         const double nuovo = prezzoVariato(realeDi(articoli, "prezzo_app"), percentuale);
         articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(realeDi(articoli, "quan_tot_i") * nuovo);
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(articoli, "quan_tot_i"), nuovo));
     });
 }
 

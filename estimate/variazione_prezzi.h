@@ -21,8 +21,10 @@ using AvanzamentoVariazione = std::function<void(int posizione)>;
 // The new price of a percentage change, rounded by ArrotondaPrezzoPercentuale.
 double prezzoVariato(double prezzo, int percentuale);
 
-// Amounts pass over the items (articoli, in their order): tot_arti_i := quan_tot_i
-// x prezzo_app for every row, whatever the sign of the quantity.
+// Amounts pass over the items (articoli, in their order): tot_arti_i :=
+// ImportoRiga(quan_tot_i, prezzo_app) for every row, whatever the sign of the
+// quantity. RicalcolaTotaliProgetto then gives an item with rows in the classes
+// the sum of their own rounded amounts.
 void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanzamento = {});
 // Every price changed by the percentage, and its amount with it.
 void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoVariazione& avanzamento = {});
