@@ -314,8 +314,7 @@ void ClassiPage::postaClasse()
     quotrixp.InInserimento = false;
     // A rate changed: the VAT follows it on the class amount, as the recomputation gives it.
     DBEdit38->updateRecord();
-    const RegolaIva regola = leggiRegolaIva(DataProgetto->ZConproge);
-    const int aliquota = regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+    const int aliquota = aliquotaClasse(leggiRegolaIva(DataProgetto->ZConproge), lotti);
     const double iva = ivaDi(aliquota, lotti.fieldByName(QStringLiteral("importo")).asFloat());
     db::Field& impoiva = lotti.fieldByName(QStringLiteral("impoiva"));
     if (impoiva.isNull() || impoiva.asFloat() != iva)

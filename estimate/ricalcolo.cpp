@@ -259,7 +259,7 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
             classe += importo;
         }
         if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
-            const int aliquota = regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+            const int aliquota = aliquotaClasse(regola, lotti);
             const double ivaClasse = ivaDi(aliquota, classe);
             lotti.edit();
             lotti.fieldByName(QStringLiteral("importo")).setAsFloat(classe);

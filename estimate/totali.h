@@ -65,6 +65,8 @@ struct RegolaIva {
     int iva1 = 0;
 };
 RegolaIva leggiRegolaIva(db::Connection& connessione);
+// The rate of the current class row of lotti: its own iva in a divided project, IVA1 otherwise.
+int aliquotaClasse(const RegolaIva& regola, const db::Dataset& lotti);
 
 // The VAT amount of a base at a whole percentage, rounded up to the cent.
 double ivaDi(int aliquota, double base);
