@@ -6,6 +6,7 @@
 #include "data/opening.h"
 #include "data/unit_state.h"
 #include "estimate/ricalcolo.h"
+#include "estimate/totali.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
@@ -311,6 +312,13 @@ void ClassiPage::postaClasse()
         }
     }
     quotrixp.InInserimento = false;
+    // A rate changed: the VAT follows it on the class amount, as the recomputation gives it.
+    DBEdit38->updateRecord();
+    const int aliquota = aliquotaClasse(leggiRegolaIva(DataProgetto->ZConproge), lotti);
+    const double iva = ivaDi(aliquota, lotti.fieldByName(QStringLiteral("importo")).asFloat());
+    db::Field& impoiva = lotti.fieldByName(QStringLiteral("impoiva"));
+    if (impoiva.isNull() || impoiva.asFloat() != iva)
+        impoiva.setAsFloat(iva);
     if (inserimento || nuova == vecchia)
         return; // the navigator posts it
     quotrixp.VecchiaClasse = vecchia;

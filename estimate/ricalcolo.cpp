@@ -1,6 +1,7 @@
 #include "estimate/ricalcolo.h"
 
 #include "common/messages.h"
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/totali.h"
@@ -153,7 +154,7 @@ QSet<QString> scriviRighe(db::Table& totarti, const QSet<QString>& classi, const
         if (!cod.isEmpty() && classi.contains(riparto.asString())) {
             codici.insert(cod);
             const double q = somme.value(ripcod.asString(), 0.0);
-            const double imp = q * prezzo.asFloat();
+            const double imp = ImportoRiga(q, prezzo.asFloat());
             if (diverso(quantita, q) || diverso(importo, imp)) {
                 totarti.edit();
                 quantita.setAsFloat(q);
@@ -231,6 +232,7 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
             avanzamento(fase, posizione);
     };
     double totale = 0.0, iva = 0.0;
+    QSet<QString> ripreziati; // items whose rows took their price
     for (const QString& num : classiOrdinate(c)) {
         avanza(QString(), 0);
         double classe = 0.0;
@@ -248,15 +250,16 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
                 continue; // not an item of the project: left as it is, and not counted
             const double prezzo = articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat();
             // The row's own quantity: an item in several classes is not counted once per class.
-            const double importo = totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat() * prezzo;
+            const double importo = ImportoRiga(totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat(), prezzo);
             totarti.edit();
             totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
             totarti.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(importo);
             totarti.post();
+            ripreziati.insert(codice);
             classe += importo;
         }
         if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
-            const int aliquota = regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+            const int aliquota = aliquotaClasse(regola, lotti);
             const double ivaClasse = ivaDi(aliquota, classe);
             lotti.edit();
             lotti.fieldByName(QStringLiteral("importo")).setAsFloat(classe);
@@ -266,6 +269,9 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
             iva += ivaClasse;
         }
     }
+    // An item's totals are the sums of its rows, not its whole quantity at the price:
+    // rounded row by row, the two can differ by a cent.
+    scriviArticoli(articoli, &ripreziati, sommePerArticolo(c));
     avanza(QStringLiteral("Progetto"), -1);
     if (!regola.divisa)
         iva = ivaDi(regola.iva1, totale); // the project rate on the total, rounded once

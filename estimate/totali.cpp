@@ -44,6 +44,11 @@ RegolaIva leggiRegolaIva(db::Connection& c)
     return r;
 }
 
+int aliquotaClasse(const RegolaIva& regola, const db::Dataset& lotti)
+{
+    return regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+}
+
 double ivaDi(int aliquota, double base)
 {
     return ArrotondaCentesimo(double(aliquota) / 100.0 * base);
@@ -167,7 +172,7 @@ EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)
         const double prezzo = r.fieldByName(QStringLiteral("prezzo_app")).asFloat();
         r.edit();
         scrivi(r, "quan_tot_i", q);
-        scrivi(r, "tot_arti_i", q * prezzo);
+        scrivi(r, "tot_arti_i", ImportoRiga(q, prezzo));
         r.post();
     }
 
@@ -194,7 +199,7 @@ EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)
             continue;
         }
         const double importo = importoClasse(c, num);
-        const int aliquota = regola.divisa ? l.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+        const int aliquota = aliquotaClasse(regola, l);
         l.edit();
         scrivi(l, "importo", importo);
         scrivi(l, "impoiva", ivaDi(aliquota, importo));

@@ -45,6 +45,13 @@ void perOgniArticolo(db::Dataset& articoli, const AvanzamentoVariazione& avanzam
     }
 }
 
+// An item row at a new price takes its amount at that price.
+void riprezza(db::Dataset& riga, double prezzo)
+{
+    riga.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+    riga.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(riga, "quan_tot_i"), prezzo));
+}
+
 bool codiceUsatoAltrove(db::Connection& c, const QString& codice, std::int64_t chiave)
 {
     sqlite3_stmt* st = c.cachedStatement("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?");
@@ -79,7 +86,7 @@ void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanza
 {
     perOgniArticolo(articoli, avanzamento, [&] {
         const double q = realeDi(articoli, "quan_tot_i");
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(q * realeDi(articoli, "prezzo_app"));
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(q, realeDi(articoli, "prezzo_app")));
     });
 }
 
@@ -88,7 +95,7 @@ void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoV
     perOgniArticolo(articoli, avanzamento, [&] {
         const double nuovo = prezzoVariato(realeDi(articoli, "prezzo_app"), percentuale);
         articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(realeDi(articoli, "quan_tot_i") * nuovo);
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(articoli, "quan_tot_i"), nuovo));
     });
 }
 
@@ -141,7 +148,7 @@ EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::
         if (totarti.active() && !esito.codice.isEmpty() &&
             totarti.locate(QStringLiteral("codice"), db::Value(esito.codice))) {
             totarti.edit();
-            totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
+            riprezza(totarti, nuovo);
             totarti.post();
         }
         esito.tipo = EsitoRicerca::PrezzoAggiornato;
@@ -204,7 +211,10 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
     const QString completa = testoDi(elenco, "ANNOTAZION");
     const QString ridotta = testoDi(elenco, "DESABB1");
     auto scriviQuattro = [&](db::Dataset& d) {
-        d.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+        if (&d == &totarti)
+            riprezza(d, prezzo);
+        else
+            d.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
         d.fieldByName(QStringLiteral("annotazion")).setAsString(completa);
         d.fieldByName(QStringLiteral("desabb1")).setAsString(ridotta);
         d.fieldByName(QStringLiteral("codice")).setAsString(nuovo);

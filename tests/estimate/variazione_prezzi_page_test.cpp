@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -265,6 +266,78 @@ TEST_F(PaginaVariazione, ReplacementRewritesBothClassRowsAndTheirMeasurements)
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT ripcod FROM TOTARTICOLI WHERE codice = ''"), "01");
     EXPECT_EQ(ricalcoli, 1);
     p.verificaTotali();
+    aRiposo();
+}
+
+} // namespace
+
+namespace {
+
+// The three modes on a project whose products are not whole cents: after each
+// run every row holds its quantity times its new price to the cent, the items,
+// the classes and the project the sums of the rounded rows.
+TEST_F(PaginaVariazione, EachModeLeavesEveryAmountToTheCent)
+{
+    Progetto c{fx.makeProject("PC")};
+    c.alCentesimo(true);
+    DataFixture::exec(c.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                            "WHERE m.ripcod = TOTARTICOLI.ripcod)");
+    DataFixture::exec(c.db, "UPDATE articoli SET quan_tot_i = (SELECT TOTAL(quan_tot_i) FROM TOTARTICOLI t "
+                            "WHERE t.codice = articoli.codice)");
+    for (const char* r : {"('NP.TOS24_01.A00.B005', 'Rete', 'Rete elettrosaldata\nin acciaio B450C per esteso', 2.07)",
+                          "('25.A15.C60.020.XYZ', 'Trasporto', 'Trasporto a discarica oltre i primi 20 km', 0.35)"})
+        DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, DESABB1, ANNOTAZION, PREZZO_APP) VALUES ") + r);
+    fx.caption("Label149")->setText(c.db);
+    DaiDirProge(c.db);
+    contenitore.show();
+    db::Table& a = DataProgetto->Articoli;
+
+    // By hand: the price typed in its box.
+    ASSERT_TRUE(a.locate("codice", db::Value(QStringLiteral("01.A04.B12.005.a"))));
+    QTest::mouseClick(pagina->DBEdit105, Qt::LeftButton);
+    pagina->DBEdit105->selectAll();
+    QTest::keyClicks(pagina->DBEdit105, "12,55");
+    dialogs->expectConfirmation(kManuale, Yes);
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0101.A04.B12.005.a"), 41.83); // 3.333 x 12.55 = 41.82915
+    c.verificaTotali();
+    c.verificaComputo();
+
+    // By ten per cent: 0.25 becomes 0.28 (0.275), and 2.5 x 0.28 in each class.
+    scegli(1);
+    pagina->Edit2->setText("10");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.articoloImporto("25.A15.C60.010.XYZ"), 1.4);
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0201.A02.A10.005.a"), -15.26); // -0.756 x 20.19 = -15.26364
+    c.verificaTotali();
+    c.verificaComputo();
+
+    // From the new list: a price taken over, an item replaced.
+    scegli(2);
+    ASSERT_TRUE(DataSistema->Listini.locate("cod", db::Value(QStringLiteral("NUOVO"))));
+    dialogs->expectConfirmation(kListino, Yes);
+    dialogs->expectModal("VarPrezziLF", [&](QDialog&) {
+        TVarPrezziLF& w = *VarPrezziLF;
+        EXPECT_TRUE(a.locate("codice", db::Value(QStringLiteral("25.A15.C60.010.XYZ"))));
+        w.SpeedButton3Click(); // on to NP.TOS24_01.A00.B005, whose text is the same
+        EXPECT_DOUBLE_EQ(reale(c.db, "SELECT prezzo_app FROM articoli WHERE codice = 'NP.TOS24_01.A00.B005'"), 2.07);
+        EXPECT_TRUE(a.locate("codice", db::Value(QStringLiteral("25.A15.C60.010.XYZ"))));
+        EXPECT_TRUE(Datagen->ZTable2.locate("CODICE", db::Value(QStringLiteral("25.A15.C60.020.XYZ"))));
+        dialogs->expectConfirmation(kSostituisci, Yes);
+        w.SpeedButton1Click();
+        w.SpeedButton2Click();
+        return 0;
+    });
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.rigaImporto("01NP.TOS24_01.A00.B005"), 1.04);  // 0.5 x 2.07 = 1.035
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0125.A15.C60.020.XYZ"), 0.88);    // 2.5 x 0.35 = 0.875
+    EXPECT_DOUBLE_EQ(c.articoloImporto("25.A15.C60.020.XYZ"), 1.76);  // not 5 x 0.35
+    c.verificaTotali();
+    c.verificaComputo();
     aRiposo();
 }
 

@@ -6,6 +6,10 @@
 #include "progetto_fixture.h"
 #include "xlsx_lettura.h"
 
+#include "support/italian_environment.h"
+
+#include "estimate/ricalcolo.h"
+
 #include "platform/report/preview.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_control.h"
@@ -27,6 +31,22 @@
 using namespace stampetest;
 
 namespace {
+
+// The lines of the project prints as pdftotext lays them out; each amount "1.234,56".
+struct FormeStampate {
+    const QString importo = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
+    // An item's row: its number, its code (with dots), and the last figure of the line.
+    const QRegularExpression rigaVoce{QStringLiteral("^\\s*(\\d+)\\s+(\\S+\\.\\S+)\\s{2,}(?:.*\\s%1\\s*|.*)$").arg(importo),
+                                      QRegularExpression::MultilineOption};
+    // An item's closing line: unit, quantity, and price and amount when priced.
+    const QRegularExpression chiusura{QStringLiteral("(?:Sommano|Totale misure) (\\S+)\\s+%1(?:\\s+%1\\s+%1)?\\s*$").arg(importo),
+                                      QRegularExpression::MultilineOption};
+    const QRegularExpression riportare{QStringLiteral("A riportare\\s+") + importo};
+    const QRegularExpression riporto{QStringLiteral("Riporto\\s+") + importo};
+    const QRegularExpression classe{QStringLiteral("Totale Classe (\\S+) - .*?%1\\s*$").arg(importo),
+                                    QRegularExpression::MultilineOption};
+    const QRegularExpression totale{QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+") + importo};
+};
 
 class StampaProgetto : public ProgettoStampe {
 protected:
@@ -513,16 +533,9 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
         return sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
     };
 
-    const QString importo = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
-    // An item's row: its number, its code (with dots), and the last figure of the line.
-    const QRegularExpression rigaVoce(QStringLiteral("^\\s*(\\d+)\\s+(\\S+\\.\\S+)\\s{2,}(?:.*\\s%1\\s*|.*)$").arg(importo),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpression chiusura(QStringLiteral("(?:Sommano|Totale misure) (\\S+)\\s+%1(?:\\s+%1\\s+%1)?\\s*$").arg(importo),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpression riportare(QStringLiteral("A riportare\\s+") + importo);
-    const QRegularExpression riporto(QStringLiteral("Riporto\\s+") + importo);
-    const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?%1\\s*$").arg(importo), QRegularExpression::MultilineOption);
-    const QRegularExpression totale(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+") + importo);
+    const FormeStampate f;
+    const QRegularExpression &rigaVoce = f.rigaVoce, &chiusura = f.chiusura, &riportare = f.riportare,
+                             &riporto = f.riporto, &classe = f.classe, &totale = f.totale;
 
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -628,4 +641,130 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
             EXPECT_FALSE(tutto.contains(QStringLiteral("1.234,56")));
         }
     }
+}
+
+namespace {
+
+// The bills of a project shaped like a real one, with the program's own figures
+// ("Ricalcola Tutto"), printed to PDF in the users' locale and read back: what
+// each page carries, each class total and the grand total are the sums of the
+// amounts printed above them, and the stored totals, to the cent.
+class StampaProgettoReale : public StampaProgetto {
+protected:
+    void estendi() override { aggiungiVociRealistiche(); }
+    void SetUp() override
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        StampaProgetto::SetUp();
+        ASSERT_TRUE(RicalcolaLotti(progetto));
+        RiapriTabelleProgetto();
+    }
+    void TearDown() override
+    {
+        StampaProgetto::TearDown();
+        testenv::useCLocale();
+    }
+    static long long centesimi(const QString& stampato) { return std::llround(numero(stampato) * 100); }
+    long long centesimiSql(const QString& query) const { return std::llround(sql(query) * 100); }
+    // The row's amount as the rule reads, worked out here: its product to the cent, a half away from zero.
+    static long long centesimiRiga(const Voce& v)
+    {
+        return std::llround(std::round(quantita(v) * v.prezzo * 1e6) / 1e4);
+    }
+};
+
+} // namespace
+
+TEST_F(StampaProgettoReale, ThePricedBillsAddUpToTheCentAndPrintEveryRow)
+{
+    const FormeStampate f;
+    const std::vector<const Voce*> ordine = inOrdine();
+    const int negative = int(sql("SELECT COUNT(*) FROM TOTARTICOLI WHERE quan_tot_i < 0"));
+    ASSERT_GE(negative, 2);
+    // The stored rows are the rule's, as worked out here.
+    for (const Voce* v : ordine)
+        EXPECT_EQ(centesimiSql(QStringLiteral("SELECT tot_arti_i FROM TOTARTICOLI WHERE ripcod = %1").arg(q(ripcod(*v)))),
+                  centesimiRiga(*v))
+            << ripcod(*v).toStdString();
+
+    const struct {
+        int variante;
+        const char* nome;
+        bool analitica; // amounts on the closing line under the measurements, else on the item's row
+    } casi[] = {{0, "reale-CA-CP", true}, {4, "reale-RA-CP", true}, {2, "reale-CS-CP", false}, {6, "reale-RS-CP", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList pagine = pdf(QString::fromLatin1(c.nome), 3, c.variante);
+        ASSERT_GE(pagine.size(), 2); // something carried from one page to the next
+        ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+        long long stampati = 0, riportati = -1;
+        std::map<QString, long long> perClasse;
+        size_t righe = 0;
+        int sottoZero = 0;
+        for (int k = 0; k < pagine.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            const QString& pagina = pagine[k];
+            const auto r = f.riporto.match(pagina);
+            EXPECT_EQ(r.hasMatch(), k > 0);
+            if (k > 0) {
+                EXPECT_EQ(centesimi(r.captured(1)), riportati);
+            }
+            for (auto it = (c.analitica ? f.chiusura : f.rigaVoce).globalMatch(pagina); it.hasNext();) {
+                const auto m = it.next();
+                ASSERT_LT(righe, ordine.size()) << m.captured(0).toStdString();
+                const Voce& v = *ordine[righe++];
+                const long long cent = centesimi(m.captured(c.analitica ? 4 : 3));
+                EXPECT_EQ(cent, centesimiRiga(v)) << m.captured(0).toStdString();
+                stampati += cent;
+                perClasse[v.classe] += cent;
+                sottoZero += cent < 0;
+            }
+            const auto a = f.riportare.match(pagina);
+            EXPECT_EQ(a.hasMatch(), k + 1 < pagine.size());
+            if (a.hasMatch()) {
+                EXPECT_EQ(centesimi(a.captured(1)), stampati);
+                riportati = centesimi(a.captured(1));
+            }
+        }
+        // Every row with a quantity, those that the deductions leave negative among them.
+        EXPECT_EQ(righe, ordine.size());
+        EXPECT_EQ(righe, size_t(sql("SELECT COUNT(*) FROM TOTARTICOLI WHERE quan_tot_i <> 0")));
+        EXPECT_EQ(sottoZero, negative);
+        const QString tutto = pagine.join(QLatin1Char('\n'));
+        size_t classiStampate = 0;
+        for (auto it = f.classe.globalMatch(tutto); it.hasNext();) {
+            const auto m = it.next();
+            ++classiStampate;
+            EXPECT_EQ(centesimi(m.captured(2)), perClasse[m.captured(1)]) << m.captured(0).toStdString();
+            EXPECT_EQ(centesimi(m.captured(2)), centesimiSql("SELECT importo FROM lotti WHERE num = " + q(m.captured(1))))
+                << m.captured(0).toStdString();
+        }
+        EXPECT_EQ(classiStampate, classi.size());
+        const auto t = f.totale.match(tutto);
+        ASSERT_TRUE(t.hasMatch());
+        EXPECT_EQ(centesimi(t.captured(1)), stampati);
+        EXPECT_EQ(centesimi(t.captured(1)), centesimiSql(QStringLiteral("SELECT TOT_COMP FROM progetto")));
+    }
+    expectRestState();
+}
+
+TEST_F(StampaProgettoReale, TheMeasurementBookPrintsEveryMeasurement)
+{
+    const QStringList pagine = pdf(QStringLiteral("reale-misure"), 0, -1);
+    ASSERT_FALSE(pagine.isEmpty());
+    ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+    const QString tutto = pagine.join(QLatin1Char('\n'));
+    size_t chiuse = 0;
+    for (auto it = FormeStampate().chiusura.globalMatch(tutto); it.hasNext(); it.next())
+        ++chiuse;
+    EXPECT_EQ(chiuse, voci.size());
+    int misure = 0;
+    for (const Voce& v : voci)
+        for (const Misura& m : v.misure) {
+            ++misure;
+            EXPECT_TRUE(tutto.contains(m.espressione)) << m.espressione.toStdString();
+            EXPECT_TRUE(tutto.contains(m.descrizione)) << m.descrizione.toStdString();
+        }
+    EXPECT_EQ(misure, int(sql("SELECT COUNT(*) FROM misure")));
+    expectRestState();
 }
