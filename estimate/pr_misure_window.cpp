@@ -2,7 +2,7 @@
 
 #include "common/messages.h"
 #include "common/screen_fit.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/cambia_c_window.h"
@@ -745,7 +745,7 @@ void TPrMisureF::SpeedButton5Click()
 
     if (copia.connected())
         copia.disconnect();
-    copia.setDatabase(captions::text(QStringLiteral("Label149")));
+    copia.setDatabase(archivi::progettoAttivo().percorso);
     copia.connect();
     classi.close();
     classi.setTableName(QStringLiteral("lotti"));
