@@ -21,6 +21,7 @@
 
 #include <QPrintDialog>
 #include <QDate>
+#include <QLocale>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -94,6 +95,23 @@ protected:
         EXPECT_TRUE(dialogs->done());
         return pdfPages(file);
     }
+
+    // The text of every page of a print, runs of blanks made one.
+    static QString testo(const QStringList& pagine)
+    {
+        QString t = pagine.join(QLatin1Char('\n'));
+        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+    }
+
+    // A text that begins a line of the print.
+    static bool aInizioRiga(const QString& testo, const QString& riga)
+    {
+        return testo.contains(QRegularExpression(QStringLiteral("^ ?") + QRegularExpression::escape(riga),
+                                                 QRegularExpression::MultilineOption));
+    }
+
+    // An amount as the prints show it ("40.000,00").
+    static QString importo(double v) { return QLocale(QLocale::Italian, QLocale::Italy).toString(v, 'f', 2); }
 
     static QString lettere(double importo)
     {
@@ -215,8 +233,7 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         if (c.pagine > 0) {
             EXPECT_EQ(pagine.size(), c.pagine);
         }
-        QString tutto = pagine.join(QLatin1Char('\n'));
-        tutto.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+        const QString tutto = testo(pagine);
         for (const QString& t : c.presenti)
             EXPECT_TRUE(tutto.contains(t)) << t.toStdString() << "\n" << tutto.toStdString();
         for (const QString& t : c.assenti)
@@ -257,10 +274,6 @@ VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
     ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
     ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
 
-    auto testo = [](const QStringList& pagine) {
-        QString t = pagine.join(QLatin1Char('\n'));
-        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
-    };
     const QString stato = testo(pdf(QStringLiteral("sal-calcolato"), true, 0));
     for (const QString& t : {QStringLiteral("S.A.L. n. 1 a tutto il 15/03/2021"), QStringLiteral("01.A02.A10.005.a"),
                              QStringLiteral("Totale fase 1 € 100.000,00"), "Diconsi" + lettere(100000)})
@@ -467,4 +480,16 @@ TEST_F(StampeContratto, TheTabsShowTheirPanelsAsEachChoiceIsConfirmed)
     EXPECT_EQ(contabilita->DBGrid30->columns().size(), 3u);
     clic(contabilita->RadioGroup11->button(1));
     EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
+
+TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
+{
+    // Penalties above the balance: the contractor owes the client.
+    DataFixture::exec(progetto, "UPDATE contabilita SET IMP_GG_RIT = 90000, TOT_DEDUZ = 491000, TOT_PROG = -8000, "
+                                "IVA_T_IMPO = -800, CRED_IMPRE = -8800.5;");
+    DaiDirProge(progetto);
+    const QString conto = testo(pdf(QStringLiteral("contofinale-negativo"), true, 2));
+    EXPECT_TRUE(conto.contains(QStringLiteral("-8.800,50"))) << conto.toStdString();
+    EXPECT_TRUE(conto.contains(QStringLiteral("Diconsi euro *meno OttoMilaOttoCento/50*"))) << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("DiconsiZero"))) << conto.toStdString();
 }
