@@ -493,3 +493,30 @@ TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
     EXPECT_TRUE(conto.contains(QStringLiteral("Diconsi euro *meno OttoMilaOttoCento/50*"))) << conto.toStdString();
     EXPECT_FALSE(conto.contains(QStringLiteral("DiconsiZero"))) << conto.toStdString();
 }
+
+TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
+{
+    // As at start, before any activation defined the code, and after another
+    // project was activated: the caption holds the active project's code.
+    report::variables().define(QStringLiteral("codiceproge"), QString());
+    const QString codici[] = {QStringLiteral("SCUOLA-RODARI-2024"), QStringLiteral("PALESTRA-COMUNALE-25")};
+    for (const QString& codice : codici) {
+        SCOPED_TRACE(codice.toStdString());
+        data.caption(QStringLiteral("Label148"))->setText(codice);
+        const struct {
+            const char* nome;
+            bool contabilita;
+            int documento;
+        } stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
+                      {"certificato", true, 1}, {"contofinale", true, 2}};
+        for (const auto& st : stampe) {
+            SCOPED_TRACE(st.nome);
+            const QStringList pagine = pdf(codice + QLatin1Char('-') + QString::fromLatin1(st.nome), st.contabilita, st.documento);
+            ASSERT_FALSE(pagine.isEmpty());
+            for (const QString& pagina : pagine) {
+                EXPECT_TRUE(pagina.contains(QStringLiteral("- Progetto ") + codice)) << pagina.toStdString();
+                EXPECT_FALSE(pagina.contains(QStringLiteral("- Progetto P1"))) << pagina.toStdString();
+            }
+        }
+    }
+}
