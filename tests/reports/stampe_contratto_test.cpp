@@ -397,10 +397,11 @@ TEST_F(StampeContratto, APrintWhoseRowsDoNotExistSaysSoAndPrintsNothing)
     stampaContabilita(1, 0);
     ASSERT_TRUE(dialogs->done());
 
-    // No payment row at all.
+    // No payment row at all: nothing to choose a statement or a certificate by
+    // (the final account, which needs none, prints: see below).
     DataFixture::exec(progetto, "DELETE FROM pagamenti;");
     DaiDirProge(progetto);
-    for (int documento : {0, 1, 2}) {
+    for (int documento : {0, 1}) {
         dialogs->expectInfo(QStringLiteral("Nessun pagamento registrato: non c'è alcun S.A.L. da stampare"));
         stampaContabilita(documento, 0);
         ASSERT_TRUE(dialogs->done());
@@ -480,6 +481,36 @@ TEST_F(StampeContratto, TheTabsShowTheirPanelsAsEachChoiceIsConfirmed)
     EXPECT_EQ(contabilita->DBGrid30->columns().size(), 3u);
     clic(contabilita->RadioGroup11->button(1));
     EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
+
+TEST_F(StampeContratto, TheFinalAccountPrintsWithoutPaymentsOnceComputed)
+{
+    // A contract settled without any statement: no payment, no certificate, no line.
+    DataFixture::exec(progetto, "DELETE FROM pagamenti; DELETE FROM certipag; DELETE FROM sal; "
+                                "UPDATE contabilita SET NUM_U_SAL = NULL, DATA_U_SAL = NULL, TOT_PAGATO = 0, "
+                                "TOT_DEDUZ = 1500, TOT_PROG = 481500, IVA_T_IMPO = 48150, CRED_IMPRE = 529650;");
+    DaiDirProge(progetto);
+    QString titolo;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        titolo = d.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    stampaContabilita(2, 0);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(titolo, QStringLiteral("Conto Finale 0-P1"));
+
+    const QString conto = testo(pdf(QStringLiteral("contofinale-senza-pagamenti"), true, 2));
+    for (const QString& t : {QStringLiteral("CONTO FINALE DEI LAVORI"), QStringLiteral("Totale pagato €"),
+                             importo(483000), importo(481500), importo(529650), "Diconsi" + lettere(529650)})
+        EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("S.A.L. n."))) << conto.toStdString();
+
+    // Never computed: refused as with payments.
+    DataFixture::exec(progetto, "UPDATE contabilita SET TOTALE = NULL;");
+    DaiDirProge(progetto);
+    dialogs->expectInfo(QStringLiteral("Il conto finale non è ancora stato calcolato"));
+    stampaContabilita(2, 0);
+    ASSERT_TRUE(dialogs->done());
 }
 
 TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
