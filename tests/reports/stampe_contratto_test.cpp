@@ -551,3 +551,52 @@ TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
         }
     }
 }
+
+TEST_F(StampeContratto, TheCertificatePrintsThePhasesItStores)
+{
+    // The phases as the certificate stores them: two ordinary phases, the
+    // additional act and a phase without amount.
+    DataFixture::exec(progetto, R"(
+UPDATE certipag SET
+  cron1 = 1, cror1 = 'Vedi CronoProgramma all. al Contratto,Prog. 1', croi1 = 40000, croe1 = 40000, crod1 = '2021-04-30', crop1 = 100,
+  cron2 = 2, cror2 = 'Vedi CronoProgramma all. al Contratto,Prog. 2', croi2 = 100000, croe2 = 60000, crod2 = '2021-06-30', crop2 = 60,
+  cron3 = 3, cror3 = 'Atto aggiuntivo n. 1: rampa di accesso', croi3 = 20000, croe3 = 0, crod3 = '2021-07-15', crop3 = 0,
+  cron4 = 4, cror4 = 'Fase senza importo', croe4 = 0
+WHERE ncertifpag = 1;
+)");
+    DaiDirProge(progetto);
+    const QStringList pagine = pdf(QStringLiteral("certificato-fasi"), true, 1);
+    ASSERT_EQ(pagine.size(), 2);
+    const QString fasi = testo({pagine[1]});
+    EXPECT_TRUE(fasi.contains(QStringLiteral("FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO"))) << fasi.toStdString();
+    EXPECT_TRUE(fasi.contains(QStringLiteral("N. 1 del 10/05/2021"))) << fasi.toStdString();
+
+    // Each stored phase on its line, read back from the certificate with SQL.
+    int righe = 0;
+    for (int k = 1; k <= 22; ++k) {
+        auto colonna = [&](const char* c) {
+            return DataFixture::scalar(progetto, QStringLiteral("SELECT coalesce(%1%2, '') FROM certipag WHERE ncertifpag = 1")
+                                                     .arg(QLatin1String(c))
+                                                     .arg(k));
+        };
+        const QString n = colonna("cron");
+        if (n.isEmpty())
+            continue;
+        ++righe;
+        QStringList riga{QStringLiteral("%1").arg(n.toInt(), 2, 10, QLatin1Char('0')), colonna("cror")};
+        if (const QString d = colonna("crod"); !d.isEmpty())
+            riga << QDate::fromString(d.left(10), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+        if (const QString i = colonna("croi"); !i.isEmpty())
+            riga << importo(i.toDouble()) << importo(colonna("crop").toDouble());
+        riga << importo(colonna("croe").toDouble());
+        const QString attesa = riga.join(QLatin1Char(' '));
+        EXPECT_TRUE(fasi.contains(attesa)) << attesa.toStdString() << "\n" << fasi.toStdString();
+    }
+    EXPECT_EQ(righe, 4);
+    // No line for a phase the certificate does not have.
+    const QRegularExpression lineaDiFase(QStringLiteral("^ ?\\d\\d "), QRegularExpression::MultilineOption);
+    int stampate = 0;
+    for (auto m = lineaDiFase.globalMatch(fasi); m.hasNext(); m.next())
+        ++stampate;
+    EXPECT_EQ(stampate, righe) << fasi.toStdString();
+}
