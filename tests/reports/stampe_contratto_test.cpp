@@ -600,3 +600,26 @@ WHERE ncertifpag = 1;
         ++stampate;
     EXPECT_EQ(stampate, righe) << fasi.toStdString();
 }
+
+TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
+{
+    // With the place: "place, date"; the final account dated the end of the works.
+    const QString certificato = testo(pdf(QStringLiteral("luogo-certificato"), true, 1));
+    EXPECT_TRUE(certificato.contains(QStringLiteral("Valleverde, 10/05/2021"))) << certificato.toStdString();
+    const QString conto = testo(pdf(QStringLiteral("luogo-conto"), true, 2));
+    EXPECT_TRUE(conto.contains(QStringLiteral("Valleverde, 04/08/2021"))) << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("15/09/2021"))) << conto.toStdString();
+
+    // Without the place, the date alone; without the end of the works, the account's own date.
+    for (const char* vuoto : {"NULL", "''", "'   '"}) {
+        SCOPED_TRACE(vuoto);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DES_SOMMA5 = %1, FINITO_LAV = NULL;").arg(QLatin1String(vuoto)));
+        DaiDirProge(progetto);
+        const QString c = testo(pdf(QStringLiteral("senza-luogo-certificato"), true, 1));
+        EXPECT_TRUE(aInizioRiga(c, QStringLiteral("10/05/2021 Il Direttore dei Lavori"))) << c.toStdString();
+        EXPECT_FALSE(c.contains(QStringLiteral(", 10/05/2021"))) << c.toStdString();
+        const QString f = testo(pdf(QStringLiteral("senza-luogo-conto"), true, 2));
+        EXPECT_TRUE(aInizioRiga(f, QStringLiteral("15/09/2021 Il Direttore dei Lavori"))) << f.toStdString();
+        EXPECT_FALSE(f.contains(QStringLiteral(", 15/09/2021"))) << f.toStdString();
+    }
+}
