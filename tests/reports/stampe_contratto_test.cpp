@@ -623,3 +623,21 @@ TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
         EXPECT_FALSE(f.contains(QStringLiteral(", 15/09/2021"))) << f.toStdString();
     }
 }
+
+TEST_F(StampeContratto, TheContractDataFitOnOnePageWithHeadingsOfSeveralLines)
+{
+    DataFixture::exec(progetto, "UPDATE contabilita SET "
+                                "INTE1 = 'Provincia di Torino' || char(10) || 'Settore Lavori Pubblici' || char(10) || "
+                                "'Servizio Tecnico - Edilizia Scolastica', "
+                                "DESCRIZ1 = 'Ristrutturazione della scuola primaria \"G. Rodari\"' || char(10) || "
+                                "'con adeguamento sismico, rifacimento delle coperture' || char(10) || "
+                                "'e nuovo portico con rampa di accesso';");
+    DaiDirProge(progetto);
+    const QStringList pagine = pdf(QStringLiteral("anagrafica-lunga"), false, 0);
+    ASSERT_EQ(pagine.size(), 1) << pagine.join(QStringLiteral("\n----\n")).toStdString();
+    const QString t = testo(pagine);
+    for (const QString& atteso : {QStringLiteral("Servizio Tecnico - Edilizia Scolastica"),
+                                  QStringLiteral("e nuovo portico con rampa di accesso"), QStringLiteral("Totale pagato €"),
+                                  importo(400000), QStringLiteral("Pagina 1 di 1")})
+        EXPECT_TRUE(t.contains(atteso)) << atteso.toStdString() << "\n" << t.toStdString();
+}
