@@ -641,3 +641,29 @@ TEST_F(StampeContratto, TheContractDataFitOnOnePageWithHeadingsOfSeveralLines)
                                   importo(400000), QStringLiteral("Pagina 1 di 1")})
         EXPECT_TRUE(t.contains(atteso)) << atteso.toStdString() << "\n" << t.toStdString();
 }
+
+TEST_F(StampeContratto, AnActsPhaseIsHeadedWithItsCompletionDate)
+{
+    // The act's own item row and a statement line of it carry no date: the phase has it.
+    DataFixture::exec(progetto, R"(
+INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, desabb1)
+VALUES ('', '', '', 20000, 0, 3, 'Atto aggiuntivo n. 1: rampa di accesso', 'Atto aggiuntivo n. 1: rampa di accesso');
+INSERT INTO sal (numsal, codice, numcrono, ripcod, riparto, tot_arti_i, quan_tot_i, quan_tot_f, tot_arti_f, quan_per_f, desabb1)
+VALUES (1, '', 3, '', '', 20000, 1, 0.25, 5000, 25, 'Atto aggiuntivo n. 1: rampa di accesso');
+UPDATE cronoprg SET dataultim = NULL WHERE numcrono = 2;
+)");
+    DaiDirProge(progetto);
+    const QString crono = testo(pdf(QStringLiteral("cronoprogramma-atto"), false, 1));
+    EXPECT_TRUE(crono.contains(QStringLiteral("Fase 3 - ultimazione 15/07/2021"))) << crono.toStdString();
+    // A line's own date comes first; a phase without any date is headed by its number alone.
+    EXPECT_TRUE(crono.contains(QStringLiteral("Fase 2 - ultimazione 30/06/2021"))) << crono.toStdString();
+    const QString stato = testo(pdf(QStringLiteral("sal-atto"), true, 0));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Fase 3 - ultimazione 15/07/2021"))) << stato.toStdString();
+    EXPECT_TRUE(stato.contains(QStringLiteral("Totale fase 3 € 5.000,00"))) << stato.toStdString();
+
+    DataFixture::exec(progetto, "UPDATE cronoprg SET dataultim = NULL WHERE numcrono = 3;");
+    DaiDirProge(progetto);
+    const QString senza = testo(pdf(QStringLiteral("sal-atto-senza-data"), true, 0));
+    EXPECT_TRUE(senza.contains(QRegularExpression(QStringLiteral("Fase 3 ?\n")))) << senza.toStdString();
+    EXPECT_FALSE(senza.contains(QStringLiteral("Fase 3 - ultimazione"))) << senza.toStdString();
+}
