@@ -667,3 +667,36 @@ UPDATE cronoprg SET dataultim = NULL WHERE numcrono = 2;
     EXPECT_TRUE(senza.contains(QRegularExpression(QStringLiteral("Fase 3 ?\n")))) << senza.toStdString();
     EXPECT_FALSE(senza.contains(QStringLiteral("Fase 3 - ultimazione"))) << senza.toStdString();
 }
+
+TEST_F(StampeContratto, AfterAContractDataPrintThePanelsStayToPrintAgain)
+{
+    for (int uscita : {0, 1}) {
+        SCOPED_TRACE(uscita);
+        if (uscita == 0)
+            dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        else
+            expectPdfPrint(dialogs.script(), dir.filePath(QStringLiteral("anagrafica-ristampa.pdf")));
+        stampaAppalto(0, uscita);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(PageControl6->isVisible());
+        EXPECT_TRUE(appalto->Panel239->isVisible());
+        EXPECT_TRUE(appalto->Panel241->isVisible());
+        EXPECT_EQ(appalto->RadioGroup9->itemIndex(), uscita);
+        // "Stampa" again, without confirming the choice again.
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        clic(appalto->RadioGroup9->button(0));
+        clic(appalto->SpeedButton71);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(appalto->Panel239->isVisible());
+    }
+    // Entering the tab again starts from the choice, as before.
+    PageControl6->setActivePage(TabSheet31);
+    PageControl6->setActivePage(TabSheet32);
+    EXPECT_FALSE(appalto->Panel239->isVisible());
+
+    // The accounting tab still asks for "Conferma Selezione" after a print.
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+    stampaContabilita(1, 0);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
