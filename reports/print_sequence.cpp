@@ -1,7 +1,9 @@
 #include "reports/print_sequence.h"
 
 #include "common/messages.h"
+#include "data/captions.h"
 #include "platform/report/export_filter.h"
+#include "platform/report/report_variables.h"
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
@@ -64,6 +66,9 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
         return EsitoStampa::Mancante;
     }
+    // Every print carries the code of the project active now, whatever the last
+    // activation of the main window defined.
+    report::variables().define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
     r.setTitle(titolo);

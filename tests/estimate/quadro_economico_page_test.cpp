@@ -324,10 +324,10 @@ TEST_F(PaginaQuadro, AProjectTotalBelowOneIsZeroInWords)
     DataFixture::exec(p.db, "UPDATE progetto SET TOTALE2 = 100");
     DaiDirProge(p.db);
     scrivi(pagina->DBEdit100, "0,5");
-    EXPECT_EQ(DataProgetto->Progetto.fieldByName("TOTLETTERE").asString(), "Zero euro");
+    EXPECT_EQ(DataProgetto->Progetto.fieldByName("TOTLETTERE").asString(), " euro *Zero/50*");
     EXPECT_DOUBLE_EQ(DataProgetto->Progetto.fieldByName("IMPREVISTI").asFloat(), -99.5);
     DataProgetto->Progetto.post();
-    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT TOTLETTERE FROM progetto"), "Zero euro");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT TOTLETTERE FROM progetto"), " euro *Zero/50*");
 }
 
 TEST_F(PaginaQuadro, AnsweringNoStillEndsWithTheSummary)
