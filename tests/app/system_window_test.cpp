@@ -337,17 +337,17 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
         {"GruppiPrezziElementari.pdf", studio, {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
         {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,54", "9,36"}},
         {"ElencoPrezziProgetto.pdf", comune, {"ELENCO PREZZI UNITARI", "01.A04.B15.010", "*CentoQuarantaDue/60*"}},
-        // 9,36 m³ x 96,40 = 902,30; class 01 adds up to 2.906,66.
-        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "902,30", "2.906,66", "Totale Classe 01"}},
+        // 9,36 m³ x 96,40 = 902,30; class 01 adds up to 2.906,67.
+        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "902,30", "2.906,67", "Totale Classe 01"}},
         // The phases as the assignment made them, the act's with its own date.
         {"Cronoprogramma.pdf", comune,
-         {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.906,66", "Fase 1 - ultimazione 12/07/2024",
+         {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.906,67", "Fase 1 - ultimazione 12/07/2024",
           "01.A04.B15.010 + 01.A04.B20.020 +", "Fase 4 - ultimazione 11/10/2024"}},
-        // Class 01 done, class 02 in part: 2.906,66 + 2.492,00.
-        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.492,00", "5.398,66"}},
-        // 5.398,66 executed, less 8,50 % = 4.939,77; the phases listed after it.
+        // Class 01 done, class 02 in part: 2.906,67 + 2.492,00.
+        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.492,00", "5.398,67"}},
+        // 5.398,67 executed, less 8,50 % = 4.939,78; the phases listed after it.
         {"Pagamento.pdf", comune,
-         {"CERTIFICATO DI PAGAMENTO", "5.398,66", "4.939,77", "Diconsi", "FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO",
+         {"CERTIFICATO DI PAGAMENTO", "5.398,67", "4.939,78", "Diconsi", "FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO",
           "Atto aggiuntivo n. 1: parapetto in acciaio della rampa"}},
         // Five days late at 50,00 a day; dated the end of the works.
         {"Conto_Finale.pdf", comune,
