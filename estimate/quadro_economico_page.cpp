@@ -347,7 +347,8 @@ void QuadroEconomicoPage::DBEdit62Exit()
 
 void QuadroEconomicoPage::DBEdit63Exit()
 {
-    if (!interoLasciato(DBEdit63))
+    // The box shows a percentage with its decimals: any number it is left with counts.
+    if (!numeroLasciato(DBEdit63))
         return;
     progetto().edit();
     scrivi("SPESE_TEC", reale("SPESE_TPER") / 100.0 * reale("TOT_COMP"));

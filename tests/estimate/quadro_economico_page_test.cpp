@@ -327,6 +327,37 @@ TEST_F(PaginaQuadroSpese, AnAmountTypedWholeOrWithCentsReplacesThePercentage)
     EXPECT_DOUBLE_EQ(v("SPESE_TEC"), 34.58);
 }
 
+TEST_F(PaginaQuadroSpese, APercentageShowsItsDecimalsAndTypingOverItRecomputes)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } casi[] = {{"8.5", "8,5"}, {"10", "10"}, {"0.25", "0,25"}, {"0", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.stored);
+        DataFixture::exec(p.db, QStringLiteral("UPDATE progetto SET SPESE_TPER = %1").arg(QLatin1String(c.stored)));
+        DaiDirProge(p.db);
+        EXPECT_EQ(pagina->DBEdit63->text(), QString::fromLatin1(c.shown));
+    }
+    // Over a whole one and over one with decimals, whole or with decimals typed.
+    const struct {
+        const char* before;
+        const char* typed;
+        double percentuale;
+        const char* shown;
+    } digitati[] = {{"10", "8,5", 8.5, "8,5"}, {"8.5", "12", 12, "12"}, {"8.5", "7,25", 7.25, "7,25"}};
+    for (const auto& c : digitati) {
+        SCOPED_TRACE(c.typed);
+        DataFixture::exec(p.db, QStringLiteral("UPDATE progetto SET SPESE_TPER = %1, SPESE_TEC = 0").arg(QLatin1String(c.before)));
+        DaiDirProge(p.db);
+        digita(pagina->DBEdit63, QString::fromLatin1(c.typed));
+        tab();
+        EXPECT_DOUBLE_EQ(v("SPESE_TPER"), c.percentuale);
+        EXPECT_DOUBLE_EQ(v("SPESE_TEC"), c.percentuale / 100.0 * 345.80);
+        EXPECT_EQ(pagina->DBEdit63->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 // A sum at the client's disposal is stored as the number typed, with the decimal
 // point or the decimal comma; an ambiguous one is refused and corrected in its box.
 TEST_F(PaginaQuadro, ASumAtTheClientsDisposalIsStoredAsTypedOrRefusedWhenAmbiguous)
