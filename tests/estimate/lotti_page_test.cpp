@@ -343,6 +343,40 @@ TEST_F(PaginaLottiDigitata, ANewLotKeepsWhatIsTypedWhenItsColumnsOpen)
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 3);
 }
 
+// "+", the identifier, Tab, Tab, the description and the tick, the mouse only on
+// the navigator: what is typed goes into the new row and is stored whole.
+TEST_F(PaginaLottiDigitata, ANewLotPostedWithTheTickWhileTypingKeepsItsDescription)
+{
+    QTest::mouseClick(pagina->DBNavigator8->button(ui::nbInsert), Qt::LeftButton);
+    ui::DBGrid* g = pagina->DBGrid11;
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    digita("1");
+    tasto(Qt::Key_Tab);
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    digita("Opere di urbanizzazione primaria");
+    QTest::mouseClick(pagina->DBNavigator8->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_FALSE(DataProgetto->Riparti.editing());
+    EXPECT_EQ(righe(p.db, "SELECT riparto, codice, descrizione FROM riparti WHERE riparto = '1'"),
+              QStringList{"1|P23-Lotto-1|Opere di urbanizzazione primaria"});
+    EXPECT_TRUE(g->isReadOnly());
+    EXPECT_FALSE(quotrixp.InInserimento);
+
+    // A component: "+" and the share typed at once, posted with the tick.
+    classeCorrente("02");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    ui::DBGrid* c = pagina->DBGrid35;
+    ASSERT_TRUE(c->isAncestorOf(QApplication::focusWidget()));
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(c->currentIndex().column(), 3);
+    digita("2");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_EQ(righe(p.db, "SELECT riparto, classe, percentuale, importo FROM ripclassi"),
+              QStringList{"1|02|2.0|25.0"});
+}
+
 TEST_F(PaginaLottiDigitata, AShareBelowOneTypedInTheGridIsRefused)
 {
     classeCorrente("01");
