@@ -77,15 +77,26 @@ void riallinea(const std::vector<db::Dataset*>& tabelle)
 }
 
 // DataLotti on the project file for the length of a recomputation; its controls
-// stay quiet (its class grid belongs to another page).
+// stay quiet (its class grid belongs to another page), and follow again however
+// it ends, a connection that fails included.
 class ProgettoSuDataLotti {
+    struct ControlliFermi {
+        ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->disableControls();
+        }
+        ~ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->enableControls();
+        }
+        ControlliFermi(const ControlliFermi&) = delete;
+        ControlliFermi& operator=(const ControlliFermi&) = delete;
+    } fermi_;
+
 public:
-    explicit ProgettoSuDataLotti(const QString& database)
-    {
-        for (db::Table* t : tabelle())
-            t->disableControls();
-        ConnettiDatabase(DataLotti->ZProge, database);
-    }
+    explicit ProgettoSuDataLotti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
     void apri()
     {
         for (db::Table* t : tabelle())
@@ -97,8 +108,6 @@ public:
             DataLotti->ZProge.disconnect();
         } catch (...) {
         }
-        for (db::Table* t : tabelle())
-            t->enableControls();
     }
     ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
     ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
