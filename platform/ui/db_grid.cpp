@@ -103,8 +103,15 @@ DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model
     connect(model_, &DBGridModel::currentRowChanged, this, [this](int row) { followCursor(row); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { sectionResized(column, size); });
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { sizing_ = true; });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        sizing_ = true;
+        resetting_ = true;
+    });
+    // After the view's own reset, which has let go of every editor.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        resetting_ = false;
+        applyWidths();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { widenForCurrentRow(); });
     setReadOnly(false);
 }
@@ -393,7 +400,8 @@ void DBGrid::commitEdit()
 
 QWidget* DBGrid::cellEditor() const
 {
-    if (!editingCell())
+    // While the rows reset, the editor being let go belongs to the view no more.
+    if (!editingCell() || resetting_)
         return nullptr;
     const QModelIndex at = currentIndex();
     QWidget* editor = at.isValid() ? indexWidget(at) : nullptr;

@@ -118,6 +118,7 @@ private:
     bool pressedOnCurrent_ = false; // the press was on the current cell, not being edited
     bool pressing_ = false;         // the dataset moves to the row pressed
     bool sizing_ = false; // widths being set by the grid itself, not by the user
+    bool resetting_ = false; // the rows are being reset
     std::vector<ColumnWidth> widths_; // by column
     // By field name, kept across resets: the widths the user set, and those measured
     // on rows, so that a reset (a row more, a filter) does not read the rows again.

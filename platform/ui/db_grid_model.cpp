@@ -31,9 +31,10 @@ public:
         const bool editing = ds && ds->active() && ds->editing();
         const bool ended = model_.wasEditing_ && !editing;
         model_.wasEditing_ = editing;
-        model_.sync();
+        // The cell's editor goes before the rows reset, while the view still knows it.
         if (ended && model_.onEditingEnded)
             model_.onEditingEnded();
+        model_.sync();
     }
     void recordChanged(db::Field*) override { model_.rowChanged(); }
     void updateData() override

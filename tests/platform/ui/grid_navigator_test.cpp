@@ -120,6 +120,31 @@ TEST_F(GridAndNavigator, CancelDropsTheTypedCellAndAPostFromCodeTakesIt)
     EXPECT_EQ(note(2), "Calcestruzzo");
 }
 
+// What Qt says while a test runs, to see that no editor is handed over twice.
+QStringList g_avvisi;
+void raccogli(QtMsgType, const QMessageLogContext&, const QString& testo)
+{
+    g_avvisi << testo;
+}
+
+TEST_F(GridAndNavigator, ANewRowCancelledWhileTypingLeavesNoRowAndNoStrayEditor)
+{
+    g_avvisi.clear();
+    const QtMessageHandler prima = qInstallMessageHandler(raccogli);
+    press(ui::nbInsert);
+    typed(QStringLiteral("E.07.030.0040.d.04"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typed(QStringLiteral("Da annullare"));
+    press(ui::nbCancel);
+    QApplication::processEvents();
+    qInstallMessageHandler(prima);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    EXPECT_FALSE(grid->editingCell());
+    EXPECT_EQ(dbtest::scalar(t.db.path, "SELECT COUNT(*) FROM items"), "3");
+    EXPECT_TRUE(g_avvisi.filter(QStringLiteral("commitData")).isEmpty()) << g_avvisi.join('\n').toStdString();
+}
+
 TEST_F(GridAndNavigator, ACellTheFieldRefusesStopsThePostAndStaysToBeCorrected)
 {
     clickCell(0, 1);
