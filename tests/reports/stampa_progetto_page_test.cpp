@@ -6,6 +6,8 @@
 #include "progetto_fixture.h"
 #include "xlsx_lettura.h"
 
+#include "support/italian_environment.h"
+
 #include "platform/report/preview.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_control.h"
@@ -387,6 +389,8 @@ TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
 
 TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
 {
+    // Exported as the users export it, in their locale.
+    ASSERT_EQ(testenv::italianStartProblem(), "");
     // The name chosen without the ending gets it; one that has it keeps it as it is.
     const QString scelto = dir.filePath(QStringLiteral("computo"));
     dialogs->expectSaveFile(scelto);
@@ -401,9 +405,6 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     ASSERT_TRUE(dialogs->done());
     EXPECT_FALSE(QFileInfo::exists(xlsx + QStringLiteral(".xlsx")));
 
-    const QJsonObject foglio = leggiXlsx(xlsx);
-    ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
-    const QJsonArray righe = foglio[QStringLiteral("rows")].toArray();
     auto testo = [](const QJsonArray& r) {
         QStringList t;
         for (const QJsonValue& c : r)
@@ -417,63 +418,64 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
                 n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
         return n;
     };
-    const std::vector<const Voce*> ordine = inOrdine();
-    size_t voce = 0;
-    int intestazioni = 0, riportare = 0, riporto = 0;
-    std::map<QString, double> classi;
-    double totale = -1;
-    for (const QJsonValue& rv : righe) {
-        const QJsonArray r = rv.toArray();
-        const QString t = testo(r);
-        const std::vector<double> n = numeri(r);
-        if (t.contains(QStringLiteral("Designazione dei lavori")))
-            ++intestazioni;
-        if (t.contains(QStringLiteral("A riportare")))
-            ++riportare;
-        if (t.contains(QStringLiteral("Riporto")))
-            ++riporto;
-        if (t.startsWith(QStringLiteral("Sommano"))) {
-            ASSERT_LT(voce, ordine.size()) << t.toStdString();
-            const Voce& v = *ordine[voce++];
-            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
-            ASSERT_EQ(n.size(), 3u) << t.toStdString();
-            EXPECT_NEAR(n[0], misurato, 1e-9);
-            EXPECT_NEAR(n[1], v.prezzo, 1e-9);
-            EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6);
-            for (const QJsonValue& c : r) {
-                if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number")) {
-                    EXPECT_EQ(c.toObject()[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+    // Every item with its measured quantity, price and amount, each class and the
+    // project with their totals, as SQL has them, whoever reads the file.
+    auto verifica = [&](const QJsonObject& foglio, const char* lettore) {
+        SCOPED_TRACE(lettore);
+        ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
+        const std::vector<const Voce*> ordine = inOrdine();
+        size_t voce = 0;
+        int intestazioni = 0, riportare = 0, riporto = 0;
+        std::map<QString, double> classi;
+        double totale = -1;
+        for (const QJsonValue& rv : foglio[QStringLiteral("rows")].toArray()) {
+            const QJsonArray r = rv.toArray();
+            const QString t = testo(r);
+            const std::vector<double> n = numeri(r);
+            if (t.contains(QStringLiteral("Designazione dei lavori")))
+                ++intestazioni;
+            if (t.contains(QStringLiteral("A riportare")))
+                ++riportare;
+            if (t.contains(QStringLiteral("Riporto")))
+                ++riporto;
+            if (t.startsWith(QStringLiteral("Sommano"))) {
+                ASSERT_LT(voce, ordine.size()) << t.toStdString();
+                const Voce& v = *ordine[voce++];
+                const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+                ASSERT_EQ(n.size(), 3u) << t.toStdString();
+                EXPECT_NEAR(n[0], misurato, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[1], v.prezzo, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6) << t.toStdString();
+                for (const QJsonValue& c : r) {
+                    const QJsonObject cella = c.toObject();
+                    if (cella[QStringLiteral("kind")].toString() == QLatin1String("number") &&
+                        cella.contains(QStringLiteral("format"))) {
+                        EXPECT_EQ(cella[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+                    }
                 }
             }
+            const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
+            if (m.hasMatch()) {
+                ASSERT_EQ(n.size(), 1u) << t.toStdString();
+                classi[m.captured(1)] = n[0];
+            }
+            if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
+                ASSERT_EQ(n.size(), 1u);
+                totale = n[0];
+            }
         }
-        const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
-        if (m.hasMatch()) {
-            ASSERT_EQ(n.size(), 1u) << t.toStdString();
-            classi[m.captured(1)] = n[0];
-        }
-        if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
-            ASSERT_EQ(n.size(), 1u);
-            totale = n[0];
-        }
-    }
-    EXPECT_EQ(voce, ordine.size());
-    // The column headings once, at the top; no page footer, nothing carried over.
-    EXPECT_EQ(intestazioni, 1);
-    EXPECT_EQ(riportare, 0);
-    EXPECT_EQ(riporto, 0);
-    ASSERT_EQ(classi.size(), 3u);
-    for (const auto& [n, importo] : classi)
-        EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
-    EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
-
-    // LibreOffice opens it.
-    const QString csv = convertiInCsv(xlsx, dir.path());
-    ASSERT_FALSE(csv.isEmpty());
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString contenuto = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+        EXPECT_EQ(voce, ordine.size());
+        // The column headings once, at the top; no page footer, nothing carried over.
+        EXPECT_EQ(intestazioni, 1);
+        EXPECT_EQ(riportare, 0);
+        EXPECT_EQ(riporto, 0);
+        ASSERT_EQ(classi.size(), 3u);
+        for (const auto& [n, importo] : classi)
+            EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
+        EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
+    };
+    verifica(leggiXlsx(xlsx), "openpyxl");
+    verifica(leggiXlsxConLibreOffice(xlsx, dir.path()), "LibreOffice");
 }
 
 TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)

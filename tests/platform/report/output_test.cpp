@@ -5,11 +5,13 @@
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "support/dialog_script.h"
+#include "support/italian_environment.h"
 
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace report;
@@ -313,4 +315,52 @@ TEST(ReportOutput, KeepsAPreparedDocumentWholeInItsFile)
     bad.write("non un documento");
     bad.close();
     EXPECT_THROW(loadPrepared(bad.fileName()), std::runtime_error);
+}
+
+TEST(ReportOutput, TheOtherFilesWrittenHoldTheSameNumbersInTheUsersLocale)
+{
+    // A template with sizes in tenths, a price list with decimals; CSV, prepared
+    // document and template written first in the C locale, then in the users' one.
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("01.A09.B02.045.a"), QStringLiteral("mc"), 1234.5);
+    f.m.articolo(QStringLiteral("01.A09.B02.046"), QStringLiteral("mq"), 0.75);
+    f.load(QStringLiteral(
+        "<report version=\"1\"><page margin-left=\"12.5\" margin-top=\"10\" margin-right=\"10\" margin-bottom=\"10\">"
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"6.5\">"
+        "<text name=\"c\" x=\"0\" y=\"0.25\" width=\"30.5\" height=\"5\" size=\"8.5\">[frArticoli.\"CODICE\"]</text>"
+        "<text name=\"p\" x=\"110\" y=\"0\" width=\"30\" height=\"5\" frame-width=\"0.15\">[frArticoli.\"PREZZO\"]</text>"
+        "<text name=\"q\" x=\"145\" y=\"0\" width=\"30\" height=\"5\">[frArticoli.\"PREZZO\" / 3]</text>"
+        "</band></page></report>"));
+    QTemporaryDir dir;
+    auto scrivi = [&](const QString& come) {
+        const PreparedReport p = f.r.prepare();
+        CsvExport().exportReport(p, dir.filePath(come + QStringLiteral(".csv")));
+        savePrepared(p, dir.filePath(come + QStringLiteral(".qrp")));
+        saveTemplate(f.r.templ(), dir.filePath(come + QStringLiteral(".lrf")));
+    };
+    auto leggi = [&](const QString& nome) {
+        QFile in(dir.filePath(nome));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return in.readAll();
+    };
+    scrivi(QStringLiteral("c"));
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        const auto back = qScopeGuard([] { testenv::useCLocale(); });
+        scrivi(QStringLiteral("it"));
+        for (const char* ext : {".csv", ".qrp", ".lrf"})
+            EXPECT_EQ(leggi(QStringLiteral("it") + QLatin1String(ext)), leggi(QStringLiteral("c") + QLatin1String(ext))) << ext;
+        // Read back in the users' locale: the same template, the same pages.
+        const Template t = loadTemplate(dir.filePath(QStringLiteral("it.lrf")));
+        EXPECT_EQ(t.pages[0].marginLeft, 12.5);
+        EXPECT_EQ(t.pages[0].bands[0].height, 6.5);
+        EXPECT_EQ(t.pages[0].bands[0].objects[0].font.size, 8.5);
+        EXPECT_EQ(t.pages[0].bands[0].objects[1].frameWidth, 0.15);
+        const PreparedReport q = loadPrepared(dir.filePath(QStringLiteral("c.qrp")));
+        EXPECT_EQ(ReportFixture::items(q, QStringLiteral("p")).front()->value.number, 1234.5);
+    }
+    // Numbers as printed, in the program's own notation whatever the locale.
+    EXPECT_EQ(QString::fromUtf8(leggi(QStringLiteral("c.csv"))),
+              QStringLiteral("01.A09.B02.045.a;1234,5;411,5\r\n01.A09.B02.046;0,75;0,25\r\n"));
+    EXPECT_TRUE(leggi(QStringLiteral("c.lrf")).contains("margin-left=\"12.5\""));
 }
