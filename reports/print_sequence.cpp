@@ -91,7 +91,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
             nome += QStringLiteral(".xlsx");
         const report::PreparedReport pagine = prepara(r);
         // Asked once the report is ready to be written, about the file that will be written.
-        if (sys::fileExists(nome) && !ChiediConferma(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(nome)))
+        if (!ui::mayReplaceFile(nome))
             return EsitoStampa::Annullata;
         ui::WaitCursor attesa;
         filtro->exportReport(pagine, nome);
