@@ -438,11 +438,15 @@ bool DesignerWindow::saveFile()
 bool DesignerWindow::saveFileAs()
 {
     const QString start = doc_.path().isEmpty() ? QString() : QFileInfo(doc_.path()).absolutePath();
-    QString path = ui::chooseSaveFile(QStringLiteral("Salva con nome"), kFilter, shownName(), start);
+    QString path = ui::chooseExportFile(QStringLiteral("Salva con nome"), kFilter, shownName(), start);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QLatin1String("lrf"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".lrf");
+    // Asked about the file that will be written, whatever was typed: "prezziele"
+    // replaces prezziele.lrf only when the user says so.
+    if (!ui::mayReplaceFile(path))
+        return false;
     return write(path);
 }
 

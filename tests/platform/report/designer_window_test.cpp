@@ -635,6 +635,36 @@ TEST_F(DesignerWindowTest, NoLeavesTheFileAsItWasAndSaveAsWritesANewOne)
     EXPECT_EQ(loadTemplate(path).pages[0].bands[0].objects[0].y, 0);
 }
 
+TEST_F(DesignerWindowTest, SaveAsOverAnotherTemplateAsksWhateverWasTyped)
+{
+    const QString altro = dir.filePath(QStringLiteral("prezziele.lrf"));
+    write(altro, R"(<report title="Prezzi elementari"><page><band type="summary" height="5"/></page></report>)");
+    auto contenuto = [&] {
+        QFile f(altro);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray prima = contenuto();
+    click(canvas(), centre(0, 0));
+    QTest::keyClick(canvas(), Qt::Key_Down);
+    // Typed without its ending, or with it: "No" writes nothing and keeps the template's own file.
+    for (const QString& scritto : {dir.filePath(QStringLiteral("prezziele")), altro}) {
+        dialogs->script().expectSaveFile(scritto);
+        dialogs->script().expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(altro), ui::No);
+        w->saveAsAction->trigger();
+        EXPECT_TRUE(dialogs->script().done()) << dialogs->script().remaining().join('|').toStdString();
+        EXPECT_EQ(contenuto(), prima);
+        EXPECT_EQ(doc().path(), path);
+        EXPECT_TRUE(doc().modified());
+    }
+    // "Sì" replaces it, and the template belongs to it from then on.
+    dialogs->script().expectSaveFile(dir.filePath(QStringLiteral("prezziele")));
+    dialogs->script().expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(altro), ui::Yes);
+    w->saveAsAction->trigger();
+    EXPECT_EQ(doc().path(), altro);
+    EXPECT_EQ(loadTemplate(altro).title, QStringLiteral("Listino di prova"));
+    EXPECT_EQ(loadTemplate(altro).pages[0].bands[0].objects[0].y, 1);
+}
+
 TEST_F(DesignerWindowTest, ATemplateThePrintsCouldNotReadIsSavedOverAGoodOneOnlyWhenTheUserSaysSo)
 {
     const QByteArray good = [&] {

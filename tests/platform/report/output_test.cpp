@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace report;
 
@@ -131,6 +132,52 @@ TEST(ReportOutput, PreviewShowsTwoPagesSideBySideUnderTheTitleAndFindsAndSaves)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Voce2 2.001,00\r\nPagina 2\r\n"))) << text.toStdString();
+}
+
+TEST(ReportOutput, PreviewSavesInTheTypeChosenAndAsksBeforeReplacingAFile)
+{
+    FivePages f;
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("computo"));
+    auto contenuto = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    {
+        QFile old(nome + QStringLiteral(".pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("un altro documento");
+    }
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        auto& w = dynamic_cast<PreviewWindow&>(d);
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        // "No" wrote nothing.
+        EXPECT_EQ(contenuto(nome + QStringLiteral(".pdf")), QByteArray("un altro documento"));
+        QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    // A name without its ending takes the type chosen in the list.
+    dialogs->expectSaveFile(nome, QStringLiteral("CSV"));
+    dialogs->expectSaveFile(nome, QStringLiteral("Documento preparato"));
+    // The PDF that is there is replaced only when the user says so, typed with or without its ending.
+    dialogs->expectSaveFile(nome, QStringLiteral("PDF"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectSaveFile(nome + QStringLiteral(".pdf"), QStringLiteral("CSV"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectSaveFile(nome + QStringLiteral(".csv"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.csv esiste già. Sostituirlo?").arg(nome), ui::Yes);
+    dialogs->expectSaveFile(nome, QStringLiteral("PDF"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::Yes);
+    f.r.showPreview();
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(contenuto(nome + QStringLiteral(".csv"))).contains(QStringLiteral("Voce2 2.001,00\r\n")));
+    EXPECT_EQ(loadPrepared(nome + QStringLiteral(".qrp")).pageCount(), 5);
+    EXPECT_EQ(pdfPages(nome + QStringLiteral(".pdf")).size(), 5);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("computo.csv"), QStringLiteral("computo.pdf"),
+                                                                    QStringLiteral("computo.qrp")}));
 }
 
 TEST(ReportOutput, PreviewPutsTwoPagesOnOneRow)
