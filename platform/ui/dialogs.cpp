@@ -545,13 +545,7 @@ QString DialogScript::chooseFolder(const QString& title, const QString& rootDir,
 QString DialogScript::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
                                      const QString& startDir)
 {
-    Shown s;
-    s.type = Type::SaveFile;
-    s.title = title;
-    s.filter = filter;
-    s.proposedName = proposedName;
-    s.startDir = startDir;
-    return pickPath(s);
+    return chooseExportFile(title, filter, proposedName, startDir, nullptr);
 }
 
 QString DialogScript::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
