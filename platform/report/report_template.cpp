@@ -1,5 +1,9 @@
 #include "platform/report/report_template.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -89,6 +93,58 @@ bool bandTypeFromName(const QString& name, BandType& out)
         }
     }
     return false;
+}
+
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString fontSizeProblem(double points)
+{
+    if (points <= 0)
+        return QStringLiteral("La dimensione del carattere deve essere positiva");
+    if (points > kMaxFontSize)
+        return QStringLiteral("La dimensione del carattere non può superare %1 punti").arg(kMaxFontSize);
+    return {};
+}
+
+QString pageProblem(const TemplatePage& p)
+{
+    if (p.width <= 0 || p.height <= 0)
+        return QStringLiteral("Le dimensioni del foglio devono essere positive");
+    for (double m : {p.marginLeft, p.marginTop, p.marginRight, p.marginBottom})
+        if (m < 0)
+            return QStringLiteral("Un margine non può essere negativo");
+    if (p.width <= p.marginLeft + p.marginRight || p.height <= p.marginTop + p.marginBottom)
+        return QStringLiteral("I margini sono più grandi della pagina");
+    return {};
+}
+
+QString bandHeightProblem(double mm)
+{
+    return mm < 0 ? QStringLiteral("L'altezza non può essere negativa") : QString();
+}
+
+QString objectSizeProblem(ObjectKind kind, double mm)
+{
+    return kind != ObjectKind::Line && mm < 0 ? QStringLiteral("La dimensione non può essere negativa") : QString();
+}
+
+QString frameWidthProblem(double mm)
+{
+    return mm < 0 ? QStringLiteral("Lo spessore non può essere negativo") : QString();
+}
+
+QString depthProblem(double depth, int least)
+{
+    if (depth != std::floor(depth) || depth < least || depth > kMaxDepth)
+        return QStringLiteral("serve un numero intero da %1 a %2").arg(least).arg(kMaxDepth);
+    return {};
 }
 
 bool paperSize(const QString& name, double& width, double& height)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -114,6 +115,26 @@ struct Template {
     QString title;
     std::vector<TemplatePage> pages;
 };
+
+// ---- what a template may hold: one definition for the designer, which refuses
+// a value typed, and for the reader of template files, which refuses the file.
+// Each gives why the value cannot be taken (Italian), empty when it can.
+
+inline constexpr double kMaxFontSize = 1000; // points: larger letters overflow the text layout's units
+inline constexpr int kMaxDepth = 99;         // levels of rows under a master row
+
+// A number as a template file writes it ("12.5"); nothing for a text that is no
+// finite number ("inf" and "nan" are not sizes).
+std::optional<double> numberOf(const QString& text);
+QString fontSizeProblem(double points);
+// Paper with a positive size, margins not negative, room inside them.
+QString pageProblem(const TemplatePage& p);
+QString bandHeightProblem(double mm);
+// A line runs any way from its start; a box has no negative side.
+QString objectSizeProblem(ObjectKind kind, double mm);
+QString frameWidthProblem(double mm);
+// A depth of rows: a whole number from least to kMaxDepth.
+QString depthProblem(double depth, int least);
 
 const char* bandTypeName(BandType t);
 bool bandTypeFromName(const QString& name, BandType& out);
