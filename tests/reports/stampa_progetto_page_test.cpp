@@ -357,9 +357,19 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     ASSERT_TRUE(dialogs->done());
     expectRestState(dopoMisure);
 
-    // A database error while the report is prepared: the measurements are gone.
+    // A PDF that cannot be written: the error names the file, and nothing says it was printed.
     ASSERT_TRUE(rotto.remove());
     ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Report/computoCA-CP.lrf"), rotto.fileName()));
+    const QString manca = dir.filePath(QStringLiteral("manca/computo.pdf"));
+    expectPdf(manca);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file PDF %1: la cartella %2 non esiste").arg(manca, dir.filePath(QStringLiteral("manca"))),
+                           ui::Ok);
+    stampa(3, 0, 1);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+
+    // A database error while the report is prepared: the measurements are gone.
     DataProgetto->Misure.close();
     DataFixture::exec(progetto, "ALTER TABLE misure RENAME TO misure_altrove;");
     dialogs->expectMessageContaining(ui::MessageKind::Information, QStringLiteral("Si è verificato un errore-\r"), ui::Ok);

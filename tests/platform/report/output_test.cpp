@@ -7,7 +7,9 @@
 #include "support/dialog_script.h"
 #include "support/italian_environment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -178,6 +180,82 @@ TEST(ReportOutput, PreviewSavesInTheTypeChosenAndAsksBeforeReplacingAFile)
     EXPECT_EQ(pdfPages(nome + QStringLiteral(".pdf")).size(), 5);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("computo.csv"), QStringLiteral("computo.pdf"),
                                                                     QStringLiteral("computo.qrp")}));
+}
+
+TEST(ReportOutput, APdfThatCannotBeWrittenIsToldNamingTheFile)
+{
+    FivePages f;
+    const PreparedReport p = f.r.prepare();
+    QTemporaryDir dir;
+    const QString manca = dir.filePath(QStringLiteral("manca/computo.pdf"));
+    const QString cartella = dir.filePath(QStringLiteral("cartella.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.pdf")));
+    const QString esistente = dir.filePath(QStringLiteral("esistente.pdf"));
+    {
+        QFile old(esistente);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("precedente");
+    }
+    const struct {
+        QString file;
+        PreparedReport report;
+        const char* why;
+    } cases[] = {
+        {manca, p, "non esiste"},
+        {cartella, p, "è una cartella"},
+        {esistente, PreparedReport{}, "non ha pagine"},
+    };
+    auto messageOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::runtime_error& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("nessun errore");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // Saved from the preview, or printed to a file through the print dialog.
+        const QString saved = messageOf([&] { PdfExport().exportReport(c.report, c.file); });
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.file);
+        QStringList told{saved};
+        // A printer is sent no page of an empty report (told below).
+        if (c.report.pageCount() > 0)
+            told << messageOf([&] { printPrepared(c.report, printer); });
+        for (const QString& m : told) {
+            EXPECT_TRUE(m.contains(c.file)) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.why))) << m.toStdString();
+        }
+    }
+    // The file there is left as it was.
+    QFile old(esistente);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("precedente"));
+    EXPECT_FALSE(QFileInfo::exists(manca));
+
+    // Through the preview the user reads it in a box, and the print of nothing is told.
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        QTest::mouseClick(dynamic_cast<PreviewWindow&>(d).saveButton, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    dialogs->expectSaveFile(manca);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file PDF %1: la cartella %2 non esiste").arg(manca, dir.filePath(QStringLiteral("manca"))),
+                           ui::Ok);
+    f.r.showPreview(p);
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    dialogs->expectModal(QStringLiteral("PrintDialog1"), [&](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(esistente);
+        return int(QDialog::Accepted);
+    });
+    dialogs->expectInfo(QStringLiteral("Il documento non ha pagine: non c'è nulla da stampare."));
+    ASSERT_TRUE(f.r.askPrinter());
+    EXPECT_FALSE(f.r.printPrepared(PreparedReport{}));
 }
 
 TEST(ReportOutput, PreviewPutsTwoPagesOnOneRow)
