@@ -297,7 +297,7 @@ void DesignerWindow::refreshOutline()
         page->setData(0, KindRole, OutlinePage);
         page->setData(0, PageRole, p);
         const auto& bands = t.pages[size_t(p)].bands;
-        for (int b = 0; b < int(bands.size()); ++b) {
+        for (int b : t.pages[size_t(p)].printOrder()) {
             const Band& band = bands[size_t(b)];
             auto* bi = new QTreeWidgetItem(page, {bandCaption(band.type) + (band.name.isEmpty() ? QString() : QStringLiteral(": ") + band.name)});
             bi->setData(0, KindRole, OutlineBand);
@@ -486,9 +486,12 @@ void DesignerWindow::addBand(BandType type)
     // rows and their header go one below it, a detail footer closes its rows,
     // a group groups them.
     const Band* above = nullptr;
-    for (int i = 0; i < int(bands.size()) && (lead.band < 0 || i <= lead.band); ++i)
+    for (int i : doc_.page().printOrder()) {
         if (bands[size_t(i)].isData())
             above = &bands[size_t(i)];
+        if (i == lead.band)
+            break;
+    }
     const int aboveDepth = above ? above->depth : 0;
     if (type == BandType::DetailData || type == BandType::DetailHeader)
         b.depth = aboveDepth + 1;

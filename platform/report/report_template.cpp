@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -37,6 +38,43 @@ const Paper kPapers[] = {{"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210}, {
                          {"Legal", 215.9, 355.6}};
 
 } // namespace
+
+namespace {
+
+// Where a band prints: the opening bands of a depth before the depths below it,
+// its closing ones after them.
+int printRank(const Band& b)
+{
+    const int d = std::clamp(b.depth, 0, kMaxDepth);
+    constexpr int kClosing = 1000;
+    switch (b.type) {
+    case BandType::PageHeader: return 0;
+    case BandType::Title: return 1;
+    case BandType::MasterHeader:
+    case BandType::DetailHeader: return 10 + 3 * d;
+    case BandType::GroupHeader: return 11 + 3 * d;
+    case BandType::MasterData:
+    case BandType::DetailData: return 12 + 3 * d;
+    case BandType::GroupFooter: return kClosing - 2 * d - 1;
+    case BandType::MasterFooter:
+    case BandType::DetailFooter: return kClosing - 2 * d;
+    case BandType::Summary: return 2 * kClosing;
+    case BandType::PageFooter: return 2 * kClosing + 1;
+    }
+    return 2 * kClosing;
+}
+
+} // namespace
+
+std::vector<int> TemplatePage::printOrder() const
+{
+    std::vector<int> order(bands.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return printRank(bands[size_t(a)]) < printRank(bands[size_t(b)]); });
+    return order;
+}
 
 const Band* TemplatePage::findBand(BandType t) const
 {

@@ -107,6 +107,11 @@ struct TemplatePage {
 
     const Band* findBand(BandType t) const;
     std::vector<const Band*> bandsOf(BandType t) const;
+    // The indexes of the bands in the order they print, top of the page first:
+    // page header, title, each depth's header, groups and rows with the depths
+    // below them, their group footers and footer, the summary, the page footer.
+    // Bands of one place keep the order of the template.
+    std::vector<int> printOrder() const;
     // The band of that type and depth (data, header, footer), nullptr when none.
     const Band* findBand(BandType t, int depth) const;
 };

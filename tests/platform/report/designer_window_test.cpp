@@ -576,6 +576,69 @@ TEST_F(DesignerWindowTest, NewObjectsArePlacedWithTheMouseAndNewBandsWhereTheSel
     EXPECT_EQ(doc().templ().title, QStringLiteral("Listino rivisto"));
 }
 
+TEST_F(DesignerWindowTest, BandsAreShownInTheOrderTheyPrintWhereverTheyWereInserted)
+{
+    // The bands from the top of the page down, as the canvas draws them.
+    auto shown = [&] {
+        std::vector<std::pair<double, BandType>> bands;
+        for (int b = 0; b < int(doc().page().bands.size()); ++b)
+            bands.emplace_back(canvas()->bandRect(b).top(), doc().page().bands[size_t(b)].type);
+        std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<BandType> types;
+        for (const auto& [top, type] : bands)
+            types.push_back(type);
+        return types;
+    };
+    auto outlined = [&] {
+        QStringList captions;
+        QTreeWidgetItem* page = w->outline->topLevelItem(0)->child(0);
+        for (int i = 0; i < page->childCount(); ++i)
+            captions << page->child(i)->text(0).section(QLatin1Char(':'), 0, 0);
+        return captions;
+    };
+    // With the page footer selected, a summary; with the summary selected, a title.
+    click(canvas(), canvas()->bandLabelRect(2).center());
+    w->bandActions[BandType::Summary]->trigger();
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::Summary);
+    w->bandActions[BandType::Title]->trigger();
+    const std::vector<BandType> expected = {BandType::PageHeader, BandType::Title, BandType::MasterData, BandType::Summary,
+                                            BandType::PageFooter};
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(outlined(), (QStringList{QStringLiteral("Intestazione di pagina"), QStringLiteral("Titolo del report"),
+                                       QStringLiteral("Dati master"), QStringLiteral("Riepilogo"), QStringLiteral("Piè di pagina")}));
+    // The new title is the one selected; Down goes to the band shown under it.
+    ASSERT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::Title);
+    QTest::keyClick(canvas(), Qt::Key_Down);
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::MasterData);
+    QTest::keyClick(canvas(), Qt::Key_Up);
+    QTest::keyClick(canvas(), Qt::Key_Up);
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::PageHeader);
+    // A detail band under the master rows, its header above it, whichever band was selected.
+    w->bandActions[BandType::DetailData]->trigger();
+    click(canvas(), canvas()->bandLabelRect(0).center());
+    w->bandActions[BandType::DetailFooter]->trigger();
+    EXPECT_EQ(shown(), (std::vector<BandType>{BandType::PageHeader, BandType::Title, BandType::MasterData, BandType::DetailData,
+                                              BandType::DetailFooter, BandType::Summary, BandType::PageFooter}));
+    // A band whose type changes moves to where it now prints.
+    const int summary = int(std::find_if(doc().page().bands.begin(), doc().page().bands.end(),
+                                         [](const Band& b) { return b.type == BandType::Summary; }) -
+                            doc().page().bands.begin());
+    click(canvas(), canvas()->bandLabelRect(summary).center());
+    auto* type = qobject_cast<QComboBox*>(editor("type"));
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    while (type->currentText() != QStringLiteral("Intestazione master"))
+        QTest::keyClick(type, Qt::Key_Up);
+    EXPECT_EQ(shown(), (std::vector<BandType>{BandType::PageHeader, BandType::Title, BandType::MasterHeader, BandType::MasterData,
+                                              BandType::DetailData, BandType::DetailFooter, BandType::PageFooter}));
+    // The file keeps them in the order they were made, each after the band selected then.
+    std::vector<BandType> inFile;
+    for (const Band& b : doc().page().bands)
+        inFile.push_back(b.type);
+    EXPECT_EQ(inFile, (std::vector<BandType>{BandType::PageHeader, BandType::DetailFooter, BandType::DetailData, BandType::MasterData,
+                                             BandType::PageFooter, BandType::MasterHeader, BandType::Title}));
+}
+
 TEST_F(DesignerWindowTest, PagesAreAddedShownAsTabsAndDeleted)
 {
     w->newPageAction->trigger();
