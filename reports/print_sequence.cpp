@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "platform/report/export_filter.h"
+#include "platform/report/template_unknowns.h"
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
@@ -66,6 +67,15 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
     }
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
+    // Rows of a data set the program does not have cannot print: the print ends
+    // there, as it does for a template that cannot be read. A newer format, or a
+    // data set of a band that walks no rows, leaves the rest printable.
+    const report::TemplateUnknowns ignoti = report::unknownsOf(r.templ(), r);
+    if (ignoti.rowsUnknown)
+        throw std::runtime_error(
+            (report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa non può essere eseguita.")).toStdString());
+    if (!ignoti.empty())
+        MostraAvviso(report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa prosegue con ciò che il programma conosce."));
     r.setTitle(titolo);
     switch (uscita) {
     case UscitaStampa::Anteprima: {

@@ -4,6 +4,7 @@
 #include "platform/report/designer_page_setup.h"
 #include "platform/report/designer_properties.h"
 #include "platform/report/report.h"
+#include "platform/report/template_unknowns.h"
 #include "platform/report/template_xml.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
@@ -403,6 +404,7 @@ bool DesignerWindow::openFile()
         ui::showMessage(ui::MessageKind::Error, QString::fromUtf8(e.what()), ui::Ok);
         return false;
     }
+    warnAboutUnknowns(report_);
     return true;
 }
 

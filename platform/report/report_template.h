@@ -116,8 +116,13 @@ struct TemplatePage {
     const Band* findBand(BandType t, int depth) const;
 };
 
+// The version of the format this program reads and writes.
+inline constexpr const char* kFormatVersion = "1";
+
 struct Template {
     QString title;
+    // The version the file says it is written in; empty when it says none.
+    QString version;
     std::vector<TemplatePage> pages;
 };
 

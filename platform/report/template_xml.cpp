@@ -24,6 +24,7 @@ public:
         if (xml_.name() != kRoot)
             failFormat();
         t.title = xml_.attributes().value(QStringLiteral("title")).toString();
+        t.version = text("version");
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QStringLiteral("page"))
                 t.pages.push_back(readPage());
@@ -315,7 +316,7 @@ QByteArray writeTemplate(const Template& t)
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(kRoot);
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("version"), QString::fromLatin1(kFormatVersion));
     if (!t.title.isEmpty())
         w.writeAttribute(QStringLiteral("title"), t.title);
     const ReportObject defObj;

@@ -380,6 +380,44 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     DataFixture::exec(progetto, "ALTER TABLE misure_altrove RENAME TO misure;");
 }
 
+TEST_F(StampaProgetto, ATemplateNamingWhatTheProgramDoesNotKnowIsToldBeforeItPrints)
+{
+    const QString file = data.folder.file(QStringLiteral("Report/computoCA-CP.lrf"));
+    auto riscrivi = [&](const QString& da, const QString& a) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(f.readAll());
+        f.close();
+        ASSERT_TRUE(xml.contains(da));
+        xml.replace(da, a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+    };
+    // A newer format: said, and the print goes on with what the program reads.
+    riscrivi(QStringLiteral("<report version=\"1\""), QStringLiteral("<report version=\"2\""));
+    dialogs->expectWarning(QStringLiteral("Il modello di stampa Report/computoCA-CP.lrf contiene ciò che il programma non conosce:\n"
+                                          "- la versione \"2\" del formato (il programma conosce la versione 1)\n\n"
+                                          "La stampa prosegue con ciò che il programma conosce."));
+    QString titolo;
+    QStringList testi;
+    expectPreview(titolo, testi);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_EQ(titolo, QStringLiteral("ComputoMetricoEstimativo P1"));
+    EXPECT_TRUE(testi.join(QLatin1Char('\n')).contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+    expectRestState();
+    // Item rows from a data set that does not exist cannot print: said, and nothing is shown.
+    riscrivi(QStringLiteral("dataset=\"frDBDTotarti\""), QStringLiteral("dataset=\"frDBDVoci\""));
+    dialogs->expectMessageContaining(ui::MessageKind::Error,
+                                     QStringLiteral("- la versione \"2\" del formato (il programma conosce la versione 1)\n"
+                                                    "- il dataset \"frDBDVoci\" della banda Dati master"),
+                                     ui::Ok);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_TRUE(dialogs->shown().back().text.endsWith(QStringLiteral("La stampa non può essere eseguita.")));
+    expectRestState();
+}
+
 TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
 {
     auto* archivi = new StampaArchiviPage(TabSheet30, TabSheet30);

@@ -789,6 +789,29 @@ TEST_F(DesignerWindowTest, OpenAsksAboutChangesAndAFileItCannotReadChangesNothin
     EXPECT_EQ(fx.r.fileName(), other);
 }
 
+TEST_F(DesignerWindowTest, ATemplateNamingWhatTheProgramDoesNotKnowOpensWithAWarning)
+{
+    const QString nuovo = dir.filePath(QStringLiteral("nuovo.lrf"));
+    write(nuovo, R"(<report version="3" title="Nuovo"><page>
+  <band type="masterdata" name="Voci" dataset="frDBDVoci" height="5"/>
+  <band type="summary" height="5" dataset="frArticoli"/>
+  <band type="pagefooter" height="5" dataset="frCapitoli"/></page></report>)");
+    dialogs->script().expectOpenFile(nuovo);
+    dialogs->script().expectWarning(QStringLiteral("Il modello di stampa %1 contiene ciò che il programma non conosce:\n"
+                                                   "- la versione \"3\" del formato (il programma conosce la versione 1)\n"
+                                                   "- il dataset \"frDBDVoci\" della banda Dati master Voci\n"
+                                                   "- il dataset \"frCapitoli\" della banda Piè di pagina")
+                                        .arg(nuovo));
+    clickTool(w->openAction);
+    EXPECT_TRUE(dialogs->script().done()) << dialogs->script().remaining().join('|').toStdString();
+    // It is open all the same, to be put right.
+    EXPECT_EQ(doc().path(), nuovo);
+    EXPECT_EQ(doc().templ().pages[0].bands[0].dataSet, QStringLiteral("frDBDVoci"));
+    // Saved, it is in the program's own format.
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(loadTemplate(nuovo).version, QStringLiteral("1"));
+}
+
 TEST_F(DesignerWindowTest, ThePreviewShowsTheTemplateBeingDesignedOnTheLiveData)
 {
     click(canvas(), centre(0, 0));
