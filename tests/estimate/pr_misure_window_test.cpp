@@ -6,6 +6,7 @@
 #include "progetto_fixture.h"
 
 #include "support/dialog_script.h"
+#include "support/whole_text.h"
 
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -140,6 +141,15 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Progetti, FinestraMisure, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Divisa" : "NonDivisa"; });
+
+TEST_P(FinestraMisure, TheItemsCodeReadsWholeInTheArticoloBox)
+{
+    const QString codice = "03.C12.045.007.BIS.2";
+    p.articolo(codice, 48.3, "Intonaco civile\nper interni");
+    apri(codice);
+    EXPECT_EQ(w->DBEdit1->text(), codice);
+    EXPECT_TRUE(textReadsWhole(w->DBEdit1));
+}
 
 TEST_P(FinestraMisure, HasEveryControlByNameAndKind)
 {
