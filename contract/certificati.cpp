@@ -2,6 +2,7 @@
 
 #include "common/ordinal.h"
 #include "common/rounding.h"
+#include "common/tabelle.h"
 #include "contract/colonne_numerate.h"
 #include "data/data_modules.h"
 #include "platform/db/table.h"
@@ -33,32 +34,6 @@ db::Field& membro(db::Table& t, const char* famiglia, int k)
 {
     return t.fieldByName(colonnaNumerata(QString::fromLatin1(famiglia), k));
 }
-
-// The certificate table shows every row while a certificate is computed; its
-// filter comes back afterwards.
-class SenzaFiltro {
-public:
-    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
-    {
-        if (era_)
-            t_.setFiltered(false);
-    }
-    ~SenzaFiltro()
-    {
-        if (era_ && t_.active()) {
-            try {
-                t_.setFiltered(true);
-            } catch (...) {
-            }
-        }
-    }
-    SenzaFiltro(const SenzaFiltro&) = delete;
-    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
-
-private:
-    db::Table& t_;
-    bool era_;
-};
 
 void calcolaNetto(db::Table& cert)
 {

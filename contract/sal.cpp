@@ -2,6 +2,7 @@
 
 #include "common/ordinal.h"
 #include "common/rounding.h"
+#include "common/tabelle.h"
 #include "contract/calcola_sal.h"
 #include "contract/calcoli_appalto.h"
 #include "data/data_modules.h"
@@ -37,31 +38,6 @@ public:
                            &DataProgePlus->CronoBB})
     {
     }
-};
-
-// The certificate table shows every row while a statement is opened.
-class SenzaFiltro {
-public:
-    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
-    {
-        if (era_)
-            t_.setFiltered(false);
-    }
-    ~SenzaFiltro()
-    {
-        if (era_ && t_.active()) {
-            try {
-                t_.setFiltered(true);
-            } catch (...) {
-            }
-        }
-    }
-    SenzaFiltro(const SenzaFiltro&) = delete;
-    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
-
-private:
-    db::Table& t_;
-    bool era_;
 };
 
 bool contrattoPresente()
