@@ -1,5 +1,6 @@
 #include "contract/atti_page.h"
 
+#include "common/campi.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
@@ -42,11 +43,6 @@ public:
         painter->restore();
     }
 };
-
-db::Field& campo(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c));
-}
 
 void rileggi(db::Table& t)
 {

@@ -1,5 +1,6 @@
 #include "contract/certificati.h"
 
+#include "common/campi.h"
 #include "common/ordinal.h"
 #include "common/rounding.h"
 #include "common/tabelle.h"
@@ -14,16 +15,6 @@ const char* const kAvvisoPagamentiTagliati = "Il certificato riporta solo gli ul
 const char* const kRiferimentoCronoprogramma = "Vedi CronoProgramma all. al Contratto,Prog. ";
 
 namespace {
-
-db::Field& campo(db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c));
-}
-
-double reale(db::Table& t, const char* c)
-{
-    return campo(t, c).asFloat();
-}
 
 void scrivi(db::Table& t, const char* c, double v)
 {

@@ -1,5 +1,6 @@
 #include "contract/sal.h"
 
+#include "common/campi.h"
 #include "common/ordinal.h"
 #include "common/rounding.h"
 #include "common/tabelle.h"
@@ -16,16 +17,6 @@
 const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo";
 
 namespace {
-
-db::Field& campo(db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c));
-}
-
-double reale(db::Table& t, const char* c)
-{
-    return campo(t, c).asFloat();
-}
 
 // One statement operation writes all of it or nothing: after a failure the
 // contract datasets show again what is stored.
