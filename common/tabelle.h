@@ -28,3 +28,13 @@ private:
     db::Dataset& d_;
     bool era_;
 };
+
+// Reads an open table again (a pending edit posts first), so what another
+// connection stored meanwhile shows and the whole-row writes that follow carry it.
+inline void rileggi(db::Dataset& t)
+{
+    if (t.active()) {
+        t.checkBrowseMode();
+        t.refresh();
+    }
+}

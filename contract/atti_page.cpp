@@ -1,6 +1,7 @@
 #include "contract/atti_page.h"
 
 #include "common/campi.h"
+#include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
@@ -43,14 +44,6 @@ public:
         painter->restore();
     }
 };
-
-void rileggi(db::Table& t)
-{
-    if (t.active()) {
-        t.checkBrowseMode();
-        t.refresh();
-    }
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/campi.h"
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
@@ -47,16 +48,6 @@ public:
 private:
     std::vector<db::Dataset*> ds_;
 };
-
-// Re-reads a table the handler is about to write, so its whole-row writes carry
-// what the other connection stored meanwhile.
-void rileggi(db::Table& t)
-{
-    if (t.active()) {
-        t.checkBrowseMode();
-        t.refresh();
-    }
-}
 
 } // namespace
 
