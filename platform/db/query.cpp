@@ -8,25 +8,7 @@
 
 namespace db {
 
-Query::Query(DataModule* owner, const QString& name, Connection* conn) : Dataset(owner, name), conn_(conn) {}
-
-Query::~Query()
-{
-    closeOnDestruction();
-    if (conn_ && attached_)
-        conn_->detach(this);
-}
-
-void Query::setConnection(Connection* c)
-{
-    if (c == conn_)
-        return;
-    close();
-    if (conn_ && attached_)
-        conn_->detach(this);
-    attached_ = false;
-    conn_ = c;
-}
+Query::Query(DataModule* owner, const QString& name, Connection* conn) : ConnectionDataset(owner, name, conn) {}
 
 void Query::setSql(const QString& text)
 {
@@ -75,13 +57,7 @@ void Query::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
 
 void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows, TextArena* arena)
 {
-    if (!conn_)
-        throw DatabaseError(QStringLiteral("%1: nessuna connessione").arg(name()));
-    if (!conn_->connected())
-        conn_->connect();
-    sqlite3* db = conn_->handle();
-    conn_->attach(this);
-    attached_ = true;
+    sqlite3* db = attachedHandle();
     rowsAffected_ = 0;
 
     QByteArray text = sql_.toUtf8();
