@@ -60,18 +60,8 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
     sqlite3* db = attachedHandle();
     rowsAffected_ = 0;
 
-    QByteArray text = sql_.toUtf8();
-    const char* p = text.constData();
-    const char* end = p + text.size();
     bool kept = false;
-    while (p < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
-        checkSqlite(db, rc);
-        p = tail;
-        if (!st)
-            continue;
+    forEachStatement(db, sql_, [&](sqlite3_stmt* st) {
         // Parameters.
         int np = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= np; ++i) {
@@ -121,6 +111,7 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
                 columns->push_back(ci);
             }
         }
+        int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!keep)
                 continue;
@@ -141,12 +132,10 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
             }
             rows->push_back(std::move(r));
         }
-        int changes = sqlite3_changes(db);
-        sqlite3_finalize(st);
-        checkSqlite(db, rc);
         if (nc == 0)
-            rowsAffected_ += changes;
-    }
+            rowsAffected_ += sqlite3_changes(db);
+        return rc;
+    });
     if (rows && !kept) {
         columns->clear();
         rows->clear();
