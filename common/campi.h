@@ -25,3 +25,9 @@ inline int intero(const db::Dataset& ds, const char* nome)
 {
     return campo(ds, nome).asInteger();
 }
+
+// Writes a number into the column.
+inline void scrivi(db::Dataset& ds, const char* nome, double v)
+{
+    campo(ds, nome).setAsFloat(v);
+}

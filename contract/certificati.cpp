@@ -16,11 +16,6 @@ const char* const kRiferimentoCronoprogramma = "Vedi CronoProgramma all. al Cont
 
 namespace {
 
-void scrivi(db::Table& t, const char* c, double v)
-{
-    campo(t, c).setAsFloat(v);
-}
-
 db::Field& membro(db::Table& t, const char* famiglia, int k)
 {
     return t.fieldByName(colonnaNumerata(QString::fromLatin1(famiglia), k));
