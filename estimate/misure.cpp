@@ -1,5 +1,6 @@
 #include "estimate/misure.h"
 
+#include "common/campi.h"
 #include "estimate/espressioni.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -9,16 +10,6 @@
 #include <vector>
 
 namespace {
-
-db::Field& campo(db::Dataset& ds, const char* nome)
-{
-    return ds.fieldByName(QString::fromLatin1(nome));
-}
-
-QString testo(db::Dataset& ds, const char* nome)
-{
-    return campo(ds, nome).asString();
-}
 
 const TabelleMisure& verificate(const TabelleMisure& t)
 {
