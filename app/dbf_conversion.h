@@ -1,6 +1,6 @@
 #pragma once
-// Turning a price list or a project kept in old dBase files into a database of
-// the current layout, in the folder of the old files.
+// Turning a price list or a project kept in dBase files into a database of
+// the current layout, in the folder of the dBase files.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // "Converti vecchi archivi DBF" (a tab stored without its tab): turns a price
-// list or a project kept in old dBase files into a database of the current layout.
+// list or a project kept in dBase files into a database of the current layout.
 
 #include "app/dbf_conversion.h"
 

@@ -76,7 +76,7 @@ int runProgram(int, char** argv)
     // program reads no arguments of its own: only its name reaches Qt.
     int argc = 1;
     QApplication app(argc, argv);
-    // Every text a user sees is Italian, the class library's own dialogs too.
+    // Every text a user sees is Italian, Qt's own dialogs too.
     ui::installItalianTranslation();
     // Without a window manager nothing else keeps a window, and its close button, on the screen.
     installaLimiteSchermo();

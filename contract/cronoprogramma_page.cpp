@@ -69,7 +69,7 @@ CronoprogrammaPage::CronoprogrammaPage(QWidget* parent) : QWidget(parent)
     // ---- items of the current class
     PanelArticoli = ui::panel(this, QStringLiteral("PanelArticoli"), QStringLiteral("Articoli"));
     DBGrid15 = ui::dbGrid(this, QStringLiteral("DBGrid15"), art);
-    // "S" is the selection check box; the grid toggles ceck itself, so the class library's
+    // "S" is the selection check box; the grid toggles ceck itself, so our grid's
     // flip of the column's checked-value text on a cell click has nothing to do here.
     DBGrid15->setColumns({{QStringLiteral("S"), QStringLiteral("ceck"), 30, {}, false, true},
                           {QStringLiteral("CPRG"), QStringLiteral("numcrono"), 50, {}, true},

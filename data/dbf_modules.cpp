@@ -5,8 +5,8 @@ TDataGenDBF* DataGenDBF = nullptr;
 
 namespace {
 
-// "CODICE C, GRUPPO C12, COSTO N" -> CODICE, GRUPPO, COSTO: the fields an old file
-// must hold, written with the types the old program gave them.
+// "CODICE C, GRUPPO C12, COSTO N" -> CODICE, GRUPPO, COSTO: the fields a dBase file
+// must hold, written with the types its archive gives them.
 QStringList campi(const char* elenco)
 {
     QStringList nomi;

@@ -12,9 +12,9 @@
 // "5." included), the four binary operators, unary signs, parentheses and
 // blanks. Nothing of the typed text ever reaches SQL.
 
-#include <QString>
+#include "platform/sys/error.h"
 
-#include <stdexcept>
+#include <QString>
 
 // The computable form of a typed expression (the text of the editor), four
 // blanks appended.
@@ -28,9 +28,9 @@ QString formaDaCalcolabile(const QString& misura);
 QString testoTasto(const QString& caption);
 
 // An expression the evaluator refuses; what() is the reason, in Italian.
-class EspressioneNonValida : public std::runtime_error {
+class EspressioneNonValida : public qx::Error {
 public:
-    explicit EspressioneNonValida(const QString& motivo) : std::runtime_error(motivo.toStdString()) {}
+    explicit EspressioneNonValida(const QString& motivo) : qx::Error(motivo) {}
     QString motivo() const { return QString::fromUtf8(what()); }
     // The message the user sees: reason + " - Espressione non valida".
     QString messaggio() const;

@@ -30,7 +30,7 @@
 
 namespace {
 
-// A click in a box (the class library's OnClick of an edit box).
+// A click in a box (the OnClick of an edit box).
 class AlClic : public QObject {
 public:
     AlClic(QWidget* box, std::function<void()> fn) : QObject(box), fn_(std::move(fn)) { box->installEventFilter(this); }

@@ -5,6 +5,7 @@
 #include "platform/report/export_filter.h"
 #include "platform/report/report_variables.h"
 #include "platform/report/template_unknowns.h"
+#include "platform/sys/error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
@@ -13,8 +14,6 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
-
-#include <stdexcept>
 
 namespace {
 std::function<std::unique_ptr<report::ExportFilter>()>& fabbricaFoglio()
@@ -59,7 +58,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
 {
     StampeReport* s = StampeReport::instance();
     if (!s)
-        throw std::runtime_error("Il componente di stampa non esiste");
+        throw qx::Error(QStringLiteral("Il componente di stampa non esiste"));
     // The path as shown is relative; the file is looked for in the program folder.
     s->FileReport = QStringLiteral("Report/") + nomeFile;
     const QString percorso = sys::programFolder() + s->FileReport;
@@ -77,8 +76,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
     // data set of a band that walks no rows, leaves the rest printable.
     const report::TemplateUnknowns ignoti = report::unknownsOf(r.templ(), r);
     if (ignoti.rowsUnknown)
-        throw std::runtime_error(
-            (report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa non può essere eseguita.")).toStdString());
+        throw qx::Error(report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa non può essere eseguita."));
     if (!ignoti.empty())
         MostraAvviso(report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa prosegue con ciò che il programma conosce."));
     r.setTitle(titolo);
@@ -98,7 +96,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         std::unique_ptr<report::ExportFilter> filtro =
             fabbricaFoglio() ? fabbricaFoglio()() : std::make_unique<report::XlsxExport>();
         if (!filtro)
-            throw std::runtime_error("Esportazione in foglio di calcolo non disponibile");
+            throw qx::Error(QStringLiteral("Esportazione in foglio di calcolo non disponibile"));
         QString nome = ui::chooseExportFile(QStringLiteral("Salva"), QStringLiteral("Exel|*.xlsx"), QString(), QString());
         if (nome.isEmpty())
             return EsitoStampa::Annullata;

@@ -137,7 +137,7 @@ void Dataset::close()
     postDetails(); // a detail that cannot post keeps this dataset open
     if (beforeClose)
         beforeClose(*this);
-    // As with the class library, closing discards an unposted edit.
+    // Closing discards an unposted edit.
     state_ = DatasetState::Inactive;
     editRow_ = nullptr;
     buffer_ = Row();
@@ -702,7 +702,7 @@ void Dataset::storeValue(const QString& fieldName, const Value& value)
     setCurrentValue(col, v);
 }
 
-// As the class library does, the linked details post their pending edits (their own
+// The linked details post their pending edits (their own
 // details first) before this dataset moves, edits, posts, deletes, closes or refreshes, so that
 // a detail's handlers still see the master row they belong to. A failed post throws here,
 // before this dataset has changed.

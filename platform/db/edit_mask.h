@@ -1,5 +1,5 @@
 #pragma once
-// Edit masks in the class library's notation "mask;save-literals;blank", e.g. "!>AA.AAA;1;_".
+// Edit masks in the program's notation "mask;save-literals;blank", e.g. "!>AA.AAA;1;_".
 //
 // Mask characters: L letter, l optional letter, A letter or digit, a optional letter or digit,
 // C any character, c optional any character, 0 digit, 9 optional digit, # optional digit or
@@ -13,7 +13,7 @@
 // Three texts are involved: what the user types, the edit text the box shows (one character
 // per position, literals in place, the blank character in empty positions) and the stored
 // value. With literals saved the stored value has one character per position and a blank in
-// each empty one ("AB.  "), as the class library's masked box gives it.
+// each empty one ("AB.  "), as our masked box gives it.
 
 #include <QChar>
 #include <QString>
@@ -34,7 +34,7 @@ public:
         QChar literal; // the character of a literal position
     };
 
-    // The message of the class library's masked box when it is left incomplete.
+    // The message of our masked box when it is left incomplete.
     static QString invalidInputMessage();
 
     EditMask() = default;

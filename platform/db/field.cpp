@@ -48,7 +48,7 @@ std::int64_t Field::asLargeInt() const
         return v.toBool() ? 1 : 0;
     if (v.kind() == Value::Kind::Float) {
         double d = v.toDouble();
-        // Whole numbers stored as reals read as their value; others round as the class library does.
+        // Whole numbers stored as reals read as their value; others round to the nearest.
         return std::int64_t(std::llround(d));
     }
     return v.toInt();

@@ -1,5 +1,5 @@
 #pragma once
-// Number and date texts in the class library's own notation ("#,##0.00", "00", "dd/mm/yyyy"),
+// Number and date texts in the program's own notation ("#,##0.00", "00", "dd/mm/yyyy"),
 // written and read by our code with the program's separators, never with the system locale.
 
 #include <QChar>

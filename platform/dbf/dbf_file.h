@@ -1,6 +1,6 @@
 #pragma once
-// Reader of old dBase tables (.dbf with their .dbt or .fpt memo files), used to
-// bring old archives into SQLite. A table is read whole when it is opened, and
+// Reader of dBase tables (.dbf with their .dbt or .fpt memo files), used to
+// bring dBase archives into SQLite. A table is read whole when it is opened, and
 // either every record comes out or the reading fails: a damaged or unsupported
 // file never yields a partial table. Damage includes what a lenient reader would
 // pass over: fields that do not fill the record exactly, one field name twice,

@@ -1,5 +1,5 @@
 #pragma once
-// A read-only dataset over an old dBase file: the file named by the component
+// A read-only dataset over a dBase file: the file named by the component
 // in the folder its user sets before opening it.
 
 #include "platform/db/dataset.h"

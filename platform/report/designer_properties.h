@@ -7,20 +7,20 @@
 // is one more row in the table of its element.
 
 #include "platform/report/report_template.h"
+#include "platform/sys/error.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 namespace report {
 
 // A value the template cannot hold; the message says why, in the user's words.
-class PropertyError : public std::runtime_error {
+class PropertyError : public qx::Error {
 public:
-    explicit PropertyError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using qx::Error::Error;
 };
 
 enum class PropertyKind {

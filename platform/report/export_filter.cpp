@@ -2,12 +2,13 @@
 
 #include "platform/report/prepared_file.h"
 #include "platform/report/render.h"
+#include "platform/sys/files.h"
 
 #include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <stdexcept>
+#include <cerrno>
 
 namespace report {
 
@@ -131,8 +132,9 @@ void CsvExport::exportReport(const PreparedReport& r, const QString& fileName)
         out += "\r\n";
     }
     QSaveFile f(fileName);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly) || f.write(out) < 0 || !f.commit())
-        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, f.errorString()).toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, sys::fileErrorText(f, errno)));
 }
 
 std::vector<std::unique_ptr<ExportFilter>> standardExports()

@@ -9,6 +9,7 @@
 // expression yields is printed as it is, never read as an expression again.
 
 #include "platform/report/report_value.h"
+#include "platform/sys/error.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <stdexcept>
 #include <vector>
 
 namespace report {
@@ -27,9 +27,9 @@ namespace report {
 // could run out of stack.
 inline constexpr int kMaxExpressionDepth = 500;
 
-class ExpressionError : public std::runtime_error {
+class ExpressionError : public qx::Error {
 public:
-    explicit ExpressionError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using qx::Error::Error;
 };
 
 struct Node {

@@ -1,10 +1,12 @@
 #include "platform/report/prepared_file.h"
 
+#include "platform/sys/files.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
 
-#include <stdexcept>
+#include <cerrno>
 
 namespace report {
 
@@ -94,8 +96,9 @@ void read(QDataStream& s, PreparedItem& it)
 void savePrepared(const PreparedReport& r, const QString& path)
 {
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, f.errorString()).toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, sys::fileErrorText(f, errno)));
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
     s << kMagic << kVersion << r.title << quint32(r.pages.size());
@@ -104,21 +107,23 @@ void savePrepared(const PreparedReport& r, const QString& path)
         for (const PreparedItem& it : p.items)
             write(s, it);
     }
+    errno = 0;
     if (s.status() != QDataStream::Ok || !f.commit())
-        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, f.errorString()).toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, sys::fileErrorText(f, errno)));
 }
 
 PreparedReport loadPrepared(const QString& path)
 {
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Impossibile leggere il file %1: %2").arg(path, f.errorString()).toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile leggere il file %1: %2").arg(path, sys::fileErrorText(f, errno)));
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, version = 0, pages = 0;
     s >> magic >> version;
     if (magic != kMagic || version != kVersion)
-        throw std::runtime_error(QStringLiteral("Il file %1 non è un documento preparato dal programma").arg(path).toStdString());
+        throw qx::Error(QStringLiteral("Il file %1 non è un documento preparato dal programma").arg(path));
     PreparedReport r;
     s >> r.title >> pages;
     for (quint32 i = 0; i < pages && s.status() == QDataStream::Ok; ++i) {
@@ -133,7 +138,7 @@ PreparedReport loadPrepared(const QString& path)
         r.pages.push_back(std::move(p));
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
-        throw std::runtime_error(QStringLiteral("Il documento preparato %1 è danneggiato").arg(path).toStdString());
+        throw qx::Error(QStringLiteral("Il documento preparato %1 è danneggiato").arg(path));
     return r;
 }
 

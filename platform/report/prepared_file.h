@@ -11,7 +11,7 @@
 namespace report {
 
 void savePrepared(const PreparedReport& r, const QString& path);
-// Throws std::runtime_error naming the file when it is no prepared report or is damaged.
+// Throws qx::Error naming the file when it is no prepared report or is damaged.
 PreparedReport loadPrepared(const QString& path);
 
 class PreparedExport : public ExportFilter {

@@ -1,6 +1,7 @@
 #include "platform/report/render.h"
 
 #include "platform/report/text_layout.h"
+#include "platform/sys/error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -68,7 +68,7 @@ void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedRep
         if (first) {
             paged.setPageLayout(layoutOf(page));
             if (!p.begin(&device))
-                throw std::runtime_error(failure.toStdString());
+                throw qx::Error(failure);
         } else {
             paged.setPageLayout(layoutOf(page));
             paged.newPage();
@@ -80,7 +80,7 @@ void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedRep
         p.restore();
     }
     if (p.isActive() && !p.end())
-        throw std::runtime_error(failure.toStdString());
+        throw qx::Error(failure);
 }
 
 } // namespace
@@ -177,8 +177,7 @@ void writePdf(const PreparedReport& r, const QString& path, const std::vector<in
         list = pagesToPrint(r.pageCount(), 0, 0, 1, true);
     // Nothing to draw is no document: the file is not touched.
     if (list.empty())
-        throw std::runtime_error(
-            QStringLiteral("Il documento non ha pagine: il file PDF %1 non è stato scritto").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw qx::Error(QStringLiteral("Il documento non ha pagine: il file PDF %1 non è stato scritto").arg(QDir::toNativeSeparators(path)));
     QPdfWriter w(path);
     w.setResolution(600);
     w.setTitle(r.title);

@@ -1,10 +1,14 @@
 #include "platform/report/template_xml.h"
 
+#include "platform/sys/files.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
 
 namespace report {
 
@@ -303,8 +307,9 @@ Template parseTemplate(const QByteArray& xml, const QString& fileName)
 Template loadTemplate(const QString& path)
 {
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw TemplateError(QStringLiteral("Il modello di stampa %1 non si può leggere: %2").arg(path, f.errorString()));
+        throw TemplateError(QStringLiteral("Il modello di stampa %1 non si può leggere: %2").arg(path, sys::fileErrorText(f, errno)));
     return parseTemplate(f.readAll(), path);
 }
 
@@ -441,8 +446,9 @@ QByteArray writeTemplate(const Template& t)
 void saveTemplate(const Template& t, const QString& path)
 {
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly) || f.write(writeTemplate(t)) < 0 || !f.commit())
-        throw TemplateError(QStringLiteral("Il modello di stampa %1 non si può scrivere: %2").arg(path, f.errorString()));
+        throw TemplateError(QStringLiteral("Il modello di stampa %1 non si può scrivere: %2").arg(path, sys::fileErrorText(f, errno)));
 }
 
 } // namespace report

@@ -4,17 +4,16 @@
 // one, is refused with a TemplateError naming the file.
 
 #include "platform/report/report_template.h"
+#include "platform/sys/error.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <stdexcept>
-
 namespace report {
 
-class TemplateError : public std::runtime_error {
+class TemplateError : public qx::Error {
 public:
-    explicit TemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using qx::Error::Error;
 };
 
 // fileName only names the source in error messages.

@@ -3,6 +3,7 @@
 // leaves an earlier file as it was.
 
 #include "platform/report/export_filter.h"
+#include "platform/sys/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,9 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <locale.h>
-#include <stdexcept>
 
 namespace report {
 
@@ -60,6 +61,33 @@ QString sheetName(const QString& title)
 // locale: under it_IT a cell would hold "170,064", which no reader takes for
 // 170.064. While the workbook is built and written, this thread writes numbers in
 // the C notation; the rest of the process keeps its locale.
+// Why the writer failed, in the user's words (the library's own texts are English);
+// err is the errno right after the failing call.
+QString failureText(lxw_error e, int err)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return sys::fileErrorText(ENOMEM);
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return err != 0 ? sys::fileErrorText(err) : sys::fileErrorText(QFileDevice::WriteError);
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("Nome del foglio non valido");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Testo troppo lungo per una cella");
+    default: return QStringLiteral("Errore interno del foglio di calcolo (codice %1)").arg(int(e));
+    }
+}
+
 class CNumbers {
 public:
     CNumbers()
@@ -70,7 +98,7 @@ public:
         if (!c_) {
             if (base)
                 freelocale(base);
-            throw std::runtime_error("Impossibile preparare la scrittura dei numeri del foglio di calcolo");
+            throw qx::Error(QStringLiteral("Impossibile preparare la scrittura dei numeri del foglio di calcolo"));
         }
         previous_ = uselocale(c_);
     }
@@ -94,7 +122,7 @@ public:
         const QByteArray p = QFile::encodeName(path);
         book_ = workbook_new(p.constData());
         if (!book_)
-            throw std::runtime_error(QStringLiteral("Impossibile creare il file %1").arg(path).toStdString());
+            throw sys::IoError(QStringLiteral("Impossibile creare il file %1").arg(path));
     }
     ~Workbook()
     {
@@ -105,11 +133,12 @@ public:
     // Writes the file; the workbook is gone afterwards.
     void close(const QString& path)
     {
+        errno = 0;
         const lxw_error e = workbook_close(book_);
+        const int err = errno;
         book_ = nullptr;
         if (e != LXW_NO_ERROR)
-            throw std::runtime_error(
-                QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, QString::fromUtf8(lxw_strerror(e))).toStdString());
+            throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, failureText(e, err)));
     }
 
     // One format for each combination of number format, bold, wrap and alignment.
@@ -144,7 +173,7 @@ private:
 void check(lxw_error e)
 {
     if (e != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("Esportazione non riuscita: %1").arg(QString::fromUtf8(lxw_strerror(e))).toStdString());
+        throw qx::Error(QStringLiteral("Esportazione non riuscita: %1").arg(failureText(e, 0)));
 }
 
 void writeSheet(Workbook& book, const PreparedReport& r, const QString& path)
@@ -157,9 +186,9 @@ void writeSheet(Workbook& book, const PreparedReport& r, const QString& path)
     const Table t = tableOf(r, options);
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), sheetName(r.title).toUtf8().constData());
     if (!sheet)
-        throw std::runtime_error(QStringLiteral("Impossibile creare il foglio in %1").arg(path).toStdString());
+        throw qx::Error(QStringLiteral("Impossibile creare il foglio in %1").arg(path));
     if (t.columns.size() > LXW_COL_MAX || t.rows.size() > LXW_ROW_MAX)
-        throw std::runtime_error("Il documento ha troppe righe o colonne per un foglio di calcolo");
+        throw qx::Error(QStringLiteral("Il documento ha troppe righe o colonne per un foglio di calcolo"));
     for (size_t c = 0; c < t.widths.size(); ++c)
         check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(1.0, t.widths[c] / kMmPerCharacter), nullptr));
     lxw_row_t row = 0;
@@ -212,9 +241,9 @@ void XlsxExport::exportReport(const PreparedReport& r, const QString& fileName)
     const QFileInfo target(fileName);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(true);
+    errno = 0;
     if (!temp.open())
-        throw std::runtime_error(
-            QStringLiteral("Impossibile scrivere nella cartella %1: %2").arg(target.absolutePath(), temp.errorString()).toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile scrivere nella cartella %1: %2").arg(target.absolutePath(), sys::fileErrorText(temp, errno)));
     const QString tempPath = temp.fileName();
     temp.close();
     {
@@ -227,9 +256,7 @@ void XlsxExport::exportReport(const PreparedReport& r, const QString& fileName)
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
     if (ec)
-        throw std::runtime_error(QStringLiteral("Impossibile scrivere il file %1: %2")
-                                     .arg(fileName, QString::fromLocal8Bit(ec.message().c_str()))
-                                     .toStdString());
+        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, sys::fileErrorText(ec.value())));
     temp.setAutoRemove(false);
     QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }

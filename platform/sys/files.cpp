@@ -137,6 +137,12 @@ QString fileErrorText(QFileDevice::FileError error, int errnoValue)
     return QStringLiteral("Errore sconosciuto del file system");
 }
 
+QString fileErrorText(const QFileDevice& file, int errnoValue)
+{
+    const QFileDevice::FileError error = file.error();
+    return fileErrorText(error == QFileDevice::NoError ? QFileDevice::UnspecifiedError : error, errnoValue);
+}
+
 QByteArray readWholeFile(const QString& path)
 {
     auto fail = [&](const QString& reason) {

@@ -1,7 +1,7 @@
 #pragma once
 // Files and folders of the program folder and of the archives.
 
-#include "platform/db/errors.h"
+#include "platform/sys/error.h"
 
 #include <QFileDevice>
 #include <QString>
@@ -35,6 +35,9 @@ QString fileErrorText(int errnoValue);
 // From what a Qt file object reports; errnoValue, when not 0, is the errno taken
 // right after the failing call and says more.
 QString fileErrorText(QFileDevice::FileError error, int errnoValue = 0);
+// From a Qt file object that failed; never empty, also when the object itself
+// reports no error (a stream that could not write through it).
+QString fileErrorText(const QFileDevice& file, int errnoValue = 0);
 
 // Reads a whole file; IoError "Impossibile leggere il file "<path>": <reason>".
 QByteArray readWholeFile(const QString& path);

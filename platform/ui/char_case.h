@@ -1,6 +1,6 @@
 #pragma once
-// Edit boxes that turn letters into capitals as they are typed or pasted (the
-// class library's CharCase ecUpperCase), plain or data-aware.
+// Edit boxes that turn letters into capitals as they are typed or pasted,
+// plain or data-aware.
 
 class QLineEdit;
 

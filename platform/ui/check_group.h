@@ -1,5 +1,5 @@
 #pragma once
-// A titled group of check boxes (the class library's TCheckGroup). onItemClick
+// A titled group of check boxes. onItemClick
 // runs when the user ticks or unticks an item; setChecked by code runs nothing.
 
 #include <QGroupBox>

@@ -1,5 +1,5 @@
 #pragma once
-// Colours in the class library's notation: 24-bit integers with red in the low
+// Colours in the program's notation: 24-bit integers with red in the low
 // byte (14410726 is red 230, green 227, blue 219; 255 is red). Values outside
 // 0..0xFFFFFF stand for the system's own colours (clBtnFace, clDefault) and
 // leave a control with its palette's colour.

@@ -15,7 +15,7 @@ namespace ui {
 
 // Runs a control's event (an OnChange, an OnClick) from our own code. Inside a
 // running handler (a change made by code) it runs directly, so an error ends
-// that handler as the class library would; outside any handler inside the guard.
+// that handler; outside any handler it runs inside the guard.
 // Never call it where Qt code lies between here and the guard: Qt event and
 // signal entry points use runHandler themselves.
 void runControlEvent(const std::function<void()>& fn);
@@ -33,7 +33,7 @@ bool isKeypadDecimal(const QKeyEvent* e);
 // handover failed (the error was shown): the control then takes the focus back.
 bool handOverOnFocusOut(const QFocusEvent* e, bool modified, const std::function<void()>& updateRecord);
 
-// Whether rows may be changed through the controls (the class library's CanModify).
+// Whether rows may be changed through the controls (CanModify).
 bool datasetCanModify(const db::Dataset* ds);
 
 } // namespace ui

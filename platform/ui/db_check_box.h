@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware check box (the class library's TDBCheckBox): ticked when a boolean
+// Our data-aware check box: ticked when a boolean
 // field is true, or when a text field holds valueChecked. A click starts editing
 // the row; the state goes to the field on post and when the box loses the focus.
 

@@ -61,7 +61,7 @@ void DBComboBox::setComboStyle(Style s)
     setEditable(s == Style::DropDown);
     if (s == Style::DropDown) {
         setInsertPolicy(QComboBox::NoInsert);
-        setCompleter(nullptr); // the class library's box completes nothing by itself
+        setCompleter(nullptr); // our box completes nothing by itself
         attachLineEdit();
     }
     loading_ = false;

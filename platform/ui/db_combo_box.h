@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware combo box (the class library's TDBComboBox) over a text field: an
+// Our data-aware combo box over a text field: an
 // editable box with a list of proposals, or a drop-down list that takes only its
 // items ("S", "N"). Picking or typing starts editing the row; the text goes to
 // the field on post and when the box loses the focus. A value that is none of

@@ -260,7 +260,7 @@ bool DBEdit::acceptsTyped(const QString& typed) const
     db::Field* f = field();
     if (!f)
         return true;
-    // As the class library's numeric fields: only the characters of a number. An
+    // As our numeric fields: only the characters of a number. An
     // amount takes both the comma and the dot; how they read is decided on handing over.
     const db::FieldType t = f->dataType();
     if (t != db::FieldType::Integer && t != db::FieldType::Float)

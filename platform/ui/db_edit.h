@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware edit box (the class library's TDBEdit): shows a field of the current
+// Our data-aware edit box: shows a field of the current
 // row, starts editing the row on the first keystroke and hands its text to the
 // field when the row is posted, when it loses the focus and on Enter.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware grid (the class library's TDBGrid): the rows of a data source's
+// Our data-aware grid: the rows of a data source's
 // dataset in chosen columns. The current row follows the dataset's cursor, and a
 // click or a cursor key moves the dataset (posting a pending edit first). Cells
 // of an editable grid are written through the data source (AutoEdit) and the

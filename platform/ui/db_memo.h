@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware multi-line text (the class library's TDBMemo): shows a text field of
+// Our data-aware multi-line text: shows a text field of
 // the current row, starts editing the row on the first keystroke and hands its
 // text to the field on post and when it loses the focus. Tab moves the focus.
 

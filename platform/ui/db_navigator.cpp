@@ -23,7 +23,7 @@ namespace {
 const char* const kNames[kNavButtonCount] = {"nbFirst", "nbPrior", "nbNext",   "nbLast",   "nbInsert",
                                              "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
 
-// The hints of the class library's navigator, in Italian.
+// The hints of our navigator, in Italian.
 const char* const kHints[kNavButtonCount] = {"Primo",    "Precedente", "Successivo", "Ultimo",  "Inserisci",
                                              "Elimina",  "Modifica",   "Conferma",   "Annulla", "Aggiorna"};
 
@@ -123,7 +123,7 @@ DBNavigator::DBNavigator(const QString& name, QWidget* parent) : QWidget(parent)
         btn->setObjectName(navButtonName(b));
         btn->setIcon(glyph(b));
         btn->setToolTip(QString::fromLatin1(kHints[i]));
-        // As the class library's navigator buttons: pressing one leaves the focus
+        // Pressing a navigator button leaves the focus
         // where it is, so an edit box keeps its pending text until the post.
         btn->setFocusPolicy(Qt::NoFocus);
         btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware navigator (the class library's TDBNavigator): a row of buttons that
+// Our data-aware navigator: a row of buttons that
 // move through a data source's dataset and insert, delete, edit, post, cancel and
 // refresh its rows. Buttons are enabled as the dataset's state allows: first and
 // prior not at the beginning, next and last not at the end, post and cancel only

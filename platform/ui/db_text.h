@@ -1,5 +1,5 @@
 #pragma once
-// Data-aware caption (the class library's TDBText): the display text of a field
+// Our data-aware caption: the display text of a field
 // of the current row.
 
 #include "platform/ui/field_data_link.h"

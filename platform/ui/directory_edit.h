@@ -1,5 +1,5 @@
 #pragma once
-// Folder picker (the class library's TDirectoryEdit): an edit box holding a
+// Folder picker: an edit box holding a
 // folder and a button that opens the folder dialog (through the dialogs service)
 // inside rootDir. onButtonClick runs before the dialog opens, so it may still
 // set rootDir; a cancelled dialog leaves the text as it was. onChange runs

@@ -2,8 +2,8 @@
 // The guard every handler wired to a signal runs in, and the activation of the
 // main window.
 //
-// An exception leaving a handler is shown the way the class library's default
-// error handler shows it (an error box with its message) and never crosses the
+// An exception leaving a handler is shown by our default error handler (an
+// error box with its message) and never crosses the
 // event loop.
 //
 // Activation: the main window's activation handler runs at its first showing

@@ -1,5 +1,5 @@
 #pragma once
-// A clickable picture with a hint (the class library's TImage).
+// A clickable picture with a hint.
 
 #include <QLabel>
 #include <QPixmap>

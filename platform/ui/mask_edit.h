@@ -1,5 +1,5 @@
 #pragma once
-// Masked edit box not bound to a field (the class library's TMaskEdit). With an
+// Masked edit box not bound to a field. With an
 // edit mask it is typed position by position as the data-aware box is; text()
 // is its edit text ("01__"), value() the text as the mask keeps it ("01  " for
 // "9999;1;_"). Without a mask it is a plain box.

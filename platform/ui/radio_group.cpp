@@ -41,7 +41,7 @@ void RadioGroup::rebuild()
         delete b;
     }
     buttons_.clear();
-    // Filled row by row, as the class library lays out its columns.
+    // Filled row by row, as our forms lay out their columns.
     for (int i = 0; i < count(); ++i) {
         auto* b = new QRadioButton(items_[i], this);
         b->setObjectName(QStringLiteral("%1_%2").arg(objectName()).arg(i));

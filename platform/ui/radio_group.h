@@ -1,6 +1,6 @@
 #pragma once
-// A titled group of radio buttons (the class library's TRadioGroup). itemIndex
-// is the chosen item, -1 for none. As in the class library, onClick runs whenever
+// A titled group of radio buttons. itemIndex
+// is the chosen item, -1 for none. onClick runs whenever
 // the chosen item changes, picked by the user or set by code; picking the item
 // already chosen runs nothing.
 

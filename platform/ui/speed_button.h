@@ -1,6 +1,6 @@
 #pragma once
-// Flat button with a caption, a hint and colours (the class library's
-// TSpeedButton). Colours are the class library's 24-bit integers (colors.h).
+// Flat button with a caption, a hint and colours. Colours are the program's
+// 24-bit integers (colors.h).
 
 #include "platform/ui/colors.h"
 

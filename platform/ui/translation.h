@@ -1,5 +1,5 @@
 #pragma once
-// The class library's own texts (file dialogs, standard buttons, context menus of
+// Qt's own texts (file dialogs, standard buttons, context menus of
 // the edit boxes) in Italian: Qt's translation of its base module, from where the
 // Qt installation keeps its translations.
 

@@ -453,6 +453,30 @@ TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
 }
 
 
+TEST_F(StampaProgetto, ASpreadsheetThatCannotBeWrittenIsToldInItalianNamingTheFile)
+{
+    ASSERT_EQ(testenv::italianStartProblem(), "");
+    const QString manca = dir.filePath(QStringLiteral("manca"));
+    dialogs->expectSaveFile(manca + QStringLiteral("/computo"));
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere nella cartella %1: File o cartella inesistente").arg(manca), ui::Ok);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    expectRestState();
+
+    // A folder of that name: replacing it is asked, and refused by the system.
+    const QString cartella = dir.filePath(QStringLiteral("computo.xlsx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("computo.xlsx")));
+    dialogs->expectSaveFile(cartella);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(cartella), ui::Yes);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file %1: È una cartella, non un file").arg(cartella), ui::Ok);
+    stampa(3, 0, 2);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    expectRestState();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
 {
     // Exported as the users export it, in their locale.

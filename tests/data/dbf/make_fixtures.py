@@ -518,7 +518,7 @@ PHASE_END = {1: datetime.date(2004, 9, 30), 2: datetime.date(2005, 3, 31)}
 
 
 def typed_form(misura):
-    """The expression as the old program showed it: 1,5 x 2."""
+    """The expression as a dBase archive holds it: 1,5 x 2."""
     out = ''
     for c in misura:
         out += {'*': ' x ', '/': ' ÷ ', '+': ' + ', '-': ' - ', '.': ','}.get(c, c)

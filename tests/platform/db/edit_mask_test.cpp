@@ -1,4 +1,4 @@
-// Edit masks in the class library's notation: what is typed, shown and stored.
+// Edit masks in the program's notation: what is typed, shown and stored.
 
 #include "platform/db/edit_mask.h"
 

@@ -1,4 +1,4 @@
-// Display formats in the class library's notation, with the program's own separators.
+// Display formats in the program's notation, with its own separators.
 
 #include "platform/db/format.h"
 #include "platform/db/value.h"

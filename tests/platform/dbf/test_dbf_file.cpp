@@ -283,7 +283,7 @@ TEST(DbfValues, FieldIndexIgnoresCase)
 }
 
 // ---------------------------------------------------------------------------
-// The old archives of the program, read with the field lists of the conversion.
+// dBase archives, read with the field lists of the conversion.
 
 namespace {
 

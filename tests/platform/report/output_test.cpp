@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace report;
 
 namespace {
@@ -208,7 +210,7 @@ TEST(ReportOutput, APdfThatCannotBeWrittenIsToldNamingTheFile)
     auto messageOf = [](const std::function<void()>& write) {
         try {
             write();
-        } catch (const std::runtime_error& e) {
+        } catch (const qx::Error& e) {
             return QString::fromUtf8(e.what());
         }
         return QStringLiteral("nessun errore");
@@ -256,6 +258,45 @@ TEST(ReportOutput, APdfThatCannotBeWrittenIsToldNamingTheFile)
     dialogs->expectInfo(QStringLiteral("Il documento non ha pagine: non c'è nulla da stampare."));
     ASSERT_TRUE(f.r.askPrinter());
     EXPECT_FALSE(f.r.printPrepared(PreparedReport{}));
+}
+
+// The system's own texts are English: every file the engine cannot read or write
+// is told in Italian, naming the file, with the same error type as the rest.
+TEST(ReportOutput, AFileThatCannotBeReadOrWrittenIsToldInItalian)
+{
+    FivePages f;
+    const PreparedReport p = f.r.prepare();
+    QTemporaryDir dir;
+    const QString manca = dir.filePath(QStringLiteral("manca"));
+    const QString cartella = dir.filePath(QStringLiteral("cartella.xlsx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.xlsx")));
+    const QString inesistente = QStringLiteral("File o cartella inesistente");
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void()> run;
+        QString why;
+    } cases[] = {
+        {"documento preparato letto", manca + QStringLiteral("/a.qrp"), [&] { loadPrepared(manca + QStringLiteral("/a.qrp")); }, inesistente},
+        {"documento preparato scritto", manca + QStringLiteral("/a.qrp"), [&] { savePrepared(p, manca + QStringLiteral("/a.qrp")); }, inesistente},
+        {"CSV", manca + QStringLiteral("/a.csv"), [&] { CsvExport().exportReport(p, manca + QStringLiteral("/a.csv")); }, inesistente},
+        {"foglio in una cartella che manca", manca, [&] { XlsxExport().exportReport(p, manca + QStringLiteral("/a.xlsx")); }, inesistente},
+        {"foglio al posto di una cartella", cartella, [&] { XlsxExport().exportReport(p, cartella); },
+         QStringLiteral("È una cartella, non un file")},
+        {"modello letto", manca + QStringLiteral("/a.lrf"), [&] { loadTemplate(manca + QStringLiteral("/a.lrf")); }, inesistente},
+        {"modello scritto", manca + QStringLiteral("/a.lrf"), [&] { saveTemplate(f.r.templ(), manca + QStringLiteral("/a.lrf")); },
+         inesistente},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const qx::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.file)) << e.what();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral(": ") + c.why)) << e.what();
+        }
+    }
 }
 
 TEST(ReportOutput, PreviewPutsTwoPagesOnOneRow)
@@ -439,7 +480,7 @@ TEST(ReportOutput, KeepsAPreparedDocumentWholeInItsFile)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("non un documento");
     bad.close();
-    EXPECT_THROW(loadPrepared(bad.fileName()), std::runtime_error);
+    EXPECT_THROW(loadPrepared(bad.fileName()), qx::Error);
 }
 
 TEST(ReportOutput, TheOtherFilesWrittenHoldTheSameNumbersInTheUsersLocale)

@@ -204,10 +204,10 @@ TEST(XlsxExport, ReplacesAFileOnlyWithACompleteOneAndCutsNothingButAnOverlongCel
     try {
         XlsxExport().exportReport(p, occupato);
         ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
+    } catch (const qx::Error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(occupato)) << e.what();
     }
-    EXPECT_THROW(XlsxExport().exportReport(p, dir.filePath(QStringLiteral("manca/elenco.xlsx"))), std::runtime_error);
+    EXPECT_THROW(XlsxExport().exportReport(p, dir.filePath(QStringLiteral("manca/elenco.xlsx"))), qx::Error);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("elenco.xlsx")});
 }
 

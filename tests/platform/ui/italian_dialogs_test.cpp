@@ -1,4 +1,4 @@
-// The class library's own dialogs speak Italian once the program's translation is
+// Qt's own dialogs speak Italian once the program's translation is
 // installed: the file and folder dialogs of the dialogs service, the message
 // boxes and the edit boxes' context menu keep no English caption.
 #include "platform/ui/dialogs.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-// Captions of the class library as they read untranslated ("No", "OK" and "File"
+// Captions of Qt as they read untranslated ("No", "OK" and "File"
 // read the same in Italian).
 const QStringList kInglese = {
     "Name",          "Size",         "Type",           "Kind",           "Date Modified", "Directories",

@@ -120,7 +120,7 @@ TEST(RadioGroupTest, ItemIndexColumnsAndClicks)
     EXPECT_EQ(clicks, QList<int>({1, 0}));
     EXPECT_TRUE(group.button(0)->isChecked());
 
-    // As in the class library, a change made by code is a click too.
+    // A change made by code is a click too.
     group.setItemIndex(1);
     group.setItemIndex(1);
     group.setItemIndex(-1);

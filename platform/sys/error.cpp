@@ -1,4 +1,4 @@
-#include "platform/db/errors.h"
+#include "platform/sys/error.h"
 
 namespace qx {
 
