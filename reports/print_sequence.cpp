@@ -47,6 +47,16 @@ report::PreparedReport prepara(report::Report& r)
     return r.prepare();
 }
 
+// Every print carries the codes of the project and of the price list active
+// now, whatever the last activation of the main window defined: activating an
+// archive does not activate the main window again.
+void definisciCodiciAttivi()
+{
+    report::Variables& v = report::variables();
+    v.define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
+    v.define(QStringLiteral("codicelisti"), captions::text(QStringLiteral("Label146")));
+}
+
 } // namespace
 
 void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
@@ -66,9 +76,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
         return EsitoStampa::Mancante;
     }
-    // Every print carries the code of the project active now, whatever the last
-    // activation of the main window defined.
-    report::variables().define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
+    definisciCodiciAttivi();
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
     r.setTitle(titolo);
