@@ -625,6 +625,38 @@ TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
     }
 }
 
+TEST_F(StampeContratto, TheContractLinePrintsOnlyThePartsThatHaveAValue)
+{
+    const struct {
+        const char* vuoti;
+        const char* riga;
+    } casi[] = {
+        {"DATA_CONTR = NULL, REG_CONTRA = '', REG_DATA = NULL, REG_VOL_N = NULL", ""},
+        {"DATA_CONTR = NULL, REG_CONTRA = '   '", "registrato il 25/01/2021, vol. 123"},
+        {"REG_DATA = NULL, REG_VOL_N = ''", "del 20/01/2021, registrato a Torino"},
+    };
+    const struct {
+        const char* nome;
+        bool contabilita;
+        int documento;
+    } stampe[] = {{"cronoprogramma", false, 1}, {"sal", true, 0}, {"certificato", true, 1}, {"contofinale", true, 2}};
+    static const QRegularExpression rigaContratto(QStringLiteral("^ ?Contratto:(.*)$"), QRegularExpression::MultilineOption);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.vuoti);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DATA_CONTR = '2021-01-20', REG_CONTRA = 'Torino', "
+                                                   "REG_DATA = '2021-01-25', REG_VOL_N = '123'; UPDATE contabilita SET %1;")
+                                        .arg(QLatin1String(c.vuoti)));
+        DaiDirProge(progetto);
+        for (const auto& st : stampe) {
+            SCOPED_TRACE(st.nome);
+            const QString t = testo(pdf(QString::fromLatin1(st.nome), st.contabilita, st.documento));
+            const QRegularExpressionMatch m = rigaContratto.match(t);
+            ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+            EXPECT_EQ(m.captured(1).trimmed(), QString::fromUtf8(c.riga)) << t.toStdString();
+        }
+    }
+}
+
 TEST_F(StampeContratto, TheContractDataFitOnOnePageWithHeadingsOfSeveralLines)
 {
     DataFixture::exec(progetto, "UPDATE contabilita SET "
