@@ -32,6 +32,14 @@ using namespace stampetest;
 
 namespace {
 
+// A document of the two print tabs: its file name, its tab ("Contabilità" or
+// "Appalto") and its place in the tab's choice.
+struct DocumentoContratto {
+    const char* nome;
+    bool contabilita;
+    int documento;
+};
+
 class StampeContratto : public ProgettoStampe {
 protected:
     ScriptedDialogs dialogs;
@@ -535,11 +543,7 @@ TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
     for (const QString& codice : codici) {
         SCOPED_TRACE(codice.toStdString());
         data.caption(QStringLiteral("Label148"))->setText(codice);
-        const struct {
-            const char* nome;
-            bool contabilita;
-            int documento;
-        } stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
+        const DocumentoContratto stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
                       {"certificato", true, 1}, {"contofinale", true, 2}};
         for (const auto& st : stampe) {
             SCOPED_TRACE(st.nome);
@@ -635,11 +639,7 @@ TEST_F(StampeContratto, TheContractLinePrintsOnlyThePartsThatHaveAValue)
         {"DATA_CONTR = NULL, REG_CONTRA = '   '", "registrato il 25/01/2021, vol. 123"},
         {"REG_DATA = NULL, REG_VOL_N = ''", "del 20/01/2021, registrato a Torino"},
     };
-    const struct {
-        const char* nome;
-        bool contabilita;
-        int documento;
-    } stampe[] = {{"cronoprogramma", false, 1}, {"sal", true, 0}, {"certificato", true, 1}, {"contofinale", true, 2}};
+    const DocumentoContratto stampe[] = {{"cronoprogramma", false, 1}, {"sal", true, 0}, {"certificato", true, 1}, {"contofinale", true, 2}};
     static const QRegularExpression rigaContratto(QStringLiteral("^ ?Contratto:(.*)$"), QRegularExpression::MultilineOption);
     for (const auto& c : casi) {
         SCOPED_TRACE(c.vuoti);
@@ -790,11 +790,7 @@ protected:
 
 TEST_F(ImpaginazioneContratto, TheStatementAndTheScheduleKeepRegionalCodesAndUnitsWholeAndBreakALongerCodeOnlyAfterASeparator)
 {
-    const struct {
-        const char* nome;
-        bool contabilita;
-        int documento;
-    } stampe[] = {{"sal-impaginato", true, 0}, {"cronoprogramma-impaginato", false, 1}};
+    const DocumentoContratto stampe[] = {{"sal-impaginato", true, 0}, {"cronoprogramma-impaginato", false, 1}};
     for (const auto& st : stampe) {
         SCOPED_TRACE(st.nome);
         const QStringList pagine = pdf(QString::fromLatin1(st.nome), st.contabilita, st.documento);
