@@ -7,13 +7,12 @@
 #include "estimate/totali.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QSet>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <array>
 
@@ -21,38 +20,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString testo(sqlite3_stmt* st, int col)
-{
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return t ? QString::fromUtf8(t) : QString();
-}
-
-// Runs a cached statement with text parameters and hands every row over.
-template <typename Each>
-void perOgniRiga(db::Connection& c, const char* sql, const QStringList& params, Each each)
-{
-    sqlite3_stmt* st = c.cachedStatement(sql);
-    struct Reset {
-        sqlite3_stmt* st;
-        ~Reset() { sqlite3_reset(st); }
-    } reset{st};
-    sqlite3_clear_bindings(st);
-    for (int i = 0; i < params.size(); ++i)
-        db::bindValue(st, i + 1, db::Value(params[i]));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        each(st);
-    if (rc != SQLITE_DONE)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
-}
-
 // The class codes in the order of the classes page (code, then table order), each once.
 QStringList classiOrdinate(db::Connection& c)
 {
     QStringList out;
     QSet<QString> visti;
-    perOgniRiga(c, "SELECT num FROM lotti ORDER BY num, idx", {}, [&](sqlite3_stmt* st) {
-        const QString n = testo(st, 0);
+    db::queryRows(c, QStringLiteral("SELECT num FROM lotti ORDER BY num, idx"), {}, [&](const db::ResultRow& r) {
+        const QString n = r.text(0);
         if (!visti.contains(n)) {
             visti.insert(n);
             out << n;
@@ -78,15 +52,26 @@ void riallinea(const std::vector<db::Dataset*>& tabelle)
 }
 
 // DataLotti on the project file for the length of a recomputation; its controls
-// stay quiet (its class grid belongs to another page).
+// stay quiet (its class grid belongs to another page), and follow again however
+// it ends, a connection that fails included.
 class ProgettoSuDataLotti {
+    struct ControlliFermi {
+        ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->disableControls();
+        }
+        ~ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->enableControls();
+        }
+        ControlliFermi(const ControlliFermi&) = delete;
+        ControlliFermi& operator=(const ControlliFermi&) = delete;
+    } fermi_;
+
 public:
-    explicit ProgettoSuDataLotti(const QString& database)
-    {
-        for (db::Table* t : tabelle())
-            t->disableControls();
-        ConnettiDatabase(DataLotti->ZProge, database);
-    }
+    explicit ProgettoSuDataLotti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
     void apri()
     {
         for (db::Table* t : tabelle())
@@ -98,8 +83,6 @@ public:
             DataLotti->ZProge.disconnect();
         } catch (...) {
         }
-        for (db::Table* t : tabelle())
-            t->enableControls();
     }
     ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
     ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
@@ -238,8 +221,10 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
         double classe = 0.0;
         int n = 1;
         std::vector<std::int64_t> righe;
-        perOgniRiga(c, "SELECT idx FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> '' ORDER BY ripcod, idx",
-                    {num}, [&](sqlite3_stmt* st) { righe.push_back(sqlite3_column_int64(st, 0)); });
+        db::queryRows(c,
+                      QStringLiteral("SELECT idx FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> '' "
+                                     "ORDER BY ripcod, idx"),
+                      {db::Value(num)}, [&](const db::ResultRow& r) { righe.push_back(r.integer(0)); });
         for (std::int64_t chiave : righe) {
             if (!totarti.gotoKey(chiave))
                 continue;
@@ -303,18 +288,16 @@ std::vector<db::Dataset*> tabelleProgettoPostate(const QString& database)
 QHash<QString, double> sommeMisurePerRiga(db::Connection& c)
 {
     QHash<QString, double> out;
-    perOgniRiga(c, "SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod", {},
-                [&](sqlite3_stmt* st) { out.insert(testo(st, 0), sqlite3_column_double(st, 1)); });
+    db::queryRows(c, QStringLiteral("SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod"), {},
+                  [&](const db::ResultRow& r) { out.insert(r.text(0), r.real(1)); });
     return out;
 }
 
 QHash<QString, Somme> sommePerArticolo(db::Connection& c)
 {
     QHash<QString, Somme> out;
-    perOgniRiga(c, "SELECT codice, TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI GROUP BY codice", {},
-                [&](sqlite3_stmt* st) {
-                    out.insert(testo(st, 0), Somme{sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)});
-                });
+    db::queryRows(c, QStringLiteral("SELECT codice, TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI GROUP BY codice"),
+                  {}, [&](const db::ResultRow& r) { out.insert(r.text(0), Somme{r.real(1), r.real(2)}); });
     return out;
 }
 

@@ -7,9 +7,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/transaction.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -54,18 +53,9 @@ void riprezza(db::Dataset& riga, double prezzo)
 
 bool codiceUsatoAltrove(db::Connection& c, const QString& codice, std::int64_t chiave)
 {
-    sqlite3_stmt* st = c.cachedStatement("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?");
-    struct Reset {
-        sqlite3_stmt* st;
-        ~Reset() { sqlite3_reset(st); }
-    } reset{st};
-    sqlite3_clear_bindings(st);
-    db::bindValue(st, 1, db::Value(codice));
-    sqlite3_bind_int64(st, 2, chiave);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW)
-        db::checkSqlite(c.handle(), rc, QStringLiteral("articoli"));
-    return sqlite3_column_int64(st, 0) > 0;
+    return db::queryValue(c, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?"),
+                          {db::Value(codice), db::Value(chiave)})
+               .toInt() > 0;
 }
 
 } // namespace

@@ -1233,7 +1233,15 @@ PreparedReport Report::prepare()
     for (const ReportDataSet& d : dataSets_)
         if (db::Dataset* ds = d.dataset(); ds && !ds->active())
             restorer.closed.push_back(ds);
-    return Engine(*this).run();
+    try {
+        return Engine(*this).run();
+    } catch (const ExpressionError& e) {
+        // The user is told which template holds the expression.
+        const QString name = fileName_.isEmpty() ? title_ : fileName_;
+        if (name.isEmpty())
+            throw;
+        throw ExpressionError(QStringLiteral("%1 (modello di stampa %2)").arg(QString::fromUtf8(e.what()), name));
+    }
 }
 
 QStringList Report::checkTemplate() const

@@ -6,6 +6,7 @@
 #include "progetto_fixture.h"
 
 #include "support/dialog_script.h"
+#include "support/whole_text.h"
 
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -141,6 +142,15 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Progetti, FinestraMisure, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Divisa" : "NonDivisa"; });
 
+TEST_P(FinestraMisure, TheItemsCodeReadsWholeInTheArticoloBox)
+{
+    const QString codice = "03.C12.045.007.BIS.2";
+    p.articolo(codice, 48.3, "Intonaco civile\nper interni");
+    apri(codice);
+    EXPECT_EQ(w->DBEdit1->text(), codice);
+    EXPECT_TRUE(textReadsWhole(w->DBEdit1));
+}
+
 TEST_P(FinestraMisure, HasEveryControlByNameAndKind)
 {
     apri();
@@ -256,6 +266,23 @@ TEST_P(FinestraMisure, TheClassAtTwentyOhTwoHasVatFourFortyOne)
     aggiungi("2");
     EXPECT_DOUBLE_EQ(p.classeImporto(c1()), 20.02);
     EXPECT_DOUBLE_EQ(p.classeIva(c1()), 4.41);
+}
+
+// While the window is open the decimal separator is '.': a '.' grouping the
+// thousands could not be told from it.
+TEST_P(FinestraMisure, AmountsShowNoThousandsDotWhileTheSeparatorIsAPoint)
+{
+    const QString codice = QStringLiteral("E.03.040.0020.b.02");
+    p.articolo(codice, 2731.44, QStringLiteral("Conglomerato cementizio C25/30\nper strutture di fondazione"));
+    apri(codice);
+    EXPECT_EQ(w->DBEdit11->text(), "2731.44");
+    aggiungi("2");
+    EXPECT_DOUBLE_EQ(p.rigaImporto(ripcod(c1(), codice)), 5462.88);
+    EXPECT_EQ(w->DBGrid2->cellText(0, 4), "5462.88");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 3), "5462.88");
+    w->close();
+    EXPECT_EQ(db::formatFloat(QStringLiteral("#,##0.00"), DataProgetto->Lotti.fieldByName("importo").asFloat()),
+              "5.462,88");
 }
 
 TEST_P(FinestraMisure, ChangingAMeasurementCarriesTheNewQuantity)

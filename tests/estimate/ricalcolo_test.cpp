@@ -16,6 +16,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 
+#include <QFileInfo>
+
 #include <random>
 #include <set>
 
@@ -534,6 +536,24 @@ TEST_F(Ricalcolo, PricePropagationWithoutClassesZeroesTheProjectTotals)
     apri();
     RicalcolaTotaliProgetto(p.db);
     EXPECT_EQ(reale(p.db, "SELECT TOT_COMP + TOTAIVA + TOTALE1 FROM progetto"), 0.0);
+}
+
+// The lots module's tables follow their controls again however a recomputation
+// ends, also when its file cannot even be opened.
+TEST_F(Ricalcolo, AFileThatCannotBeOpenedLeavesTheLotsModuleFollowingItsControls)
+{
+    const QString manca = fx.folder.path() + "/Progetti/MANCA/progetto.sdb";
+    auto seguono = [] {
+        for (db::Table* t : {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli})
+            EXPECT_FALSE(t->controlsDisabled()) << t->name().toStdString();
+    };
+    EXPECT_THROW(RicalcolaTotaliProgetto(manca), db::DatabaseError);
+    seguono();
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, "Errore nel database :", ui::Ok);
+    EXPECT_FALSE(RicalcolaLotti(manca));
+    seguono();
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    EXPECT_FALSE(QFileInfo::exists(manca));
 }
 
 TEST_F(Ricalcolo, ARecomputationJoinsTheCallersTransaction)

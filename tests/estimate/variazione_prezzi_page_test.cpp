@@ -18,7 +18,9 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -267,6 +269,108 @@ TEST_F(PaginaVariazione, ReplacementRewritesBothClassRowsAndTheirMeasurements)
     EXPECT_EQ(ricalcoli, 1);
     p.verificaTotali();
     aRiposo();
+}
+
+// What a variation writes, read back: every price and amount, of the items, of
+// their rows in the classes, of the classes and of the project.
+QStringList importiScritti(const QString& db)
+{
+    return righe(db, "SELECT codice, prezzo_app, tot_arti_i FROM articoli ORDER BY codice") +
+           righe(db, "SELECT ripcod, prezzo_app, tot_arti_i FROM TOTARTICOLI ORDER BY ripcod, idx") +
+           righe(db, "SELECT num, importo, impoiva FROM lotti ORDER BY num") +
+           righe(db, "SELECT TOT_COMP, TOTAIVA, TOTALE1 FROM progetto");
+}
+
+// A fourth item; the third update of a table is refused by the database.
+class VariazioneRifiutata : public PaginaVariazione {
+protected:
+    void SetUp() override
+    {
+        PaginaVariazione::SetUp();
+        p.articolo("D.1", 4.40, "Pulizia");
+        p.riga("02", "D.1", 4.40);
+        p.misura("02", "D.1", 1, "10", 10);
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = 10 WHERE ripcod = '02D.1';"
+                                "UPDATE articoli SET quan_tot_i = 10 WHERE codice = 'D.1'");
+        DaiDirProge(p.db);
+    }
+    void rifiutaLaTerza(const char* tabella)
+    {
+        DataFixture::exec(p.db, QStringLiteral("CREATE TABLE conta (n INTEGER); INSERT INTO conta VALUES (0);"
+                                               "CREATE TRIGGER rifiuta BEFORE UPDATE ON %1 BEGIN "
+                                               "UPDATE conta SET n = n + 1; "
+                                               "SELECT RAISE(ABORT, 'riga rifiutata') WHERE (SELECT n FROM conta) = 3; END;")
+                                    .arg(QLatin1String(tabella)));
+    }
+    void togliRifiuto() { DataFixture::exec(p.db, "DROP TRIGGER rifiuta; DROP TABLE conta"); }
+};
+
+TEST_F(VariazioneRifiutata, EachVariationWritesAllOrNothing)
+{
+    const struct {
+        int modo;
+        const char* tabella;
+    } casi[] = {{1, "articoli"}, {1, "TOTARTICOLI"}, {0, "TOTARTICOLI"}, {2, "TOTARTICOLI"}};
+    const QString domande[] = {kManuale, kPercentuale, kListino};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.modo) + " " + c.tabella);
+        rifiutaLaTerza(c.tabella);
+        const QStringList prima = importiScritti(p.db);
+        scegli(c.modo);
+        pagina->Edit2->setText("10");
+        dialogs->expectConfirmation(domande[c.modo], Yes);
+        if (c.modo == 2)
+            dialogs->expectModal("VarPrezziLF", [](QDialog&) { return 0; });
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "riga rifiutata", ui::Ok);
+        pagina->BitBtn1->click();
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(importiScritti(p.db), prima);
+        EXPECT_EQ(ricalcoli, 0);
+        EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+        EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("prezzo_app").asFloat(),
+                         reale(p.db, "SELECT prezzo_app FROM articoli WHERE codice = " +
+                                         q(DataProgetto->Articoli.fieldByName("codice").asString())));
+        aRiposo();
+        togliRifiuto();
+    }
+    // Once the database takes it, every price is raised once.
+    scegli(1);
+    pagina->Edit2->setText("10");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1->click();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 21.99);
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 11.00);
+    EXPECT_DOUBLE_EQ(prezzo("C.1"), 1.27);
+    EXPECT_DOUBLE_EQ(prezzo("D.1"), 4.84);
+    EXPECT_EQ(ricalcoli, 1);
+    p.verificaTotali();
+}
+
+// A click given while the prices are written waits for nothing: it is dropped,
+// and the pass over the items is not moved away from under its feet.
+TEST_F(VariazioneRifiutata, AClickWhileThePricesAreWrittenIsNotRun)
+{
+    contenitore.resize(1000, 600);
+    contenitore.show();
+    QApplication::setActiveWindow(&contenitore);
+    QApplication::processEvents();
+    scegli(1);
+    pagina->Edit2->setText("10");
+    QWidget* ultimo = pagina->DBNavigatorVarPrezzi->button(ui::nbLast);
+    ASSERT_TRUE(ultimo->isEnabled());
+    const QPoint centro = ultimo->rect().center();
+    QCoreApplication::postEvent(ultimo, new QMouseEvent(QEvent::MouseButtonPress, centro, ultimo->mapToGlobal(centro),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(ultimo, new QMouseEvent(QEvent::MouseButtonRelease, centro, ultimo->mapToGlobal(centro),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 21.99);
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 11.00);
+    EXPECT_DOUBLE_EQ(prezzo("C.1"), 1.27);
+    EXPECT_DOUBLE_EQ(prezzo("D.1"), 4.84);
+    EXPECT_EQ(barra->value(), 0);
 }
 
 } // namespace

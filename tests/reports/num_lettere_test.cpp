@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -69,20 +70,22 @@ void verificaTutti()
 TEST(NumLettere, WritesTheWordsAndCentsOfOneRoundingUnderTheCLocale)
 {
     const QLocale saved;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
     verificaTutti();
+    std::setlocale(LC_ALL, before.c_str());
     QLocale::setDefault(saved);
 }
 
 TEST(NumLettere, WritesTheSameUnderTheItalianLocale)
 {
     const QLocale saved;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // The C library's locale too, when the system has it.
-    const char* it = std::setlocale(LC_ALL, "it_IT.UTF-8");
+    std::setlocale(LC_ALL, "it_IT.UTF-8");
     verificaTutti();
-    if (it)
-        std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, before.c_str());
     QLocale::setDefault(saved);
 }

@@ -375,9 +375,19 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     ASSERT_TRUE(dialogs->done());
     expectRestState(dopoMisure);
 
-    // A database error while the report is prepared: the measurements are gone.
+    // A PDF that cannot be written: the error names the file, and nothing says it was printed.
     ASSERT_TRUE(rotto.remove());
     ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Report/computoCA-CP.lrf"), rotto.fileName()));
+    const QString manca = dir.filePath(QStringLiteral("manca/computo.pdf"));
+    expectPdf(manca);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file PDF %1: la cartella %2 non esiste").arg(manca, dir.filePath(QStringLiteral("manca"))),
+                           ui::Ok);
+    stampa(3, 0, 1);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+
+    // A database error while the report is prepared: the measurements are gone.
     DataProgetto->Misure.close();
     DataFixture::exec(progetto, "ALTER TABLE misure RENAME TO misure_altrove;");
     dialogs->expectMessageContaining(ui::MessageKind::Information, QStringLiteral("Si è verificato un errore-\r"), ui::Ok);
@@ -386,6 +396,44 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     expectRestState(dopoMisure);
     EXPECT_FALSE(DataProgetto->Misure.active());
     DataFixture::exec(progetto, "ALTER TABLE misure_altrove RENAME TO misure;");
+}
+
+TEST_F(StampaProgetto, ATemplateNamingWhatTheProgramDoesNotKnowIsToldBeforeItPrints)
+{
+    const QString file = data.folder.file(QStringLiteral("Report/computoCA-CP.lrf"));
+    auto riscrivi = [&](const QString& da, const QString& a) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(f.readAll());
+        f.close();
+        ASSERT_TRUE(xml.contains(da));
+        xml.replace(da, a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+    };
+    // A newer format: said, and the print goes on with what the program reads.
+    riscrivi(QStringLiteral("<report version=\"1\""), QStringLiteral("<report version=\"2\""));
+    dialogs->expectWarning(QStringLiteral("Il modello di stampa Report/computoCA-CP.lrf contiene ciò che il programma non conosce:\n"
+                                          "- la versione \"2\" del formato (il programma conosce la versione 1)\n\n"
+                                          "La stampa prosegue con ciò che il programma conosce."));
+    QString titolo;
+    QStringList testi;
+    expectPreview(titolo, testi);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_EQ(titolo, QStringLiteral("ComputoMetricoEstimativo P1"));
+    EXPECT_TRUE(testi.join(QLatin1Char('\n')).contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+    expectRestState();
+    // Item rows from a data set that does not exist cannot print: said, and nothing is shown.
+    riscrivi(QStringLiteral("dataset=\"frDBDTotarti\""), QStringLiteral("dataset=\"frDBDVoci\""));
+    dialogs->expectMessageContaining(ui::MessageKind::Error,
+                                     QStringLiteral("- la versione \"2\" del formato (il programma conosce la versione 1)\n"
+                                                    "- il dataset \"frDBDVoci\" della banda Dati master"),
+                                     ui::Ok);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_TRUE(dialogs->shown().back().text.endsWith(QStringLiteral("La stampa non può essere eseguita.")));
+    expectRestState();
 }
 
 TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
@@ -407,6 +455,8 @@ TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
 
 TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
 {
+    // Exported as the users export it, in their locale.
+    ASSERT_EQ(testenv::italianStartProblem(), "");
     // The name chosen without the ending gets it; one that has it keeps it as it is.
     const QString scelto = dir.filePath(QStringLiteral("computo"));
     dialogs->expectSaveFile(scelto);
@@ -421,9 +471,6 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     ASSERT_TRUE(dialogs->done());
     EXPECT_FALSE(QFileInfo::exists(xlsx + QStringLiteral(".xlsx")));
 
-    const QJsonObject foglio = leggiXlsx(xlsx);
-    ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
-    const QJsonArray righe = foglio[QStringLiteral("rows")].toArray();
     auto testo = [](const QJsonArray& r) {
         QStringList t;
         for (const QJsonValue& c : r)
@@ -437,63 +484,64 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
                 n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
         return n;
     };
-    const std::vector<const Voce*> ordine = inOrdine();
-    size_t voce = 0;
-    int intestazioni = 0, riportare = 0, riporto = 0;
-    std::map<QString, double> classi;
-    double totale = -1;
-    for (const QJsonValue& rv : righe) {
-        const QJsonArray r = rv.toArray();
-        const QString t = testo(r);
-        const std::vector<double> n = numeri(r);
-        if (t.contains(QStringLiteral("Designazione dei lavori")))
-            ++intestazioni;
-        if (t.contains(QStringLiteral("A riportare")))
-            ++riportare;
-        if (t.contains(QStringLiteral("Riporto")))
-            ++riporto;
-        if (t.startsWith(QStringLiteral("Sommano"))) {
-            ASSERT_LT(voce, ordine.size()) << t.toStdString();
-            const Voce& v = *ordine[voce++];
-            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
-            ASSERT_EQ(n.size(), 3u) << t.toStdString();
-            EXPECT_NEAR(n[0], misurato, 1e-9);
-            EXPECT_NEAR(n[1], v.prezzo, 1e-9);
-            EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6);
-            for (const QJsonValue& c : r) {
-                if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number")) {
-                    EXPECT_EQ(c.toObject()[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+    // Every item with its measured quantity, price and amount, each class and the
+    // project with their totals, as SQL has them, whoever reads the file.
+    auto verifica = [&](const QJsonObject& foglio, const char* lettore) {
+        SCOPED_TRACE(lettore);
+        ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
+        const std::vector<const Voce*> ordine = inOrdine();
+        size_t voce = 0;
+        int intestazioni = 0, riportare = 0, riporto = 0;
+        std::map<QString, double> classi;
+        double totale = -1;
+        for (const QJsonValue& rv : foglio[QStringLiteral("rows")].toArray()) {
+            const QJsonArray r = rv.toArray();
+            const QString t = testo(r);
+            const std::vector<double> n = numeri(r);
+            if (t.contains(QStringLiteral("Designazione dei lavori")))
+                ++intestazioni;
+            if (t.contains(QStringLiteral("A riportare")))
+                ++riportare;
+            if (t.contains(QStringLiteral("Riporto")))
+                ++riporto;
+            if (t.startsWith(QStringLiteral("Sommano"))) {
+                ASSERT_LT(voce, ordine.size()) << t.toStdString();
+                const Voce& v = *ordine[voce++];
+                const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+                ASSERT_EQ(n.size(), 3u) << t.toStdString();
+                EXPECT_NEAR(n[0], misurato, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[1], v.prezzo, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6) << t.toStdString();
+                for (const QJsonValue& c : r) {
+                    const QJsonObject cella = c.toObject();
+                    if (cella[QStringLiteral("kind")].toString() == QLatin1String("number") &&
+                        cella.contains(QStringLiteral("format"))) {
+                        EXPECT_EQ(cella[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+                    }
                 }
             }
+            const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
+            if (m.hasMatch()) {
+                ASSERT_EQ(n.size(), 1u) << t.toStdString();
+                classi[m.captured(1)] = n[0];
+            }
+            if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
+                ASSERT_EQ(n.size(), 1u);
+                totale = n[0];
+            }
         }
-        const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
-        if (m.hasMatch()) {
-            ASSERT_EQ(n.size(), 1u) << t.toStdString();
-            classi[m.captured(1)] = n[0];
-        }
-        if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
-            ASSERT_EQ(n.size(), 1u);
-            totale = n[0];
-        }
-    }
-    EXPECT_EQ(voce, ordine.size());
-    // The column headings once, at the top; no page footer, nothing carried over.
-    EXPECT_EQ(intestazioni, 1);
-    EXPECT_EQ(riportare, 0);
-    EXPECT_EQ(riporto, 0);
-    ASSERT_EQ(classi.size(), 3u);
-    for (const auto& [n, importo] : classi)
-        EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
-    EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
-
-    // LibreOffice opens it.
-    const QString csv = convertiInCsv(xlsx, dir.path());
-    ASSERT_FALSE(csv.isEmpty());
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString contenuto = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+        EXPECT_EQ(voce, ordine.size());
+        // The column headings once, at the top; no page footer, nothing carried over.
+        EXPECT_EQ(intestazioni, 1);
+        EXPECT_EQ(riportare, 0);
+        EXPECT_EQ(riporto, 0);
+        ASSERT_EQ(classi.size(), 3u);
+        for (const auto& [n, importo] : classi)
+            EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
+        EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
+    };
+    verifica(leggiXlsx(xlsx), "openpyxl");
+    verifica(leggiXlsxConLibreOffice(xlsx, dir.path()), "LibreOffice");
 }
 
 TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)
