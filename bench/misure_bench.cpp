@@ -3,7 +3,7 @@
 // run. A generated project of 2,000 items, 20,000 measurements and 10 classes.
 // Each side runs several times; the median is printed.
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/schema.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -219,9 +218,7 @@ int main(int argc, char** argv)
 
     schema::installFieldDefinitions();
     createDataModules();
-    QLabel etichetta(path);
-    etichetta.setObjectName(QStringLiteral("Label149"));
-    captions::registerLabel(&etichetta);
+    archivi::setProgettoAttivo(QString(), path);
     DaiDirProge(path);
     DataProgePlus->misure.setMasterSource(&DataProgetto->DArticoli);
     CambiaCF = new TCambiaCF;
@@ -257,7 +254,6 @@ int main(int argc, char** argv)
     delete PrMisureF;
     delete CopiamisuraF;
     delete CambiaCF;
-    captions::unregisterLabel(&etichetta);
     destroyDataModules();
     return 0;
 }

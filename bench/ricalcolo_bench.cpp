@@ -4,7 +4,7 @@
 // transaction on a copy of the same file, in the same run. Every repetition
 // starts from stale totals; the median of each side is printed.
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/schema.h"
@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -197,9 +196,7 @@ int main(int argc, char** argv)
 
     schema::installFieldDefinitions();
     createDataModules();
-    QLabel etichetta(programma);
-    etichetta.setObjectName(QStringLiteral("Label149"));
-    captions::registerLabel(&etichetta);
+    archivi::setProgettoAttivo(QString(), programma);
 
     std::vector<double> tProgramma, tSql;
     for (int r = 0; r < kRipetizioni; ++r) {
@@ -256,7 +253,6 @@ int main(int argc, char** argv)
     std::printf("  ratio              %8.2f\n", programmaMs / sqlMs);
     std::printf("  same totals        %s\n", uguali ? "yes" : "NO");
 
-    captions::unregisterLabel(&etichetta);
     destroyDataModules();
     return uguali ? 0 : 1;
 }

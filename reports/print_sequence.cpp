@@ -1,7 +1,7 @@
 #include "reports/print_sequence.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "platform/report/export_filter.h"
 #include "platform/report/report_variables.h"
 #include "platform/report/template_unknowns.h"
@@ -54,8 +54,8 @@ report::PreparedReport prepara(report::Report& r)
 void definisciCodiciAttivi()
 {
     report::Variables& v = report::variables();
-    v.define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
-    v.define(QStringLiteral("codicelisti"), captions::text(QStringLiteral("Label146")));
+    v.define(QStringLiteral("codiceproge"), archivi::progettoAttivo().codice);
+    v.define(QStringLiteral("codicelisti"), archivi::listinoAttivo().codice);
 }
 
 } // namespace

@@ -59,8 +59,7 @@ protected:
         fx.makeSystem();
         DirSistema();
         p.db = fx.makeProject("P23");
-        fx.caption("Label148")->setText("P23");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo("P23", p.db);
         p.intestazione(true, 10);
         p.classe("01", "Scavi", 22);
         p.classe("02", "Murature", 10);

@@ -537,14 +537,14 @@ TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
 TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
 {
     // As at start, before any activation defined the code, and after another
-    // project was activated: the caption holds the active project's code.
+    // project was activated.
     report::variables().define(QStringLiteral("codiceproge"), QString());
     const QString codici[] = {QStringLiteral("SCUOLA-RODARI-2024"), QStringLiteral("PALESTRA-COMUNALE-25")};
     for (const QString& codice : codici) {
         SCOPED_TRACE(codice.toStdString());
-        data.caption(QStringLiteral("Label148"))->setText(codice);
+        archivi::setProgettoAttivo(codice, archivi::progettoAttivo().percorso);
         const DocumentoContratto stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
-                      {"certificato", true, 1}, {"contofinale", true, 2}};
+                                             {"certificato", true, 1}, {"contofinale", true, 2}};
         for (const auto& st : stampe) {
             SCOPED_TRACE(st.nome);
             const QStringList pagine = pdf(codice + QLatin1Char('-') + QString::fromLatin1(st.nome), st.contabilita, st.documento);
