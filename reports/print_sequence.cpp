@@ -47,6 +47,16 @@ report::PreparedReport prepara(report::Report& r)
     return r.prepare();
 }
 
+// Every print carries the codes of the project and of the price list active
+// now, whatever the last activation of the main window defined: activating an
+// archive does not activate the main window again.
+void definisciCodiciAttivi()
+{
+    report::Variables& v = report::variables();
+    v.define(QStringLiteral("codiceproge"), archivi::progettoAttivo().codice);
+    v.define(QStringLiteral("codicelisti"), archivi::listinoAttivo().codice);
+}
+
 } // namespace
 
 void setEsportazioneFoglio(std::function<std::unique_ptr<report::ExportFilter>()> factory)
@@ -66,9 +76,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
         return EsitoStampa::Mancante;
     }
-    // Every print carries the code of the project active now, whatever the last
-    // activation of the main window defined.
-    report::variables().define(QStringLiteral("codiceproge"), archivi::progettoAttivo().codice);
+    definisciCodiciAttivi();
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
     // Rows of a data set the program does not have cannot print: the print ends

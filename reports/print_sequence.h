@@ -17,10 +17,12 @@ enum class UscitaStampa { Anteprima, Stampante, Foglio };
 enum class EsitoStampa { Eseguita, Annullata, Mancante };
 
 // Runs the sequence for a template file name of Report/. A missing template
-// shows "Report/<name> non esiste" and runs nothing; a template that does not
-// load, and every error of the output, is thrown. The spreadsheet goes to the
-// name chosen, with ".xlsx" added when it does not end so; an existing file is
-// replaced only when the user says so, asked once the report is ready.
+// shows "Report/<name> non esiste" and runs nothing; otherwise the report
+// variables "codiceproge" and "codicelisti" take the codes of the active
+// project and price list first. A template that does not load, and every error
+// of the output, is thrown. The spreadsheet goes to the name chosen, with
+// ".xlsx" added when it does not end so; an existing file is replaced only when
+// the user says so, asked once the report is ready.
 EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaStampa uscita);
 
 // The spreadsheet export filter the "Foglio" output uses (by default report::XlsxExport).

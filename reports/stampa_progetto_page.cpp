@@ -4,7 +4,6 @@
 #include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
-#include "platform/report/report_variables.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_control.h"
@@ -195,7 +194,6 @@ void StampaProgettoPage::SpeedButton67Click()
         d.Totarti.setFilter(QStringLiteral("quan_tot_i<>0"));
         d.Totarti.setFiltered(true);
         d.Totarti.open();
-        report::variables().define(QStringLiteral("codiceproge"), codice);
 
         QString file, titolo;
         switch (documento) {

@@ -7,7 +7,9 @@
 
 #include "progetto_fixture.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -81,6 +83,66 @@ inline void scriviVociImpaginazione(const QString& progetto)
                .arg(q(kClasseImpaginazione), num(totaleClasse));
     sql += QStringLiteral("UPDATE progetto SET TOT_COMP = TOT_COMP + %1;").arg(num(totaleClasse));
     DataFixture::exec(progetto, sql);
+}
+
+// ---- reading back the text of the prints (pdftotext -layout)
+
+inline bool isSeparator(QChar c)
+{
+    return QStringLiteral("._-/").contains(c);
+}
+
+inline QRegularExpression wholeWord(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("(^|\\s)") + QRegularExpression::escape(text) + QStringLiteral("(\\s|$)"),
+                              QRegularExpression::MultilineOption);
+}
+
+// The pieces of a code printed over several lines in its column, for each place
+// where it begins but does not end on its line: the piece on that line, then
+// those found below in the same column.
+inline std::vector<QStringList> piecesOf(const QString& code, const QString& page)
+{
+    std::vector<QStringList> found;
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    static const QRegularExpression token(QStringLiteral("\\S+"));
+    for (int i = 0; i < lines.size(); ++i) {
+        for (auto it = token.globalMatch(lines[i]); it.hasNext();) {
+            const auto m = it.next();
+            const QString first = m.captured(0);
+            if (first.size() < 8 || first == code || !code.startsWith(first))
+                continue;
+            QStringList pieces{first};
+            QString sofar = first;
+            for (int j = i + 1; j < lines.size() && j <= i + 4 && sofar != code; ++j)
+                for (auto jt = token.globalMatch(lines[j]); jt.hasNext();) {
+                    const auto n = jt.next();
+                    if (std::abs(n.capturedStart() - m.capturedStart()) <= 3 && code.mid(sofar.size()).startsWith(n.captured(0))) {
+                        pieces << n.captured(0);
+                        sofar += n.captured(0);
+                        break;
+                    }
+                }
+            found.push_back(pieces);
+        }
+    }
+    return found;
+}
+
+// A code too long for its column, as printed: over several lines, each piece
+// but the last ending after a separator, no segment cut.
+inline void expectBrokenOnlyAfterSeparators(const QString& code, const QStringList& pages)
+{
+    std::vector<QStringList> pezzi;
+    for (const QString& page : pages)
+        for (const QStringList& l : piecesOf(code, page))
+            pezzi.push_back(l);
+    ASSERT_FALSE(pezzi.empty()) << code.toStdString();
+    for (const QStringList& l : pezzi) {
+        EXPECT_EQ(l.join(QString()), code) << l.join('|').toStdString();
+        for (int i = 0; i + 1 < l.size(); ++i)
+            EXPECT_TRUE(isSeparator(l[i].back())) << l.join('|').toStdString();
+    }
 }
 
 } // namespace stampetest

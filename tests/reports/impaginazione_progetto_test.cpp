@@ -31,48 +31,6 @@ const Stampa kStampe[] = {
     {3, 7, "RS-SP"},
 };
 
-bool isSeparator(QChar c)
-{
-    return QStringLiteral("._-/").contains(c);
-}
-
-QRegularExpression wholeWord(const QString& text)
-{
-    return QRegularExpression(QStringLiteral("(^|\\s)") + QRegularExpression::escape(text) + QStringLiteral("(\\s|$)"),
-                              QRegularExpression::MultilineOption);
-}
-
-// The pieces of a code printed over several lines in its column, for each place
-// where it begins but does not end on its line: the piece on that line, then
-// those found below in the same column.
-std::vector<QStringList> piecesOf(const QString& code, const QString& page)
-{
-    std::vector<QStringList> found;
-    const QStringList lines = page.split(QLatin1Char('\n'));
-    static const QRegularExpression token(QStringLiteral("\\S+"));
-    for (int i = 0; i < lines.size(); ++i) {
-        for (auto it = token.globalMatch(lines[i]); it.hasNext();) {
-            const auto m = it.next();
-            const QString first = m.captured(0);
-            if (first.size() < 8 || first == code || !code.startsWith(first))
-                continue;
-            QStringList pieces{first};
-            QString sofar = first;
-            for (int j = i + 1; j < lines.size() && j <= i + 4 && sofar != code; ++j)
-                for (auto jt = token.globalMatch(lines[j]); jt.hasNext();) {
-                    const auto n = jt.next();
-                    if (std::abs(n.capturedStart() - m.capturedStart()) <= 3 && code.mid(sofar.size()).startsWith(n.captured(0))) {
-                        pieces << n.captured(0);
-                        sofar += n.captured(0);
-                        break;
-                    }
-                }
-            found.push_back(pieces);
-        }
-    }
-    return found;
-}
-
 class ImpaginazioneProgetto : public ProgettoStampe {
 protected:
     ScriptedDialogs dialogs;
@@ -147,17 +105,8 @@ TEST_F(ImpaginazioneProgetto, EveryPrintKeepsRegionalCodesAndUnitsWholeAndBreaks
                 EXPECT_TRUE(wholeWord(v.unita).match(*riga).hasMatch()) << riga->toStdString();
             }
         }
-        // The longer code over two lines, each but the last ending after a separator, no segment cut.
-        std::vector<QStringList> pezzi;
-        for (const QString& page : pages)
-            for (const QStringList& l : piecesOf(lungo, page))
-                pezzi.push_back(l);
-        ASSERT_FALSE(pezzi.empty());
-        for (const QStringList& l : pezzi) {
-            EXPECT_EQ(l.join(QString()), lungo) << l.join('|').toStdString();
-            for (int i = 0; i + 1 < l.size(); ++i)
-                EXPECT_TRUE(isSeparator(l[i].back())) << l.join('|').toStdString();
-        }
+        // The longer code over two lines.
+        expectBrokenOnlyAfterSeparators(lungo, pages);
     }
 }
 

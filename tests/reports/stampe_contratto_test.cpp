@@ -4,7 +4,7 @@
 // PDF and read back with poppler, the refusals when a document's rows do not
 // exist, and the contract tables given back as the print found them.
 
-#include "progetto_fixture.h"
+#include "impaginazione_fixture.h"
 
 #include "platform/report/preview.h"
 #include "platform/ui/db_grid.h"
@@ -18,6 +18,7 @@
 #include "reports/num_lettere.h"
 #include "reports/stampa_appalto_page.h"
 #include "reports/stampa_contabilita_page.h"
+#include "support/italian_environment.h"
 
 #include <QPrintDialog>
 #include <QDate>
@@ -30,6 +31,14 @@
 using namespace stampetest;
 
 namespace {
+
+// A document of the two print tabs: its file name, its tab ("Contabilità" or
+// "Appalto") and its place in the tab's choice.
+struct DocumentoContratto {
+    const char* nome;
+    bool contabilita;
+    int documento;
+};
 
 class StampeContratto : public ProgettoStampe {
 protected:
@@ -534,12 +543,8 @@ TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
     for (const QString& codice : codici) {
         SCOPED_TRACE(codice.toStdString());
         archivi::setProgettoAttivo(codice, archivi::progettoAttivo().percorso);
-        const struct {
-            const char* nome;
-            bool contabilita;
-            int documento;
-        } stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
-                      {"certificato", true, 1}, {"contofinale", true, 2}};
+        const DocumentoContratto stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
+                                             {"certificato", true, 1}, {"contofinale", true, 2}};
         for (const auto& st : stampe) {
             SCOPED_TRACE(st.nome);
             const QStringList pagine = pdf(codice + QLatin1Char('-') + QString::fromLatin1(st.nome), st.contabilita, st.documento);
@@ -624,6 +629,34 @@ TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
     }
 }
 
+TEST_F(StampeContratto, TheContractLinePrintsOnlyThePartsThatHaveAValue)
+{
+    const struct {
+        const char* vuoti;
+        const char* riga;
+    } casi[] = {
+        {"DATA_CONTR = NULL, REG_CONTRA = '', REG_DATA = NULL, REG_VOL_N = NULL", ""},
+        {"DATA_CONTR = NULL, REG_CONTRA = '   '", "registrato il 25/01/2021, vol. 123"},
+        {"REG_DATA = NULL, REG_VOL_N = ''", "del 20/01/2021, registrato a Torino"},
+    };
+    const DocumentoContratto stampe[] = {{"cronoprogramma", false, 1}, {"sal", true, 0}, {"certificato", true, 1}, {"contofinale", true, 2}};
+    static const QRegularExpression rigaContratto(QStringLiteral("^ ?Contratto:(.*)$"), QRegularExpression::MultilineOption);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.vuoti);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DATA_CONTR = '2021-01-20', REG_CONTRA = 'Torino', "
+                                                   "REG_DATA = '2021-01-25', REG_VOL_N = '123'; UPDATE contabilita SET %1;")
+                                        .arg(QLatin1String(c.vuoti)));
+        DaiDirProge(progetto);
+        for (const auto& st : stampe) {
+            SCOPED_TRACE(st.nome);
+            const QString t = testo(pdf(QString::fromLatin1(st.nome), st.contabilita, st.documento));
+            const QRegularExpressionMatch m = rigaContratto.match(t);
+            ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+            EXPECT_EQ(m.captured(1).trimmed(), QString::fromUtf8(c.riga)) << t.toStdString();
+        }
+    }
+}
+
 TEST_F(StampeContratto, TheContractDataFitOnOnePageWithHeadingsOfSeveralLines)
 {
     DataFixture::exec(progetto, "UPDATE contabilita SET "
@@ -699,4 +732,92 @@ TEST_F(StampeContratto, AfterAContractDataPrintThePanelsStayToPrintAgain)
     stampaContabilita(1, 0);
     ASSERT_TRUE(dialogs->done());
     EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
+
+namespace {
+
+// The contract of a project that has the regional codes and the units of
+// several words of the layout tests: their class in phase 2 of the schedule,
+// each of its items executed at 50% in the first statement. Printed in the
+// users' locale, pdftotext included.
+class ImpaginazioneContratto : public StampeContratto {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        qputenv("LC_ALL", testenv::kItalianLocale);
+        StampeContratto::SetUp();
+        scriviVociImpaginazione(progetto);
+        // The rows' amounts to the cent, as the program stores them.
+        QString sql = QStringLiteral("UPDATE TOTARTICOLI SET numcrono = 2, dataultim = '2021-06-30', "
+                                     "tot_arti_i = round(quan_tot_i * prezzo_app, 2) WHERE riparto = %1;")
+                          .arg(q(kClasseImpaginazione));
+        for (const VoceImpaginata& v : vociImpaginazione()) {
+            const Riga r = riga(v);
+            sql += QStringLiteral("INSERT INTO sal (numsal, codice, numcrono, ripcod, riparto, tot_arti_i, quan_tot_i, quan_tot_f, "
+                                  "tot_arti_f, quan_per_f, descri, unita_mis, desabb1, prezzo_app, dataultim) "
+                                  "VALUES (1, %1, 2, %2, %3, %4, %5, %6, %7, 50, 'Opere di finitura', %8, %9, %10, '2021-06-30');")
+                       .arg(q(v.codice), q(kClasseImpaginazione + v.codice), q(kClasseImpaginazione), num(r.importo),
+                            num(r.quantita), num(r.eseguita), num(r.importoEseguito), q(v.unita), q(v.breve))
+                       .arg(num(v.prezzo));
+        }
+        DataFixture::exec(progetto, sql);
+        DaiDirProge(progetto);
+    }
+
+    void TearDown() override
+    {
+        StampeContratto::TearDown();
+        qunsetenv("LC_ALL");
+        testenv::useCLocale();
+    }
+
+    struct Riga {
+        double quantita, importo, eseguita, importoEseguito;
+    };
+    static Riga riga(const VoceImpaginata& v)
+    {
+        double quantita = 0;
+        for (int n = 1; n <= v.misure; ++n)
+            quantita += misuraImpaginazione(n);
+        const double eseguita = quantita / 2;
+        auto centesimi = [](double v) { return std::round(v * 100) / 100; };
+        return {quantita, centesimi(quantita * v.prezzo), eseguita, centesimi(eseguita * v.prezzo)};
+    }
+};
+
+} // namespace
+
+TEST_F(ImpaginazioneContratto, TheStatementAndTheScheduleKeepRegionalCodesAndUnitsWholeAndBreakALongerCodeOnlyAfterASeparator)
+{
+    const DocumentoContratto stampe[] = {{"sal-impaginato", true, 0}, {"cronoprogramma-impaginato", false, 1}};
+    for (const auto& st : stampe) {
+        SCOPED_TRACE(st.nome);
+        const QStringList pagine = pdf(QString::fromLatin1(st.nome), st.contabilita, st.documento);
+        ASSERT_FALSE(pagine.isEmpty());
+        ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+        const QStringList righe = pagine.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        for (const VoceImpaginata& v : vociImpaginazione()) {
+            SCOPED_TRACE(v.codice.toStdString());
+            if (v.codice.size() > 24) {
+                expectBrokenOnlyAfterSeparators(v.codice, pagine);
+                continue;
+            }
+            // The code whole on its row, the unit whole in its column just before the
+            // quantity, and the row's amount whole at its end.
+            const auto r = std::find_if(righe.begin(), righe.end(),
+                                        [&](const QString& t) { return wholeWord(v.codice).match(t).hasMatch(); });
+            if (r == righe.end()) {
+                ADD_FAILURE() << "not whole on any line:\n" << pagine.join(QStringLiteral("\n----\n")).toStdString();
+                continue;
+            }
+            const Riga attesa = riga(v);
+            const QString importoRiga = importo(st.contabilita ? attesa.importoEseguito : attesa.importo);
+            const QRegularExpression colonne(QStringLiteral("\\s%1\\s+%2\\s.*\\s%3\\s*$")
+                                                 .arg(QRegularExpression::escape(v.unita),
+                                                      QRegularExpression::escape(importo(attesa.quantita)),
+                                                      QRegularExpression::escape(importoRiga)));
+            EXPECT_TRUE(colonne.match(*r).hasMatch()) << r->toStdString();
+        }
+    }
 }
