@@ -1188,6 +1188,14 @@ const QStringList& Report::builtinFunctions()
 
 PreparedReport Report::prepare()
 {
+    // The controls on the data sets the bands walk show the row where the report
+    // leaves them, not every row on the way; their details follow as ever.
+    std::vector<db::Dataset*> walked;
+    for (const TemplatePage& tp : template_.pages)
+        for (const Band& b : tp.bands)
+            if (const ReportDataSet* d = b.isData() ? findDataSet(b.dataSet) : nullptr)
+                walked.push_back(d->dataset());
+    const db::ControlsHold hold(walked);
     // Every data set is left open or closed as the report found it, whatever happened.
     struct Restorer {
         std::vector<db::Dataset*> closed;
