@@ -2,8 +2,6 @@
 
 #include "platform/db/errors.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace db {
@@ -42,13 +40,18 @@ private:
     Dataset& detail_;
 };
 
+// "a;b", "a, b": read on every move of a master, so without a regular expression.
 static QStringList splitFieldList(const QString& text)
 {
     QStringList out;
-    for (const QString& p : text.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-        QString t = p.trimmed();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != QLatin1Char(';') && text[i] != QLatin1Char(','))
+            continue;
+        const QString t = text.mid(start, i - start).trimmed();
         if (!t.isEmpty())
             out << t;
+        start = i + 1;
     }
     return out;
 }
