@@ -913,15 +913,14 @@ private:
                     if (it.format.isEmpty())
                         it.format = it.value.format;
                 }
-                const Wrap wrap = wrapOf(o, it.value);
+                const Laid& laid = layOut(o, it.text, wrapOf(o, it.value));
+                m.lines = laid.lines;
+                it.font = laid.font;
                 if (o.stretch) {
-                    m.lines = breakLines(it.text, o.font, o.width - 2 * kTextPadX, wrap);
                     m.stretched = true;
-                    m.height = std::max(o.height, textHeight(o.font, m.lines.size()));
-                } else {
-                    fitText(it.text, it.font, o.width, o.height, wrap, m.lines);
+                    m.height = std::max(o.height, laid.height);
                 }
-                m.lineSpacing = metricsOf(it.font).lineSpacing;
+                m.lineSpacing = laid.lineSpacing;
             } else if (!printable(o.printIf)) {
                 continue;
             }
@@ -955,6 +954,51 @@ private:
         }
         return mb;
     }
+
+    // A text laid out in its object's box: a stretching one broken into lines at
+    // the object's font, any other fitted to the box.
+    struct Laid {
+        FontSpec font;
+        std::vector<MeasuredLine> lines;
+        double height = 0;      // mm, of all the lines
+        double lineSpacing = 0; // mm
+    };
+    struct LaidKey {
+        const ReportObject* obj;
+        Wrap wrap;
+        QString text;
+        bool operator==(const LaidKey&) const = default;
+    };
+    struct LaidHash {
+        size_t operator()(const LaidKey& k) const
+        {
+            return qHashMulti(0, static_cast<const void*>(k.obj), int(k.wrap), k.text);
+        }
+    };
+
+    // The same texts come back row after row (units, measurement lines, an item
+    // in two classes, a row laid out again on the next page): each is laid out once.
+    const Laid& layOut(const ReportObject& o, const QString& text, Wrap wrap)
+    {
+        LaidKey key{&o, wrap, text};
+        auto it = laid_.find(key);
+        if (it != laid_.end())
+            return it->second;
+        if (laid_.size() >= kMaxLaid)
+            laid_.clear();
+        Laid l;
+        l.font = o.font;
+        if (o.stretch) {
+            l.lines = breakLines(text, o.font, o.width - 2 * kTextPadX, wrap);
+            l.height = textHeight(o.font, l.lines.size());
+        } else {
+            fitText(text, l.font, o.width, o.height, wrap, l.lines);
+            l.height = textHeight(l.font, l.lines.size());
+        }
+        l.lineSpacing = metricsOf(l.font).lineSpacing;
+        return laid_.emplace(std::move(key), std::move(l)).first->second;
+    }
+    static constexpr size_t kMaxLaid = 100000;
 
     void putItem(Measured& m, double top, double height, size_t from, size_t count, int splitId)
     {
@@ -1130,6 +1174,7 @@ private:
     std::unordered_map<QString, Value> vars_;
     std::map<std::pair<db::Dataset*, int>, LookupIndex> lookups_;
     std::unordered_map<const ReportObject*, std::vector<TextPart>> texts_;
+    std::unordered_map<LaidKey, Laid, LaidHash> laid_;
     std::map<QString, std::unique_ptr<Expression>> exprs_;
     std::map<QString, std::unique_ptr<Script>> scripts_;
 };
