@@ -63,13 +63,32 @@ db::Dataset* datasetOf(db::Component* c)
     return dynamic_cast<db::Dataset*>(c);
 }
 
-Value fieldValue(db::Dataset* ds, const QString& field, const QString& reference)
+// A column a template names, resolved once per expression node: its data set,
+// and the field found at the last evaluation (looked for again when the data
+// set no longer has it in that place).
+struct ColumnRef {
+    db::Dataset* ds = nullptr;
+    int index = -1;
+    db::Field* field(const QString& name)
+    {
+        if (!ds || !ds->active())
+            return nullptr;
+        if (index >= 0 && index < ds->fieldCount() && ds->field(index).fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return &ds->field(index);
+        db::Field* f = ds->findField(name);
+        index = f ? f->index() : -1;
+        return f;
+    }
+};
+
+Value fieldValue(ColumnRef& c, const Node& n)
 {
+    db::Dataset* ds = c.ds;
     if (!ds || !ds->active())
         return Value::null();
-    db::Field* f = ds->findField(field);
+    db::Field* f = c.field(n.parts.back());
     if (!f)
-        throw ExpressionError(QStringLiteral("Campo sconosciuto nel modello di stampa: %1").arg(reference));
+        throw ExpressionError(QStringLiteral("Campo sconosciuto nel modello di stampa: %1").arg(n.parts.join(QLatin1Char('.'))));
     if (ds->isEmpty() || f->isNull())
         return Value::null();
     Value v;
@@ -265,11 +284,7 @@ public:
             auto it = vars_.find(p.toLower());
             return it == vars_.end() ? Value::null() : it->second;
         }
-        bool known = false;
-        db::Dataset* ds = resolveDataset(r_, n.parts, known);
-        if (!known)
-            throw ExpressionError(QStringLiteral("Nome sconosciuto nel modello di stampa: %1").arg(n.parts.join('.')));
-        return fieldValue(ds, n.parts.back(), n.parts.join(QLatin1Char('.')));
+        return fieldValue(column(n), n);
     }
 
     void assign(const QString& name, const Value& value) override
@@ -322,6 +337,20 @@ public:
     }
 
 private:
+    // The data set and field a column reference names; an unknown data set is an error.
+    ColumnRef& column(const Node& n)
+    {
+        auto it = columns_.find(&n);
+        if (it == columns_.end()) {
+            bool known = false;
+            db::Dataset* ds = resolveDataset(r_, n.parts, known);
+            if (!known)
+                throw ExpressionError(QStringLiteral("Nome sconosciuto nel modello di stampa: %1").arg(n.parts.join('.')));
+            it = columns_.emplace(&n, ColumnRef{ds, -1}).first;
+        }
+        return it->second;
+    }
+
     static bool isAccumulator(const QString& f)
     {
         return isName(f, "SUM") || isName(f, "COUNT") || isName(f, "RUNSUM") || isName(f, "RUNCOUNT");
@@ -1174,6 +1203,7 @@ private:
     std::unordered_map<QString, Value> vars_;
     std::map<std::pair<db::Dataset*, int>, LookupIndex> lookups_;
     std::unordered_map<const ReportObject*, std::vector<TextPart>> texts_;
+    std::unordered_map<const Node*, ColumnRef> columns_;
     std::unordered_map<LaidKey, Laid, LaidHash> laid_;
     std::map<QString, std::unique_ptr<Expression>> exprs_;
     std::map<QString, std::unique_ptr<Script>> scripts_;
