@@ -165,14 +165,28 @@ struct Level {
 
 // A text or shape of a band as it will print: its place in the band once the
 // stretching boxes above it have grown.
+// A text laid out in its object's box: a stretching one broken into lines at
+// the object's font, any other fitted to the box.
+struct Laid {
+    FontSpec font;
+    std::vector<MeasuredLine> lines;
+    double height = 0;      // mm, of all the lines
+    double lineSpacing = 0; // mm
+};
+
 struct Measured {
     const ReportObject* obj = nullptr;
     PreparedItem item;
-    std::vector<MeasuredLine> lines;
+    std::shared_ptr<const Laid> laid; // a text's lines, shared with the other rows that print the same
     bool stretched = false;
     double top = 0;    // mm from the band's top
     double height = 0; // mm
     double lineSpacing = 0;
+    const std::vector<MeasuredLine>& lines() const
+    {
+        static const std::vector<MeasuredLine> none;
+        return laid ? laid->lines : none;
+    }
 };
 
 struct MeasuredBand {
@@ -942,14 +956,13 @@ private:
                     if (it.format.isEmpty())
                         it.format = it.value.format;
                 }
-                const Laid& laid = layOut(o, it.text, wrapOf(o, it.value));
-                m.lines = laid.lines;
-                it.font = laid.font;
+                m.laid = layOut(o, it.text, wrapOf(o, it.value));
+                it.font = m.laid->font;
                 if (o.stretch) {
                     m.stretched = true;
-                    m.height = std::max(o.height, laid.height);
+                    m.height = std::max(o.height, m.laid->height);
                 }
-                m.lineSpacing = laid.lineSpacing;
+                m.lineSpacing = m.laid->lineSpacing;
             } else if (!printable(o.printIf)) {
                 continue;
             }
@@ -984,14 +997,6 @@ private:
         return mb;
     }
 
-    // A text laid out in its object's box: a stretching one broken into lines at
-    // the object's font, any other fitted to the box.
-    struct Laid {
-        FontSpec font;
-        std::vector<MeasuredLine> lines;
-        double height = 0;      // mm, of all the lines
-        double lineSpacing = 0; // mm
-    };
     struct LaidKey {
         const ReportObject* obj;
         Wrap wrap;
@@ -1007,7 +1012,7 @@ private:
 
     // The same texts come back row after row (units, measurement lines, an item
     // in two classes, a row laid out again on the next page): each is laid out once.
-    const Laid& layOut(const ReportObject& o, const QString& text, Wrap wrap)
+    std::shared_ptr<const Laid> layOut(const ReportObject& o, const QString& text, Wrap wrap)
     {
         LaidKey key{&o, wrap, text};
         auto it = laid_.find(key);
@@ -1015,28 +1020,29 @@ private:
             return it->second;
         if (laid_.size() >= kMaxLaid)
             laid_.clear();
-        Laid l;
-        l.font = o.font;
+        auto l = std::make_shared<Laid>();
+        l->font = o.font;
         if (o.stretch) {
-            l.lines = breakLines(text, o.font, o.width - 2 * kTextPadX, wrap);
-            l.height = textHeight(o.font, l.lines.size());
+            l->lines = breakLines(text, o.font, o.width - 2 * kTextPadX, wrap);
+            l->height = textHeight(o.font, l->lines.size());
         } else {
-            fitText(text, l.font, o.width, o.height, wrap, l.lines);
-            l.height = textHeight(l.font, l.lines.size());
+            fitText(text, l->font, o.width, o.height, wrap, l->lines);
+            l->height = textHeight(l->font, l->lines.size());
         }
-        l.lineSpacing = metricsOf(l.font).lineSpacing;
-        return laid_.emplace(std::move(key), std::move(l)).first->second;
+        l->lineSpacing = metricsOf(l->font).lineSpacing;
+        laid_.emplace(std::move(key), l);
+        return l;
     }
     static constexpr size_t kMaxLaid = 100000;
 
-    void putItem(Measured& m, double top, double height, size_t from, size_t count, int splitId)
+    // it: the measured item, moved in when the object prints in one piece.
+    void putItem(const Measured& m, PreparedItem it, double top, double height, size_t from, size_t count, int splitId)
     {
-        PreparedItem it = m.item;
         it.rect = QRectF(tp_->marginLeft + m.obj->x, top, m.obj->width, height);
         it.splitId = splitId;
         if (it.kind == ObjectKind::Text) {
-            placeLines(it, m.lines, from, count, m.obj->align, m.obj->valign);
-            if (count != m.lines.size()) {
+            placeLines(it, m.lines(), from, count, m.obj->align, m.obj->valign);
+            if (count != m.lines().size()) {
                 QStringList shown;
                 for (const PreparedLine& l : it.lines)
                     shown << l.text;
@@ -1064,7 +1070,7 @@ private:
         if (mode != Mode::Flow || y_ + mb.height <= bottomLimit() + 1e-6) {
             const size_t first = page_->items.size();
             for (Measured& m : mb.objects)
-                putItem(m, y_ + m.top, m.height, 0, m.lines.size(), 0);
+                putItem(m, std::move(m.item), y_ + m.top, m.height, 0, m.lines().size(), 0);
             if (b.repeat) {
                 lastPlaced_.band = &b;
                 lastPlaced_.height = mb.height;
@@ -1126,7 +1132,7 @@ private:
                 if (!m.stretched) {
                     // Whole on the page of its top; one that reaches past the end waits for the next.
                     if (m.top + m.height <= to + 1e-6 || m.top <= from + 1e-6) {
-                        putItem(m, y_ + std::max(0.0, m.top - from), m.height, 0, m.lines.size(), 0);
+                        putItem(m, m.item, y_ + std::max(0.0, m.top - from), m.height, 0, m.lines().size(), 0);
                         used = std::max(used, std::max(0.0, m.top - from) + m.height);
                         p.done = true;
                     } else {
@@ -1144,21 +1150,21 @@ private:
                     continue;
                 }
                 size_t n = 0;
-                while (p.next + n < m.lines.size() && lineTop(p.next + n + 1) + kTextPadY <= to + 1e-6)
+                while (p.next + n < m.lines().size() && lineTop(p.next + n + 1) + kTextPadY <= to + 1e-6)
                     ++n;
                 if (n == 0)
                     n = 1; // at least one line a page
-                n = std::min(n, m.lines.size() - p.next);
-                const bool whole = p.next == 0 && n == m.lines.size();
+                n = std::min(n, m.lines().size() - p.next);
+                const bool whole = p.next == 0 && n == m.lines().size();
                 if (!whole && p.splitId == 0)
                     p.splitId = ++splitIds_;
                 const double itemTop = p.next == 0 ? m.top : lineTop(p.next) - kTextPadY;
                 const double offset = std::max(0.0, itemTop - from);
                 const double h = p.next == 0 && whole ? m.height : double(n) * m.lineSpacing + 2 * kTextPadY;
-                putItem(m, y_ + offset, h, p.next, n, p.splitId);
+                putItem(m, m.item, y_ + offset, h, p.next, n, p.splitId);
                 used = std::max(used, offset + h);
                 p.next += n;
-                if (p.next >= m.lines.size()) {
+                if (p.next >= m.lines().size()) {
                     p.done = true;
                 } else {
                     next = std::min(next, lineTop(p.next) - kTextPadY);
@@ -1204,7 +1210,7 @@ private:
     std::map<std::pair<db::Dataset*, int>, LookupIndex> lookups_;
     std::unordered_map<const ReportObject*, std::vector<TextPart>> texts_;
     std::unordered_map<const Node*, ColumnRef> columns_;
-    std::unordered_map<LaidKey, Laid, LaidHash> laid_;
+    std::unordered_map<LaidKey, std::shared_ptr<const Laid>, LaidHash> laid_;
     std::map<QString, std::unique_ptr<Expression>> exprs_;
     std::map<QString, std::unique_ptr<Script>> scripts_;
 };
