@@ -16,6 +16,7 @@
 #include "platform/db/errors.h"
 #include "platform/report/designer_window.h"
 #include "platform/report/report_variables.h"
+#include "platform/report/template_unknowns.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/sys/process.h"
@@ -723,6 +724,7 @@ void TQuotrixF::Button2Click()
         return;
     // A file the engine cannot read ends here with its message, and no designer opens.
     frReport1->loadFromFile(file);
+    report::warnAboutUnknowns(*frReport1);
     report::DesignerWindow frDesigner1(*frReport1, this);
     ui::execModal(frDesigner1);
 }

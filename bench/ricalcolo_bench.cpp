@@ -60,7 +60,11 @@ void invecchia(const QString& path)
 const char* const kSqlRicalcolo =
     "BEGIN;"
     "UPDATE TOTARTICOLI SET quan_tot_i = 0, tot_arti_i = 0 WHERE codice <> '' AND riparto IN (SELECT num FROM lotti);"
-    "UPDATE TOTARTICOLI AS t SET quan_tot_i = m.q, tot_arti_i = m.q * t.prezzo_app"
+    // The row's product to the cent, a half away from zero, snapped to millionths
+    // first as the program does (round(x, 2) would take 1.005, held as 1.00499..., down).
+    "UPDATE TOTARTICOLI AS t SET quan_tot_i = m.q, tot_arti_i ="
+    "  CAST(ROUND(m.q * t.prezzo_app * 1e6) / 1e4 + (CASE WHEN m.q * t.prezzo_app >= 0 THEN 0.5 ELSE -0.5 END)"
+    "  AS INTEGER) / 100.0"
     "  FROM (SELECT ripcod, TOTAL(prodotto) AS q FROM misure GROUP BY ripcod) AS m"
     "  WHERE m.ripcod = t.ripcod AND t.codice <> '' AND t.riparto IN (SELECT num FROM lotti);"
     "UPDATE lotti SET importo = 0;"
@@ -152,6 +156,23 @@ int main(int argc, char** argv)
     bool uguali = true;
     for (const char* c : controlli)
         uguali = uguali && std::fabs(scalare(programma, c) - scalare(sql, c)) < 0.005;
+    // Every row's amount the same, in whole cents, and the classes' too.
+    const QByteArray diverse = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM TOTARTICOLI a JOIN s.TOTARTICOLI b ON b.idx = a.idx"
+        "        WHERE a.tot_arti_i IS NOT b.tot_arti_i OR ABS(a.tot_arti_i * 100 - ROUND(a.tot_arti_i * 100)) > 1e-6)"
+        "     + (SELECT COUNT(*) FROM lotti a JOIN s.lotti b ON b.idx = a.idx"
+        "        WHERE ABS(a.importo - b.importo) > 1e-6 OR ABS(a.impoiva - b.impoiva) > 1e-6)")
+                                   .toUtf8();
+    {
+        sqlite3* db = apri(programma);
+        esegui(db, QStringLiteral("ATTACH DATABASE '%1' AS s").arg(QString(sql).replace("'", "''")).toUtf8().constData());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, diverse.constData(), -1, &st, nullptr);
+        const bool ok = st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        uguali = uguali && ok;
+    }
 
     const double programmaMs = cronometro::median(tProgramma), sqlMs = cronometro::median(tSql);
     std::printf("\"Ricalcola Tutto\" (%d items, %d measurements, %d classes), median of %d\n", kArticoli,

@@ -31,23 +31,18 @@ std::array<QString, kDigits> CaricaCifre(const QString& buffer)
     return words;
 }
 
-} // namespace
-
-QString ImportoInLettere(double amount)
+// " euro *" + the words of the whole euros + "/" + the cents + "*", after "meno "
+// when the amount is negative; interi is a whole number.
+QString scrivi(bool negativo, double interi, int centesimi)
 {
-    if (!(amount >= 1))
-        return QStringLiteral("Zero euro");
-
-    const double integral = std::trunc(amount);
-    // The cents of the amount rounded to the cent: a whole-cent amount such as
-    // 12.05 is stored as 12.0499999..., whose cut digits would read "04".
-    const double rounded = std::round(amount * 100);
-    const int cents = int(std::fmod(rounded, 100.0));
-    const QString centsText = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-
-    const QString figures = QString::number(integral, 'f', 0);
+    const QString centsText = QStringLiteral("%1").arg(centesimi, 2, 10, QLatin1Char('0'));
+    // Nothing to mark as negative when the amount written is zero.
+    const QString segno = negativo && (interi != 0 || centesimi != 0) ? QStringLiteral("meno ") : QString();
+    const QString figures = QString::number(interi, 'f', 0);
     if (figures.size() > kDigits)
-        return QStringLiteral(" euro *") + figures + QLatin1Char('/') + centsText + QLatin1Char('*');
+        return QStringLiteral(" euro *") + segno + figures + QLatin1Char('/') + centsText + QLatin1Char('*');
+    if (interi < 1)
+        return QStringLiteral(" euro *") + segno + QStringLiteral("Zero/") + centsText + QLatin1Char('*');
 
     const QString buffer = figures.rightJustified(kDigits, QLatin1Char(' '));
     const std::array<QString, kDigits> digitWords = CaricaCifre(buffer);
@@ -75,5 +70,26 @@ QString ImportoInLettere(double amount)
             }
         }
     }
-    return QStringLiteral(" euro *") + words + QLatin1Char('/') + centsText + QLatin1Char('*');
+    return QStringLiteral(" euro *") + segno + words + QLatin1Char('/') + centsText + QLatin1Char('*');
+}
+
+} // namespace
+
+QString ImportoInLettere(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    const double assoluto = std::abs(amount);
+    // The cents of the amount rounded to the cent: a whole-cent amount such as
+    // 12.05 is stored as 12.0499999..., whose cut digits would read "04".
+    const double rounded = std::round(assoluto * 100);
+    const int cents = int(std::fmod(rounded, 100.0));
+    return scrivi(amount < 0, std::trunc(assoluto), cents);
+}
+
+QString ImportoInLettereCentesimi(std::int64_t centesimi)
+{
+    // The absolute value without overflow at the type's lowest value.
+    const std::uint64_t assoluto = centesimi < 0 ? 0 - std::uint64_t(centesimi) : std::uint64_t(centesimi);
+    return scrivi(centesimi < 0, double(assoluto / 100), int(assoluto % 100));
 }

@@ -2,27 +2,40 @@
 
 #include <cmath>
 
+namespace {
+
+// The amount in cents, snapped to millionths of a unit first: an amount such
+// as 12.30 is stored a hair above or below its cents and must count as them,
+// and a decimal half such as 1.005 (held as 1.00499...) as a half.
+double centesimi(double x)
+{
+    return std::round(x * 1e6) / 1e4;
+}
+
+} // namespace
+
 double ArrotondaCentesimo(double x)
 {
-    // Snap to millionths first: a whole-cent amount such as 12.30 is stored a
-    // hair above its cents, and must not gain a cent from that.
-    const double micro = std::round(x * 1e6);
-    const double cents = micro / 1e4;
+    const double cents = centesimi(x);
     const double whole = x >= 0 ? std::ceil(cents) : std::trunc(cents);
     return whole / 100 + 0.0; // + 0.0: no negative zero
 }
 
 double ArrotondaCentesimoPari(double x)
 {
-    const double micro = std::round(x * 1e6);
-    const double cents = micro / 1e4;
     // nearbyint under the default rounding mode sends a half to the even neighbour.
-    return std::nearbyint(cents) / 100 + 0.0; // + 0.0: no negative zero
+    return std::nearbyint(centesimi(x)) / 100 + 0.0; // + 0.0: no negative zero
 }
 
 double ArrotondaPrezzoPercentuale(double x)
 {
-    const double cents = std::round(x * 1e6) / 1e4;
+    const double cents = centesimi(x);
     const double whole = x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5);
     return whole / 100 + 0.0;
+}
+
+double ImportoRiga(double quantita, double prezzo)
+{
+    // The same rule as a price changed by a percentage: to the cent, halves away from zero.
+    return ArrotondaPrezzoPercentuale(quantita * prezzo);
 }

@@ -2,11 +2,10 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/value.h"
 
 #include <cmath>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -27,17 +26,7 @@ double giorniDa(const QDateTime& a, const QDateTime& b)
 
 int massimo(db::Connection& conn, const char* sql)
 {
-    sqlite3* h = conn.handle();
-    sqlite3_stmt* st = nullptr;
-    db::checkSqlite(h, sqlite3_prepare_v2(h, sql, -1, &st, nullptr));
-    int n = 0;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        n = sqlite3_column_int(st, 0); // NULL (no rows) reads as 0
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        db::checkSqlite(h, rc);
-    return n;
+    return int(db::queryValue(conn, QString::fromLatin1(sql)).toInt()); // NULL (no rows) reads as 0
 }
 
 const QString kSeparatoreCodici = QStringLiteral(" + ");
@@ -130,18 +119,12 @@ int prossimoNumeroAtto(db::Connection& conn)
 
 TotaleAtti totaleAtti(db::Connection& conn)
 {
-    sqlite3* h = conn.handle();
-    sqlite3_stmt* st = nullptr;
-    db::checkSqlite(h, sqlite3_prepare_v2(h, "SELECT COALESCE(SUM(importoaa), 0), COUNT(*) FROM cronoprg "
-                                             "WHERE attoagnum IS NOT NULL", -1, &st, nullptr));
     TotaleAtti t;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        t.importo = sqlite3_column_double(st, 0);
-        t.numero = sqlite3_column_int(st, 1);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW)
-        db::checkSqlite(h, rc);
+    db::queryRows(conn,
+                  QStringLiteral("SELECT COALESCE(SUM(importoaa), 0), COUNT(*) FROM cronoprg WHERE attoagnum IS NOT NULL"),
+                  {}, [&](const db::ResultRow& r) {
+                      t.importo = r.real(0);
+                      t.numero = int(r.integer(1));
+                  });
     return t;
 }

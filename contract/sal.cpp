@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <functional>
 #include <optional>
 
 const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo";
@@ -140,9 +141,8 @@ void CancellaSal()
     }
 }
 
-QStringList GeneraSal()
+void GeneraSal()
 {
-    QStringList errori;
     db::Table& sal = DataProgetto->Sal;
     db::Table& fasi = DataProgePlus->CronoAA;
     db::Table& righe = DataProgePlus->TotACr;
@@ -150,22 +150,38 @@ QStringList GeneraSal()
     static const char* const copiate[] = {"codice", "numcrono", "ripcod", "riparto", "tot_arti_i", "quan_tot_i",
                                           "quan_tot_f", "tot_arti_f", "quan_per_f", "quan_per_i", "descri", "unita_mis",
                                           "desabb1", "desabb2", "desabb3", "annotazion", "prezzo_app", "dataultim"};
+    // A line that cannot be written ends the computation, named: a statement
+    // short of a line would contradict the certificate that counts it.
+    auto scrivi = [&](const QString& riga, const std::function<void()>& valori) {
+        try {
+            sal.append();
+            campo(sal, "numsal").setAsInteger(n);
+            valori();
+            sal.post();
+        } catch (const std::exception& e) {
+            if (sal.editing())
+                sal.cancel();
+            throw qx::Error(QStringLiteral("Il S.A.L. n. %1 non è stato calcolato: non si è potuta scrivere la riga %2: %3")
+                                .arg(n)
+                                .arg(riga, qx::errorMessage(e)));
+        }
+    };
     fasi.first();
     while (!fasi.eof()) {
         righe.first();
         while (!righe.eof()) {
             if (reale(righe, "tot_arti_f") != 0) {
-                try {
-                    sal.append();
-                    campo(sal, "numsal").setAsInteger(n);
+                const QString codice = campo(righe, "codice").asString();
+                const int fase = campo(righe, "numcrono").asInteger();
+                const QString riga = codice.isEmpty()
+                                         ? QStringLiteral("dell'atto aggiuntivo della fase %1").arg(fase)
+                                         : QStringLiteral("dell'articolo %1 della classe %2 (fase %3)")
+                                               .arg(codice, campo(righe, "riparto").asString())
+                                               .arg(fase);
+                scrivi(riga, [&] {
                     for (const char* c : copiate)
                         campo(sal, c).setValue(campo(righe, c).value());
-                    sal.post();
-                } catch (const std::exception& e) {
-                    if (sal.editing())
-                        sal.cancel();
-                    errori << qx::errorMessage(e);
-                }
+                });
             }
             righe.next();
         }
@@ -178,19 +194,17 @@ QStringList GeneraSal()
     while (!crono.eof()) {
         if (reale(crono, "importo") == 0 && reale(crono, "impoese") != 0) {
             const QString descrizio = campo(crono, "descrizio").asString();
-            sal.append();
-            campo(sal, "numsal").setAsInteger(n);
-            campo(sal, "desabb1").setAsString(descrizio.trimmed());
-            campo(sal, "annotazion").setAsString(descrizio);
-            campo(sal, "tot_arti_f").setAsFloat(reale(crono, "impoese"));
-            sal.post();
+            scrivi(QStringLiteral("della fase %1").arg(campo(crono, "numcrono").asInteger()), [&] {
+                campo(sal, "desabb1").setAsString(descrizio.trimmed());
+                campo(sal, "annotazion").setAsString(descrizio);
+                campo(sal, "tot_arti_f").setAsFloat(reale(crono, "impoese"));
+            });
         }
         crono.next();
     }
     if (DataProgetto->Totarti.active())
         DataProgetto->Totarti.first();
     crono.first();
-    return errori;
 }
 
 RisultatoSal calcolaSal()
@@ -226,7 +240,7 @@ RisultatoSal calcolaSal()
     GeneraCertificato(r.avvisi);
     StoricoPagamenti(r.avvisi);
     CancellaSal();
-    r.erroriRighe = GeneraSal();
+    GeneraSal();
     SenzaFiltro tutti(certipag);
     certipag.last();
     const double varAsta = reale(contratto, "VAR_ASTA");

@@ -8,7 +8,6 @@
 #include "contract/certificati.h"
 
 #include <QDate>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +29,6 @@ enum class EsitoSal {
 struct RisultatoSal {
     EsitoSal esito = EsitoSal::Fatto;
     AvvisiCertificato avvisi;
-    QStringList erroriRighe; // the errors of the lines that could not be written
 };
 
 extern const char* const kAvvisoImportoAppaltoNullo;
@@ -39,7 +37,8 @@ extern const char* const kAvvisoImportoAppaltoNullo;
 // payments, TOT_PAGATO their sum, and its payment row.
 RisultatoSal nuovoSal(const QDate& oggi);
 // "Calcola SAL": CalcolaSalDaCrono, GeneraCertificato, StoricoPagamenti, CancellaSal,
-// GeneraSal, then persecrit and sumnondeci of the certificate. A statement without
+// GeneraSal, then persecrit and sumnondeci of the certificate, all or nothing: a
+// step that fails throws and leaves the archive as it was. A statement without
 // its date is not computed.
 RisultatoSal calcolaSal();
 // "Salva" (once confirmed): NUM_U_SAL and TOT_PAGATO of the contract, the latest
@@ -48,9 +47,10 @@ RisultatoSal salvaSal();
 
 // Deletes the lines of the statement NUM_U_SAL.
 void CancellaSal();
-// Rebuilds the lines of the statement NUM_U_SAL; returns the errors of the item
-// lines that could not be written (the others are written all the same).
-QStringList GeneraSal();
+// Rebuilds the lines of the statement NUM_U_SAL. A line that cannot be written
+// throws a qx::Error naming the statement and the line; "Calcola SAL" then
+// writes nothing of the statement.
+void GeneraSal();
 
 // The executed quantity and amount of the current item row from its percentage
 // (posted or still in its edit buffer), then the executed amount of its phase (the

@@ -288,8 +288,6 @@ void SalPage::SpeedButton14Click()
     default:
         break;
     }
-    for (const QString& e : r.erroriRighe)
-        MostraInfo(e);
     avvisiCertificato(r.avvisi);
     MostraInfo(QStringLiteral("Elaborazione finita"));
 }

@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 
+#include <iterator>
+#include <vector>
+
 const char* const kAvvisoImportoBaseNullo =
     "Manca l'Importo Base: esegui Acquisisci Dati da Preventivo, poi indica la variazione d'asta";
 
@@ -41,16 +44,36 @@ bool senzaImportoBase(db::Table& c, const char* colonna)
     return true;
 }
 
-void scrivi(db::Table& c, const VariazioneAsta& v)
+// The columns of a computation that are set, in the order they are written.
+void assegna(db::Dataset& c, const VariazioneAsta& v)
 {
-    c.edit();
     if (v.IMP_VARIA)
         c.fieldByName(QStringLiteral("IMP_VARIA")).setAsFloat(*v.IMP_VARIA);
     if (v.VAR_ASTA)
         c.fieldByName(QStringLiteral("VAR_ASTA")).setAsFloat(*v.VAR_ASTA);
     if (v.NETTO_IMPO)
         c.fieldByName(QStringLiteral("NETTO_IMPO")).setAsFloat(*v.NETTO_IMPO);
-    c.post();
+}
+
+void scrivi(db::Table& c, const VariazioneAsta& v)
+{
+    c.edit();
+    // A refused post (a negative base typed) leaves the row in edit: what was
+    // computed from the refused values goes back, so that the forms of the
+    // variation keep agreeing with the stored base.
+    const char* const forme[] = {"VAR_ASTA", "IMP_VARIA", "NETTO_IMPO"};
+    std::vector<db::Value> prima;
+    for (const char* f : forme)
+        prima.push_back(c.fieldByName(QString::fromLatin1(f)).value());
+    assegna(c, v);
+    try {
+        c.post();
+    } catch (...) {
+        if (c.editing())
+            for (size_t i = 0; i < std::size(forme); ++i)
+                c.fieldByName(QString::fromLatin1(forme[i])).setValue(prima[i]);
+        throw;
+    }
 }
 
 double valore(db::Table& c, const char* colonna)
@@ -113,7 +136,7 @@ void uscitaImportoAppalto(const ui::DBEdit& box)
         scrivi(*c, variazioneDaImportoAppalto(valore(*c, "TOT_COMP"), valore(*c, "NETTO_IMPO")));
 }
 
-void controllaImportiContratto(db::Dataset& contratto)
+void controllaImportiContratto(db::Dataset& contratto, bool seguiBase)
 {
     struct Importo {
         const char* colonna;
@@ -128,6 +151,16 @@ void controllaImportiContratto(db::Dataset& contratto)
             throw qx::Abort(); // the row stays in edit with what was typed
         }
     }
+    // A base changed while neither amount of the variation was: the contract
+    // amount follows it at the percentage of the variation, as leaving
+    // "Variazione%" would compute it.
+    auto cambiato = [&](const char* c) {
+        const db::Field& f = contratto.fieldByName(QString::fromLatin1(c));
+        return f.value() != f.oldValue();
+    };
+    if (seguiBase && cambiato("TOT_COMP") && !cambiato("IMP_VARIA") && !cambiato("NETTO_IMPO"))
+        assegna(contratto, variazioneDaPercentuale(contratto.fieldByName(QStringLiteral("TOT_COMP")).asFloat(),
+                                                   contratto.fieldByName(QStringLiteral("VAR_ASTA")).asFloat()));
 }
 
 void uscitaFineLavori(const ui::DBEdit& box)

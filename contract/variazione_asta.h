@@ -5,7 +5,8 @@
 // leaving of their box, also of a read-only one; a read-only box rewrites
 // nothing, since the user changed nothing there. Without a base amount
 // (TOT_COMP 0) a variation typed goes back to what is stored, with a warning;
-// and the amounts of the contract that cannot be negative are checked on post.
+// the amounts of the contract that cannot be negative are checked on post, and
+// a post they refuse takes back what the handler computed from them.
 
 #include <functional>
 
@@ -29,7 +30,9 @@ void uscitaFineLavori(const ui::DBEdit& box);
 
 // Before a post of the contract row: a negative "Importo Base" (TOT_COMP) or
 // safety cost (IMP_AGGIU1) just typed is refused with a warning (qx::Abort).
-void controllaImportiContratto(db::Dataset& contratto);
+// With seguiBase, a base changed on its own (IMP_VARIA and NETTO_IMPO as stored)
+// carries the variation along: IMP_VARIA and NETTO_IMPO from VAR_ASTA.
+void controllaImportiContratto(db::Dataset& contratto, bool seguiBase);
 
 // Runs onExit, in the handler guard, each time the box loses the focus to another
 // control of its window, after the box has handed its text to its field; a box

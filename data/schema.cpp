@@ -21,6 +21,9 @@ constexpr FieldType Bool = FieldType::Boolean;
 constexpr FieldType Blob = FieldType::Blob;
 
 const char* const kMoney = "#,##0.00";
+// A percentage that may have decimals: shown with those it has ("8,5"), a whole one
+// without ("10"), zero as an empty box, as a whole-number picture shows it.
+const char* const kPercentualeReale = "0.##########;-0.##########;#";
 const char* const kDate = "dd/mm/yyyy";
 const char* const kDateUp = "DD/MM/YYYY";
 const char* const kDateMask = "!99/99/\\2\\000;1;_";
@@ -215,7 +218,7 @@ Table makeProgetto()
         .add(Txt, {"NUOVO", "IVA_UGUALE"})
         .add(Int, {"IVA1"}, "00")
         .add(Real, {"TOTAIVA", "TOT_COMP"}, kMoney)
-        .add(Real, {"SPESE_TPER"}, "##")
+        .add(Real, {"SPESE_TPER"}, kPercentualeReale)
         .add(Real, {"SPESE_TEC"}, kMoney)
         .add(Int, {"IVA_TEC"}, "00")
         .add(Real, {"IVA_T_IMPO", "IMPREVISTI", "SOMMEA_DIS", "TOT_PROG"}, kMoney)

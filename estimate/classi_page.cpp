@@ -6,7 +6,9 @@
 #include "data/opening.h"
 #include "data/unit_state.h"
 #include "estimate/ricalcolo.h"
+#include "estimate/totali.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
@@ -21,8 +23,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <sqlite3.h>
-
 namespace {
 
 const QChar kCr = QLatin1Char('\r');
@@ -32,18 +32,10 @@ QString progettoAttivo()
     return captions::text(QStringLiteral("Label149"));
 }
 
-int conta(db::Connection& c, const char* sql, const QString& a, qint64 b = 0)
+// Rows that a statement counts, with its values bound.
+bool ciSono(db::Connection& c, const char* sql, const std::vector<db::Value>& valori)
 {
-    sqlite3_stmt* st = c.cachedStatement(sql);
-    db::bindValue(st, 1, db::Value(a));
-    if (sqlite3_bind_parameter_count(st) > 1)
-        sqlite3_bind_int64(st, 2, b);
-    const int rc = sqlite3_step(st);
-    const int n = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
-    return n;
+    return db::queryValue(c, QString::fromLatin1(sql), valori).toInt() > 0;
 }
 
 // The second connection on the active project, for the cascades: its measurements
@@ -130,18 +122,9 @@ void rinominaComponenti(db::Table& t, const QString& vecchia, const QString& nuo
 // The lots that take the class, each once, in code order.
 QStringList lottiDellaClasse(db::Connection& c, const QString& classe)
 {
-    const char* sql = "SELECT DISTINCT riparto FROM ripclassi WHERE classe = ? ORDER BY riparto";
-    sqlite3_stmt* st = c.cachedStatement(sql);
-    db::bindValue(st, 1, db::Value(classe));
     QStringList out;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        out << QString::fromUtf8(t ? t : "");
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+    db::queryRows(c, QStringLiteral("SELECT DISTINCT riparto FROM ripclassi WHERE classe = ? ORDER BY riparto"),
+                  {db::Value(classe)}, [&](const db::ResultRow& r) { out << r.text(0); });
     return out;
 }
 
@@ -260,8 +243,8 @@ void ClassiPage::cancellaClasse()
         return;
     db::Connection& c = DataProgetto->ZConproge;
     const QString classe = lotti.fieldByName(QStringLiteral("num")).asString();
-    const bool righe = conta(c, "SELECT COUNT(*) FROM TOTARTICOLI WHERE riparto = ?", classe) > 0 ||
-                       conta(c, "SELECT COUNT(*) FROM misure WHERE riparto = ?", classe) > 0;
+    const bool righe = ciSono(c, "SELECT COUNT(*) FROM TOTARTICOLI WHERE riparto = ?", {db::Value(classe)}) ||
+                       ciSono(c, "SELECT COUNT(*) FROM misure WHERE riparto = ?", {db::Value(classe)});
     const QStringList lottiClasse = lottiDellaClasse(c, classe);
     if (!righe && lottiClasse.isEmpty())
         return; // the navigator deletes it
@@ -305,12 +288,20 @@ void ClassiPage::postaClasse()
     const QString vecchia = inserimento ? QString() : num.oldValue().toText();
     if (inserimento || nuova != vecchia) {
         const qint64 chiave = inserimento ? -1 : lotti.currentKey();
-        if (conta(DataProgetto->ZConproge, "SELECT COUNT(*) FROM lotti WHERE num = ? AND idx <> ?", nuova, chiave) > 0) {
+        if (ciSono(DataProgetto->ZConproge, "SELECT COUNT(*) FROM lotti WHERE num = ? AND idx <> ?",
+                   {db::Value(nuova), db::Value(std::int64_t(chiave))})) {
             MostraAvviso(QStringLiteral("Classe già presente"));
             throw qx::Abort(); // the row stays in edit
         }
     }
     quotrixp.InInserimento = false;
+    // A rate changed: the VAT follows it on the class amount, as the recomputation gives it.
+    DBEdit38->updateRecord();
+    const int aliquota = aliquotaClasse(leggiRegolaIva(DataProgetto->ZConproge), lotti);
+    const double iva = ivaDi(aliquota, lotti.fieldByName(QStringLiteral("importo")).asFloat());
+    db::Field& impoiva = lotti.fieldByName(QStringLiteral("impoiva"));
+    if (impoiva.isNull() || impoiva.asFloat() != iva)
+        impoiva.setAsFloat(iva);
     if (inserimento || nuova == vecchia)
         return; // the navigator posts it
     quotrixp.VecchiaClasse = vecchia;

@@ -84,6 +84,7 @@ ComputoPage::ComputoPage(QWidget* parent) : QWidget(parent)
     Panel33 = ui::panel(this, QStringLiteral("Panel33"));
     DBEdit39 = ui::dbEdit(Panel33, QStringLiteral("DBEdit39"), art, QStringLiteral("codice"));
     DBEdit39->setReadOnly(true);
+    DBEdit39->setShowWholeText(true);
     DBEdit40 = ui::dbEdit(Panel33, QStringLiteral("DBEdit40"), art, QStringLiteral("UNITA_MIS"));
     DBEdit40->setReadOnly(true);
     DBEdit41 = ui::dbEdit(Panel33, QStringLiteral("DBEdit41"), art, QStringLiteral("PREZZO_APP"));

@@ -28,6 +28,9 @@ struct QuotaComponente {
 // part rounded up to the cent. percentuale must be valid.
 QuotaComponente quotaComponente(double importoClasse, double ivaClasse, double percentuale);
 
+// The readings below leave every dataset where it is, and throw DatabaseError when
+// the file cannot be read (a busy or damaged one): a failure is never "none".
+
 // The amount and VAT rate of a class, read from the file without moving any dataset.
 struct ClasseLetta {
     double importo = 0.0;

@@ -287,7 +287,14 @@ void LottiPage::RipClassipercentualeChange(db::Field& field)
         componenti.edit();
     // The share is the part of the component's own class, read without moving the classes.
     const QString classe = componenti.fieldByName(QStringLiteral("classe")).asString();
-    const std::optional<ClasseLetta> c = leggiClasse(DataProgetto->ZConproge, classe);
+    std::optional<ClasseLetta> c;
+    try {
+        c = leggiClasse(DataProgetto->ZConproge, classe);
+    } catch (...) {
+        // Unread, the class gives no amounts for the share: the component stays as stored.
+        componenti.cancel();
+        throw;
+    }
     if (!c)
         return;
     const QuotaComponente q = quotaComponente(c->importo, c->iva, *n);

@@ -88,6 +88,7 @@ TPrMisureF::TPrMisureF(QWidget* parent)
     DBMemo1->setReadOnly(true);
     DBEdit1 = ui::dbEdit(Panel1, QStringLiteral("DBEdit1"), art, QStringLiteral("CODICE"));
     DBEdit1->setReadOnly(true);
+    DBEdit1->setShowWholeText(true);
     DBEdit10 = ui::dbEdit(Panel1, QStringLiteral("DBEdit10"), art, QStringLiteral("UNITA_MIS"));
     DBEdit10->setReadOnly(true);
     DBEdit11 = ui::dbEdit(Panel1, QStringLiteral("DBEdit11"), art, QStringLiteral("PREZZO_APP"));

@@ -1,8 +1,10 @@
 #include "estimate/prendi_classi.h"
 
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/ricalcolo.h"
+#include "estimate/totali.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
@@ -167,6 +169,11 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             totarti.fieldByName(QStringLiteral("descri")).setAsString(descrizione);
             totarti.fieldByName(QStringLiteral("riparto")).setAsString(destinazione);
             totarti.fieldByName(QStringLiteral("ripcod")).setAsString(ripcod);
+            // Its quantity as taken; its amount at its price to the cent, whatever
+            // version of the program stored the reference.
+            totarti.fieldByName(QStringLiteral("tot_arti_i"))
+                .setAsFloat(ImportoRiga(totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat(),
+                                        totarti.fieldByName(QStringLiteral("prezzo_app")).asFloat()));
             totarti.post();
         }
 
@@ -203,5 +210,7 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             lotti.post();
         }
     }
+    // The target class sums its rows as they now stand, and takes its VAT on the sum.
+    AggiornaTotali({&DataProgetto->ZConproge, &articoli, &totarti, &lotti}, {{}, {}, {destinazione}});
     transazione.commit();
 }

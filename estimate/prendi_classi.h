@@ -35,7 +35,10 @@ using RegistroPrendiClassi = std::function<void(const QString& voce, bool scorre
 // Takes class riferimento of the reference project into the active project
 // under the code destinazione; descrizione is the rows' class description. The
 // imported rows take riparto destinazione and ripcod destinazione trimmed + item
-// code; an active row with that ripcod (in any class) is overwritten. Throws on
+// code; an active row with that ripcod (in any class) is overwritten. The rows
+// keep the quantities taken and get their amounts at their prices to the cent
+// (ImportoRiga); the target class then sums its rows and takes its VAT on the
+// sum. Items and project totals are left as the copy makes them. Throws on
 // error, everything rolled back.
 void PrendiClasse(const QString& riferimento, const QString& destinazione, const QString& descrizione,
                   const RegistroPrendiClassi& registro = {});

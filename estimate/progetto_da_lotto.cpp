@@ -7,6 +7,7 @@
 #include "estimate/ricalcolo.h"
 #include "estimate/riordino.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/sys/files.h"
@@ -31,29 +32,17 @@ QString testoDivisore(double n, QChar separatore)
 
 namespace {
 
+// The statements on the new project, with their values bound.
 void esegui(const QString& sql, const std::vector<db::Value>& valori)
 {
-    db::Query& q = DataLotti->ZQuery1;
-    q.close();
-    q.setSql(sql);
-    q.clearParams();
-    for (size_t i = 0; i < valori.size(); ++i)
-        q.setParam(int(i) + 1, valori[i]);
-    q.execSql();
-    q.close();
+    DataLotti->ZProge.exec(sql, valori);
 }
 
 QStringList classiDelFile()
 {
-    db::Query& q = DataLotti->ZQuery1;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT DISTINCT num FROM lotti WHERE num IS NOT NULL ORDER BY num"));
-    q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next())
-        out << q.fieldByName(QStringLiteral("num")).asString();
-    q.close();
+    db::queryRows(DataLotti->ZProge, QStringLiteral("SELECT DISTINCT num FROM lotti WHERE num IS NOT NULL ORDER BY num"),
+                  {}, [&](const db::ResultRow& r) { out << r.text(0); });
     return out;
 }
 
@@ -62,7 +51,6 @@ struct Scollega {
     ~Scollega()
     {
         try {
-            DataLotti->ZQuery1.close();
             DataLotti->ZProge.disconnect();
         } catch (...) {
         }

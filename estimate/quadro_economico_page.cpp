@@ -53,6 +53,13 @@ bool interoLasciato(const ui::DBEdit* box)
     return leggiIntero(box->text()).has_value() && progetto().active();
 }
 
+// The same for a box of a real number: the text it is left with reads as one.
+bool numeroLasciato(const ui::DBEdit* box)
+{
+    double v = 0.0;
+    return db::readTypedNumber(box->text(), v) == db::TypedNumber::Number && progetto().active();
+}
+
 const QString kAliquotaNonValida =
     QStringLiteral("Aliquota I.V.A. non valida: inserisci un numero intero da 0 a 100 (per esempio 22)");
 
@@ -231,6 +238,8 @@ QuadroEconomicoPage::QuadroEconomicoPage(QWidget* parent) : QWidget(parent)
     DBEdit100->onChange = [this] { DBEdit100Change(); };
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* prima, QWidget* dopo) { focusMosso(prima, dopo); });
     DBEdit62->installEventFilter(this);
+    DBEdit64->installEventFilter(this);
+    connect(DBEdit64, &QLineEdit::textEdited, this, [this] { speseDigitate_ = true; });
     divisione_.onDataChange = [this] { seguiDivisione(); };
     divisione_.setFieldName(QStringLiteral("DIV_RIPART"));
     divisione_.setDataSource(pr);
@@ -250,6 +259,10 @@ void QuadroEconomicoPage::seguiDivisione()
 // A key that no whole number has is refused with a word, not swallowed unseen.
 bool QuadroEconomicoPage::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    // Esc gives the box back its amount: nothing typed any more.
+    if (oggetto == DBEdit64 && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape)
+        speseDigitate_ = false;
     if (oggetto == DBEdit62 && evento->type() == QEvent::KeyPress && !DBEdit62->isReadOnly()) {
         const QString t = static_cast<QKeyEvent*>(evento)->text();
         const bool cattivo = std::any_of(t.begin(), t.end(), [](QChar c) {
@@ -268,8 +281,10 @@ bool QuadroEconomicoPage::eventFilter(QObject* oggetto, QEvent* evento)
 // has handed its text to its field.
 void QuadroEconomicoPage::focusMosso(QWidget* prima, QWidget* dopo)
 {
-    if (dopo == DBEdit64 && progetto().active())
-        speseAllIngresso_ = reale("SPESE_TEC");
+    // Entering the amount box: typed is only what is typed from now on (or still
+    // pending there, when the focus comes back from another window).
+    if (dopo == DBEdit64)
+        speseDigitate_ = DBEdit64->modified();
     if (!prima || !dopo || prima == dopo || prima->window() != dopo->window())
         return;
     const auto it = uscite_.constFind(prima);
@@ -332,7 +347,8 @@ void QuadroEconomicoPage::DBEdit62Exit()
 
 void QuadroEconomicoPage::DBEdit63Exit()
 {
-    if (!interoLasciato(DBEdit63))
+    // The box shows a percentage with its decimals: any number it is left with counts.
+    if (!numeroLasciato(DBEdit63))
         return;
     progetto().edit();
     scrivi("SPESE_TEC", reale("SPESE_TPER") / 100.0 * reale("TOT_COMP"));
@@ -341,11 +357,11 @@ void QuadroEconomicoPage::DBEdit63Exit()
 
 void QuadroEconomicoPage::DBEdit64Exit()
 {
-    // A typed amount, with cents or without, is the amount: the percentage no longer applies.
-    double v = 0.0;
-    if (!progetto().active() || db::readTypedNumber(DBEdit64->text(), v) != db::TypedNumber::Number ||
-        reale("SPESE_TEC") == speseAllIngresso_)
+    // A typed amount, with cents or without, is the amount: the percentage no longer
+    // applies. Passing through the box, which shows the computed amount, changes nothing.
+    if (!speseDigitate_ || DBEdit64->modified() || !numeroLasciato(DBEdit64))
         return;
+    speseDigitate_ = false;
     progetto().edit();
     scrivi("SPESE_TPER", 0.0);
     progetto().post();

@@ -87,5 +87,5 @@ private:
     void seguiDivisione();
     ui::FieldDataLink divisione_; // DIV_RIPART of the project row: the rate box follows it
     QHash<QWidget*, std::function<void()>> uscite_;
-    double speseAllIngresso_ = 0.0;
+    bool speseDigitate_ = false; // an amount was typed in the box of SPESE_TEC since it was entered
 };

@@ -1,18 +1,18 @@
 #include "estimate/ricalcolo.h"
 
 #include "common/messages.h"
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/totali.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QSet>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <array>
 
@@ -20,38 +20,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString testo(sqlite3_stmt* st, int col)
-{
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return t ? QString::fromUtf8(t) : QString();
-}
-
-// Runs a cached statement with text parameters and hands every row over.
-template <typename Each>
-void perOgniRiga(db::Connection& c, const char* sql, const QStringList& params, Each each)
-{
-    sqlite3_stmt* st = c.cachedStatement(sql);
-    struct Reset {
-        sqlite3_stmt* st;
-        ~Reset() { sqlite3_reset(st); }
-    } reset{st};
-    sqlite3_clear_bindings(st);
-    for (int i = 0; i < params.size(); ++i)
-        db::bindValue(st, i + 1, db::Value(params[i]));
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        each(st);
-    if (rc != SQLITE_DONE)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
-}
-
 // The class codes in the order of the classes page (code, then table order), each once.
 QStringList classiOrdinate(db::Connection& c)
 {
     QStringList out;
     QSet<QString> visti;
-    perOgniRiga(c, "SELECT num FROM lotti ORDER BY num, idx", {}, [&](sqlite3_stmt* st) {
-        const QString n = testo(st, 0);
+    db::queryRows(c, QStringLiteral("SELECT num FROM lotti ORDER BY num, idx"), {}, [&](const db::ResultRow& r) {
+        const QString n = r.text(0);
         if (!visti.contains(n)) {
             visti.insert(n);
             out << n;
@@ -77,15 +52,26 @@ void riallinea(const std::vector<db::Dataset*>& tabelle)
 }
 
 // DataLotti on the project file for the length of a recomputation; its controls
-// stay quiet (its class grid belongs to another page).
+// stay quiet (its class grid belongs to another page), and follow again however
+// it ends, a connection that fails included.
 class ProgettoSuDataLotti {
+    struct ControlliFermi {
+        ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->disableControls();
+        }
+        ~ControlliFermi()
+        {
+            for (db::Table* t : tabelle())
+                t->enableControls();
+        }
+        ControlliFermi(const ControlliFermi&) = delete;
+        ControlliFermi& operator=(const ControlliFermi&) = delete;
+    } fermi_;
+
 public:
-    explicit ProgettoSuDataLotti(const QString& database)
-    {
-        for (db::Table* t : tabelle())
-            t->disableControls();
-        ConnettiDatabase(DataLotti->ZProge, database);
-    }
+    explicit ProgettoSuDataLotti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
     void apri()
     {
         for (db::Table* t : tabelle())
@@ -97,8 +83,6 @@ public:
             DataLotti->ZProge.disconnect();
         } catch (...) {
         }
-        for (db::Table* t : tabelle())
-            t->enableControls();
     }
     ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
     ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
@@ -153,7 +137,7 @@ QSet<QString> scriviRighe(db::Table& totarti, const QSet<QString>& classi, const
         if (!cod.isEmpty() && classi.contains(riparto.asString())) {
             codici.insert(cod);
             const double q = somme.value(ripcod.asString(), 0.0);
-            const double imp = q * prezzo.asFloat();
+            const double imp = ImportoRiga(q, prezzo.asFloat());
             if (diverso(quantita, q) || diverso(importo, imp)) {
                 totarti.edit();
                 quantita.setAsFloat(q);
@@ -231,13 +215,16 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
             avanzamento(fase, posizione);
     };
     double totale = 0.0, iva = 0.0;
+    QSet<QString> ripreziati; // items whose rows took their price
     for (const QString& num : classiOrdinate(c)) {
         avanza(QString(), 0);
         double classe = 0.0;
         int n = 1;
         std::vector<std::int64_t> righe;
-        perOgniRiga(c, "SELECT idx FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> '' ORDER BY ripcod, idx",
-                    {num}, [&](sqlite3_stmt* st) { righe.push_back(sqlite3_column_int64(st, 0)); });
+        db::queryRows(c,
+                      QStringLiteral("SELECT idx FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> '' "
+                                     "ORDER BY ripcod, idx"),
+                      {db::Value(num)}, [&](const db::ResultRow& r) { righe.push_back(r.integer(0)); });
         for (std::int64_t chiave : righe) {
             if (!totarti.gotoKey(chiave))
                 continue;
@@ -248,15 +235,16 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
                 continue; // not an item of the project: left as it is, and not counted
             const double prezzo = articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat();
             // The row's own quantity: an item in several classes is not counted once per class.
-            const double importo = totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat() * prezzo;
+            const double importo = ImportoRiga(totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat(), prezzo);
             totarti.edit();
             totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
             totarti.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(importo);
             totarti.post();
+            ripreziati.insert(codice);
             classe += importo;
         }
         if (lotti.locate(QStringLiteral("num"), db::Value(num))) {
-            const int aliquota = regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+            const int aliquota = aliquotaClasse(regola, lotti);
             const double ivaClasse = ivaDi(aliquota, classe);
             lotti.edit();
             lotti.fieldByName(QStringLiteral("importo")).setAsFloat(classe);
@@ -266,6 +254,9 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
             iva += ivaClasse;
         }
     }
+    // An item's totals are the sums of its rows, not its whole quantity at the price:
+    // rounded row by row, the two can differ by a cent.
+    scriviArticoli(articoli, &ripreziati, sommePerArticolo(c));
     avanza(QStringLiteral("Progetto"), -1);
     if (!regola.divisa)
         iva = ivaDi(regola.iva1, totale); // the project rate on the total, rounded once
@@ -297,18 +288,16 @@ std::vector<db::Dataset*> tabelleProgettoPostate(const QString& database)
 QHash<QString, double> sommeMisurePerRiga(db::Connection& c)
 {
     QHash<QString, double> out;
-    perOgniRiga(c, "SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod", {},
-                [&](sqlite3_stmt* st) { out.insert(testo(st, 0), sqlite3_column_double(st, 1)); });
+    db::queryRows(c, QStringLiteral("SELECT ripcod, TOTAL(prodotto) FROM misure GROUP BY ripcod"), {},
+                  [&](const db::ResultRow& r) { out.insert(r.text(0), r.real(1)); });
     return out;
 }
 
 QHash<QString, Somme> sommePerArticolo(db::Connection& c)
 {
     QHash<QString, Somme> out;
-    perOgniRiga(c, "SELECT codice, TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI GROUP BY codice", {},
-                [&](sqlite3_stmt* st) {
-                    out.insert(testo(st, 0), Somme{sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)});
-                });
+    db::queryRows(c, QStringLiteral("SELECT codice, TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI GROUP BY codice"),
+                  {}, [&](const db::ResultRow& r) { out.insert(r.text(0), Somme{r.real(1), r.real(2)}); });
     return out;
 }
 

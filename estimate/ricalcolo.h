@@ -6,7 +6,7 @@
 // connection of DataLotti, whose tables they read whole (no link, no filter);
 // DataLotti is disconnected at their end. They apply the totals rule of
 // estimate/totali.h: an item row's quantity is the sum of its measurements and
-// its amount that quantity times its price; an item's totals are the sums over
+// its amount ImportoRiga of that quantity and its price; an item's totals are the sums over
 // all its item rows; a class's amount and VAT are AggiornaTotali's, the
 // project's totals totaliComputo's. The sums of
 // rows and items are read in one pass per table (grouped), not one query per row.
@@ -41,7 +41,8 @@ bool RicalcolaQuantita(const QString& database);
 // False when stopped on an error, already shown in the simple message box.
 bool RicalcolaLotti(const QString& database);
 // After a price variation: the item rows take their item's price and amount
-// (their own quantity times it), then the class and project totals. Throws.
+// (their own quantity times it), the items so re-priced the sums of their rows,
+// then the class and project totals. Throws.
 void RicalcolaTotaliProgetto(const QString& database, const AvanzamentoRicalcolo& avanzamento = {});
 
 // The project modules' tables that show the rows, measurements and totals of the

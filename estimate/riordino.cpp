@@ -1,5 +1,6 @@
 #include "estimate/riordino.h"
 
+#include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/ricalcolo.h"
@@ -108,7 +109,9 @@ void purghe(const QString& database, Barra& barra)
     barra.riempi();
 }
 
-void passoArticoli(Barra& barra)
+// The first row (table order) of each item takes the item's price and full
+// description, and its class's description.
+void allineaPrimeRighe()
 {
     db::Table& articoli = DataLotti->Articoli;
     db::Table& totarti = DataLotti->Totarti;
@@ -122,38 +125,72 @@ void passoArticoli(Barra& barra)
     for (totarti.last(); !totarti.bof(); totarti.prior()) // the first row wins
         primaRiga.insert(totarti.fieldByName(QStringLiteral("codice")).asString(), totarti.recNo());
 
+    for (articoli.first(); !articoli.eof(); articoli.next()) {
+        const auto riga = primaRiga.constFind(articoli.fieldByName(QStringLiteral("codice")).asString());
+        if (riga == primaRiga.constEnd())
+            continue;
+        totarti.setRecNo(*riga);
+        totarti.edit();
+        totarti.fieldByName(QStringLiteral("prezzo_app"))
+            .setAsFloat(articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat());
+        totarti.fieldByName(QStringLiteral("annotazion"))
+            .setAsString(articoli.fieldByName(QStringLiteral("annotazion")).asString());
+        totarti.post();
+        const auto classe = primaClasse.constFind(totarti.fieldByName(QStringLiteral("riparto")).asString());
+        if (classe != primaClasse.constEnd()) {
+            lotti.setRecNo(*classe);
+            totarti.edit();
+            totarti.fieldByName(QStringLiteral("descri")).setAsString(lotti.fieldByName(QStringLiteral("descri")).asString());
+            totarti.post();
+        }
+    }
+}
+
+// Every item row with an item code at its quantity times its price, to the cent:
+// a row that took a new price, or an amount stored by an older version.
+void importiRighe()
+{
+    db::Table& totarti = DataLotti->Totarti;
+    db::Field& codice = totarti.fieldByName(QStringLiteral("codice"));
+    db::Field& importo = totarti.fieldByName(QStringLiteral("tot_arti_i"));
+    for (totarti.first(); !totarti.eof(); totarti.next()) {
+        if (codice.asString().isEmpty())
+            continue; // an additional act's row keeps its own amount
+        const double dovuto = ImportoRiga(totarti.fieldByName(QStringLiteral("quan_tot_i")).asFloat(),
+                                          totarti.fieldByName(QStringLiteral("prezzo_app")).asFloat());
+        if (importo.isNull() || importo.asFloat() != dovuto) {
+            totarti.edit();
+            importo.setAsFloat(dovuto);
+            totarti.post();
+        }
+    }
+}
+
+void passoArticoli(Barra& barra)
+{
+    db::Table& articoli = DataLotti->Articoli;
+    allineaPrimeRighe();
+    importiRighe();
+
     // The item's totals over all its rows in every class.
     const QHash<QString, Somme> somme = sommePerArticolo(DataLotti->ZProge);
-
     barra.riparti();
     for (articoli.first(); !articoli.eof(); articoli.next()) {
-        const QString codice = articoli.fieldByName(QStringLiteral("codice")).asString();
-        const Somme s = somme.value(codice);
+        const Somme s = somme.value(articoli.fieldByName(QStringLiteral("codice")).asString());
         articoli.edit();
         articoli.fieldByName(QStringLiteral("quan_tot_i")).setAsFloat(s.quantita);
         articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(s.importo);
         articoli.post();
-        const auto riga = primaRiga.constFind(codice);
-        if (riga != primaRiga.constEnd()) {
-            // Only the first row of the item takes its price and full description.
-            totarti.setRecNo(*riga);
-            totarti.edit();
-            totarti.fieldByName(QStringLiteral("prezzo_app"))
-                .setAsFloat(articoli.fieldByName(QStringLiteral("prezzo_app")).asFloat());
-            totarti.fieldByName(QStringLiteral("annotazion"))
-                .setAsString(articoli.fieldByName(QStringLiteral("annotazion")).asString());
-            totarti.post();
-            const auto classe = primaClasse.constFind(totarti.fieldByName(QStringLiteral("riparto")).asString());
-            if (classe != primaClasse.constEnd()) {
-                lotti.setRecNo(*classe);
-                totarti.edit();
-                totarti.fieldByName(QStringLiteral("descri"))
-                    .setAsString(lotti.fieldByName(QStringLiteral("descri")).asString());
-                totarti.post();
-            }
-        }
         barra.avanza();
     }
+
+    // The classes from their rows as they now stand, each with its VAT.
+    QStringList classi;
+    db::Table& lotti = DataLotti->Lotti;
+    for (lotti.first(); !lotti.eof(); lotti.next())
+        if (!classi.contains(lotti.fieldByName(QStringLiteral("num")).asString()))
+            classi << lotti.fieldByName(QStringLiteral("num")).asString();
+    AggiornaTotali({&DataLotti->ZProge, &articoli, &DataLotti->Totarti, &lotti}, {{}, {}, classi});
 }
 
 // ripcod := class code without blanks around it + item code, row by row.

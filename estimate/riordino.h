@@ -3,9 +3,11 @@
 // (measurements and item rows without an item code, item rows with a zero
 // quantity; the item rows of additional acts stay), then three passes over the
 // tables of DataLotti pointed at the project file, in table order without filter
-// or link: the items (totals by the rule of estimate/totali.h, the first item row
-// of each item takes its price and description, and that row its class's
-// description), the keys of the item rows and the keys of the measurements.
+// or link: the items (the first item row of each item takes its price and
+// description, and that row its class's description; every item row with an
+// item code its amount at its price; the items and the classes their totals by
+// the rule of estimate/totali.h), the keys of the item rows and the keys of the
+// measurements.
 //
 // Everything runs in one transaction (the caller's when one is open on the
 // file): a failure leaves the file as it was. DataLotti is disconnected at the

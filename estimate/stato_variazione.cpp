@@ -1,8 +1,8 @@
 #include "estimate/stato_variazione.h"
 
 #include "platform/ui/builders.h"
+#include "platform/ui/wait_cursor.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -28,6 +28,6 @@ AvanzamentoRicalcolo StatoVariazione::avanzamento()
             Label17->setText(fase);
         if (posizione >= 0)
             ProgressBar1->setValue(std::min(posizione, ProgressBar1->maximum())); // the bar stops at its end
-        QApplication::processEvents();
+        ui::showProgress();
     };
 }

@@ -14,7 +14,7 @@ class StatoVariazione : public QWidget {
 public:
     explicit StatoVariazione(QWidget* parent);
 
-    // For the recomputations: shows each step and lets pending events run.
+    // For the recomputations: shows each step and lets it paint, the user's input dropped.
     AvanzamentoRicalcolo avanzamento();
 
     QLabel* Label17;

@@ -4,27 +4,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 
 #include <QSet>
 
-#include <sqlite3.h>
-
 namespace {
-
-// Runs a cached statement with text parameters and hands its first row over.
-template <typename Read>
-void interroga(db::Connection& c, const char* sql, const QStringList& params, Read read)
-{
-    sqlite3_stmt* st = c.cachedStatement(sql);
-    for (int i = 0; i < params.size(); ++i)
-        db::bindValue(st, i + 1, db::Value(params[i]));
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW)
-        read(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
-}
 
 void scrivi(db::Dataset& ds, const char* campo, double v)
 {
@@ -36,12 +20,17 @@ void scrivi(db::Dataset& ds, const char* campo, double v)
 RegolaIva leggiRegolaIva(db::Connection& c)
 {
     RegolaIva r;
-    interroga(c, "SELECT DIV_RIPART, IVA1 FROM progetto ORDER BY idx LIMIT 1", {}, [&](sqlite3_stmt* st) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        r.divisa = t && QByteArray(t) == "S";
-        r.iva1 = sqlite3_column_int(st, 1);
-    });
+    db::queryRows(c, QStringLiteral("SELECT DIV_RIPART, IVA1 FROM progetto ORDER BY idx LIMIT 1"), {},
+                  [&](const db::ResultRow& row) {
+                      r.divisa = row.text(0) == QLatin1String("S");
+                      r.iva1 = int(row.integer(1));
+                  });
     return r;
+}
+
+int aliquotaClasse(const RegolaIva& regola, const db::Dataset& lotti)
+{
+    return regola.divisa ? lotti.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
 }
 
 double ivaDi(int aliquota, double base)
@@ -51,66 +40,54 @@ double ivaDi(int aliquota, double base)
 
 double sommaMisure(db::Connection& c, const QString& ripcod)
 {
-    double s = 0.0;
-    interroga(c, "SELECT TOTAL(prodotto) FROM misure WHERE ripcod = ?", {ripcod},
-              [&](sqlite3_stmt* st) { s = sqlite3_column_double(st, 0); });
-    return s;
+    return db::queryValue(c, QStringLiteral("SELECT TOTAL(prodotto) FROM misure WHERE ripcod = ?"), {db::Value(ripcod)})
+        .toDouble();
 }
 
 int contaMisure(db::Connection& c, const QString& ripcod)
 {
-    int n = 0;
-    interroga(c, "SELECT COUNT(*) FROM misure WHERE ripcod = ?", {ripcod},
-              [&](sqlite3_stmt* st) { n = sqlite3_column_int(st, 0); });
-    return n;
+    return int(db::queryValue(c, QStringLiteral("SELECT COUNT(*) FROM misure WHERE ripcod = ?"), {db::Value(ripcod)})
+                   .toInt());
 }
 
 int contaMisureArticolo(db::Connection& c, const QString& codice)
 {
-    int n = 0;
-    interroga(c, "SELECT COUNT(*) FROM misure WHERE codice = ?", {codice},
-              [&](sqlite3_stmt* st) { n = sqlite3_column_int(st, 0); });
-    return n;
+    return int(db::queryValue(c, QStringLiteral("SELECT COUNT(*) FROM misure WHERE codice = ?"), {db::Value(codice)})
+                   .toInt());
 }
 
 Somme sommeArticolo(db::Connection& c, const QString& codice)
 {
     Somme s;
-    interroga(c, "SELECT TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE codice = ?", {codice},
-              [&](sqlite3_stmt* st) {
-                  s.quantita = sqlite3_column_double(st, 0);
-                  s.importo = sqlite3_column_double(st, 1);
-              });
+    db::queryRows(c, QStringLiteral("SELECT TOTAL(quan_tot_i), TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE codice = ?"),
+                  {db::Value(codice)}, [&](const db::ResultRow& r) {
+                      s.quantita = r.real(0);
+                      s.importo = r.real(1);
+                  });
     return s;
 }
 
 double importoClasse(db::Connection& c, const QString& classe)
 {
-    double s = 0.0;
-    interroga(c, "SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE riparto = ? AND COALESCE(codice, '') <> ''",
-              {classe}, [&](sqlite3_stmt* st) { s = sqlite3_column_double(st, 0); });
-    return s;
+    return db::queryValue(c, QStringLiteral("SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE riparto = ? AND "
+                                            "COALESCE(codice, '') <> ''"),
+                          {db::Value(classe)})
+        .toDouble();
 }
 
 TotaliComputo totaliComputo(db::Connection& c, const RegolaIva& regola)
 {
-    const char* sql = "SELECT num, importo, impoiva FROM lotti ORDER BY num, idx";
-    sqlite3_stmt* st = c.cachedStatement(sql);
     TotaliComputo t;
     QSet<QString> visti;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const QString num = QString::fromUtf8(n ? n : "");
-        if (visti.contains(num))
-            continue;
-        visti.insert(num);
-        t.totale += sqlite3_column_double(st, 1);
-        t.iva += sqlite3_column_double(st, 2);
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        db::checkSqlite(c.handle(), rc, QString::fromLatin1(sql));
+    db::queryRows(c, QStringLiteral("SELECT num, importo, impoiva FROM lotti ORDER BY num, idx"), {},
+                  [&](const db::ResultRow& r) {
+                      const QString num = r.text(0);
+                      if (visti.contains(num))
+                          return;
+                      visti.insert(num);
+                      t.totale += r.real(1);
+                      t.iva += r.real(2);
+                  });
     if (!regola.divisa)
         t.iva = ivaDi(regola.iva1, t.totale);
     return t;
@@ -167,7 +144,7 @@ EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)
         const double prezzo = r.fieldByName(QStringLiteral("prezzo_app")).asFloat();
         r.edit();
         scrivi(r, "quan_tot_i", q);
-        scrivi(r, "tot_arti_i", q * prezzo);
+        scrivi(r, "tot_arti_i", ImportoRiga(q, prezzo));
         r.post();
     }
 
@@ -194,7 +171,7 @@ EsitoTotali AggiornaTotali(const TabelleTotali& t, const TotaliToccati& toccati)
             continue;
         }
         const double importo = importoClasse(c, num);
-        const int aliquota = regola.divisa ? l.fieldByName(QStringLiteral("iva")).asInteger() : regola.iva1;
+        const int aliquota = aliquotaClasse(regola, l);
         l.edit();
         scrivi(l, "importo", importo);
         scrivi(l, "impoiva", ivaDi(aliquota, importo));

@@ -1,19 +1,27 @@
 #pragma once
 // The stored totals of the bill of quantities, rebuilt from the measurements
 // below them. One rule everywhere they are set (measurements window, moving a
-// measurement, recomputation of the project):
+// measurement, recomputation of the project, price variations, the items copied
+// from the price list, classes taken from another project, reorganisation):
 //
 //   item row (TOTARTICOLI):  quan_tot_i := sum of prodotto of its measurements (same ripcod),
-//                            tot_arti_i := quan_tot_i x its prezzo_app;
-//   item (articoli):         quan_tot_i, tot_arti_i := sums over all its TOTARTICOLI rows;
+//                            never rounded;
+//                            tot_arti_i := ImportoRiga(quan_tot_i, its prezzo_app): the
+//                            product to the cent, a half away from zero;
+//   item (articoli):         quan_tot_i, tot_arti_i := sums over all its TOTARTICOLI rows, so
+//                            its amount is a sum of rounded amounts;
 //   class (lotti):           importo := sum of tot_arti_i of its rows with an item code,
 //                            impoiva := ArrotondaCentesimo(rate / 100 x importo), the rate being
-//                            the class's iva in a divided project, progetto.IVA1 otherwise;
+//                            the class's iva in a divided project, progetto.IVA1 otherwise,
+//                            always from the whole amount (never a sum of VATs per measurement);
 //   project (progetto):      TOT_COMP := sum of importo of every class; TOTAIVA := in a divided
 //                            project the sum of the classes' impoiva, otherwise
 //                            ArrotondaCentesimo(IVA1 / 100 x TOT_COMP), rounded once on the
 //                            total (it may differ by a cent from the classes' sum);
 //                            TOTALE1 := TOT_COMP + TOTAIVA.
+//
+// So a bill prints amounts that add up: every carried sum, class total and
+// grand total is a sum of the row amounts it prints.
 //
 // Sums are read from the database through the connection; every row is written
 // through the dataset given for it (locate, edit, post), so what the datasets
@@ -57,6 +65,8 @@ struct RegolaIva {
     int iva1 = 0;
 };
 RegolaIva leggiRegolaIva(db::Connection& connessione);
+// The rate of the current class row of lotti: its own iva in a divided project, IVA1 otherwise.
+int aliquotaClasse(const RegolaIva& regola, const db::Dataset& lotti);
 
 // The VAT amount of a base at a whole percentage, rounded up to the cent.
 double ivaDi(int aliquota, double base);

@@ -4,6 +4,7 @@
 #include "common/screen_fit.h"
 #include "data/data_modules.h"
 #include "estimate/variazione_prezzi.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
@@ -130,7 +131,10 @@ void TVarPrezziLF::FormActivate()
 
 void TVarPrezziLF::SpeedButton3Click()
 {
+    // The item's new price and that of its first item row, together or not at all.
+    db::Transaction transazione(DataLotti->ZProge, {&DataProgetto->Articoli, &DataLotti->Totarti});
     const EsitoRicerca esito = cercaPerSostituire(DataProgetto->Articoli, Datagen->ZTable2, DataLotti->Totarti);
+    transazione.commit();
     if (esito.tipo == EsitoRicerca::Diverso)
         ShowMessage(esito.messaggio());
 }

@@ -7,9 +7,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/transaction.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -45,20 +44,18 @@ void perOgniArticolo(db::Dataset& articoli, const AvanzamentoVariazione& avanzam
     }
 }
 
+// An item row at a new price takes its amount at that price.
+void riprezza(db::Dataset& riga, double prezzo)
+{
+    riga.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+    riga.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(riga, "quan_tot_i"), prezzo));
+}
+
 bool codiceUsatoAltrove(db::Connection& c, const QString& codice, std::int64_t chiave)
 {
-    sqlite3_stmt* st = c.cachedStatement("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?");
-    struct Reset {
-        sqlite3_stmt* st;
-        ~Reset() { sqlite3_reset(st); }
-    } reset{st};
-    sqlite3_clear_bindings(st);
-    db::bindValue(st, 1, db::Value(codice));
-    sqlite3_bind_int64(st, 2, chiave);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW)
-        db::checkSqlite(c.handle(), rc, QStringLiteral("articoli"));
-    return sqlite3_column_int64(st, 0) > 0;
+    return db::queryValue(c, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE codice = ? AND idx <> ?"),
+                          {db::Value(codice), db::Value(chiave)})
+               .toInt() > 0;
 }
 
 } // namespace
@@ -79,7 +76,7 @@ void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanza
 {
     perOgniArticolo(articoli, avanzamento, [&] {
         const double q = realeDi(articoli, "quan_tot_i");
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(q * realeDi(articoli, "prezzo_app"));
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(q, realeDi(articoli, "prezzo_app")));
     });
 }
 
@@ -88,7 +85,7 @@ void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoV
     perOgniArticolo(articoli, avanzamento, [&] {
         const double nuovo = prezzoVariato(realeDi(articoli, "prezzo_app"), percentuale);
         articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(realeDi(articoli, "quan_tot_i") * nuovo);
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(articoli, "quan_tot_i"), nuovo));
     });
 }
 
@@ -141,7 +138,7 @@ EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::
         if (totarti.active() && !esito.codice.isEmpty() &&
             totarti.locate(QStringLiteral("codice"), db::Value(esito.codice))) {
             totarti.edit();
-            totarti.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
+            riprezza(totarti, nuovo);
             totarti.post();
         }
         esito.tipo = EsitoRicerca::PrezzoAggiornato;
@@ -204,7 +201,10 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
     const QString completa = testoDi(elenco, "ANNOTAZION");
     const QString ridotta = testoDi(elenco, "DESABB1");
     auto scriviQuattro = [&](db::Dataset& d) {
-        d.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
+        if (&d == &totarti)
+            riprezza(d, prezzo);
+        else
+            d.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
         d.fieldByName(QStringLiteral("annotazion")).setAsString(completa);
         d.fieldByName(QStringLiteral("desabb1")).setAsString(ridotta);
         d.fieldByName(QStringLiteral("codice")).setAsString(nuovo);

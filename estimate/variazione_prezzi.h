@@ -21,8 +21,10 @@ using AvanzamentoVariazione = std::function<void(int posizione)>;
 // The new price of a percentage change, rounded by ArrotondaPrezzoPercentuale.
 double prezzoVariato(double prezzo, int percentuale);
 
-// Amounts pass over the items (articoli, in their order): tot_arti_i := quan_tot_i
-// x prezzo_app for every row, whatever the sign of the quantity.
+// Amounts pass over the items (articoli, in their order): tot_arti_i :=
+// ImportoRiga(quan_tot_i, prezzo_app) for every row, whatever the sign of the
+// quantity. RicalcolaTotaliProgetto then gives an item with rows in the classes
+// the sum of their own rounded amounts.
 void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanzamento = {});
 // Every price changed by the percentage, and its amount with it.
 void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoVariazione& avanzamento = {});
@@ -43,8 +45,8 @@ struct EsitoRicerca {
     QString simile;   // Diverso: the code of the most similar row of the list
     QString messaggio() const; // Diverso: the text shown to the user
 };
-// totarti: TOTARTICOLI in table order, receiving the new price on its first row
-// with the item's code.
+// totarti: TOTARTICOLI in table order, receiving the new price, and its amount at
+// that price, on its first row with the item's code.
 EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::Dataset& totarti);
 
 // "Sostituisci selezione": why it refuses, if it does.
@@ -55,7 +57,8 @@ RifiutoSostituzione verificaSostituzione(db::Connection& connessione, const db::
                                          const db::Dataset& elenco);
 // The current item takes price, full and short description and code of the current
 // list row; its item rows (totarti) and measurements (misure), both on the project
-// file in table order, follow with ripcod := riparto + new code. Rows without an
+// file in table order, follow with ripcod := riparto + new code, the item rows
+// with their amounts at the new price. Rows without an
 // item code are never touched. Checked first; in one transaction on connessione.
 RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset& articoli, const db::Dataset& elenco,
                                         db::Dataset& totarti, db::Dataset& misure);

@@ -7,6 +7,7 @@
 #include "estimate/ricalcolo.h"
 #include "estimate/var_prezzi_l_window.h"
 #include "estimate/variazione_prezzi.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/wait_cursor.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -173,7 +174,7 @@ void VariazionePrezziPage::RadioGroup8Click()
 void VariazionePrezziPage::avanza(int posizione)
 {
     ProgressBar1->setValue(std::clamp(posizione, ProgressBar1->minimum(), ProgressBar1->maximum()));
-    QApplication::processEvents();
+    ui::showProgress();
 }
 
 void VariazionePrezziPage::BitBtn1Click()
@@ -188,16 +189,22 @@ void VariazionePrezziPage::BitBtn1Click()
     db::Table& articoli = DataProgetto->Articoli;
     const QString progetto = captions::text(QStringLiteral("Label149"));
     auto passo = [this](int pos) { avanza(pos); };
-    auto totali = [&] {
-        auto stato = [this](const QString& fase, int pos) {
-            if (!fase.isEmpty())
-                Label17->setText(fase);
-            if (pos >= 0)
-                avanza(pos);
-            else
-                QApplication::processEvents();
-        };
-        RicalcolaTotaliProgetto(progetto, stato);
+    // One variation, all of it or nothing: the items' prices and amounts and the class
+    // rows and totals they reach. The question and the recomputation follow on their own.
+    auto variazione = [&](const std::function<void()>& prezzi) {
+        {
+            db::Transaction transazione(DataProgetto->ZConproge, {&articoli});
+            prezzi();
+            RicalcolaTotaliProgetto(progetto, [this](const QString& fase, int pos) {
+                if (!fase.isEmpty())
+                    Label17->setText(fase);
+                if (pos >= 0)
+                    avanza(pos);
+                else
+                    ui::showProgress();
+            });
+            transazione.commit();
+        }
         if (Speed2Click)
             Speed2Click();
     };
@@ -207,8 +214,7 @@ void VariazionePrezziPage::BitBtn1Click()
     if (scelta == 0) {
         ProgressBar1->setValue(0);
         Label17->setText(QStringLiteral("Elenco Prezzi"));
-        ricalcolaImporti(articoli, passo);
-        totali();
+        variazione([&] { ricalcolaImporti(articoli, passo); });
     } else if (scelta == 1) {
         if (Edit2->text().trimmed().isEmpty()) {
             ShowMessage(QStringLiteral("immetti la percentuale.."));
@@ -218,8 +224,7 @@ void VariazionePrezziPage::BitBtn1Click()
         const int p = leggiPercentuale(Edit2->text());
         ProgressBar1->setValue(0);
         Label17->setText(QStringLiteral("Elenco Prezzi"));
-        variaPercentuale(articoli, p, passo);
-        totali();
+        variazione([&] { variaPercentuale(articoli, p, passo); });
     } else {
         ConnessioniListino connessioni;
         db::Table& registro = DataSistema->Listini;
@@ -252,7 +257,6 @@ void VariazionePrezziPage::BitBtn1Click()
         connessioni.chiudi();
         if (articoli.editing())
             articoli.post();
-        ricalcolaImporti(articoli, passo);
-        totali();
+        variazione([&] { ricalcolaImporti(articoli, passo); });
     }
 }

@@ -71,6 +71,15 @@ std::optional<QString> codiceRiparto(const QString& testo)
     return testo;
 }
 
+void usoAlmenoUnaVolta(db::Dataset& analisi)
+{
+    if (!analisi.active() || !analisi.editing())
+        return;
+    db::Field& uso = analisi.fieldByName(QStringLiteral("usovolte"));
+    if (!uso.isNull() && uso.asFloat() == 0)
+        uso.setAsFloat(1);
+}
+
 QString chiaveAnalisi(const QString& rip, const QString& codana)
 {
     return QStringLiteral("PA.") + rip + QLatin1Char('.') + codana;
@@ -125,6 +134,61 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
 void RicalcolaCostoAnalisi()
 {
     RicalcolaCostoAnalisi(DataSistema->gesana, DataSistema->analisi);
+}
+
+namespace {
+
+// A column of the header as stored: a header in edit holds its typed values apart.
+db::Value memorizzato(const db::Dataset& gesana, const char* colonna)
+{
+    const db::Field& f = gesana.fieldByName(QLatin1String(colonna));
+    return gesana.state() == db::DatasetState::Edit ? f.oldValue() : f.value();
+}
+
+} // namespace
+
+void aggiornaPrezzoAnalisi(db::Connection& sistema, db::Dataset& gesana, const QDateTime& quando)
+{
+    if (!gesana.active() || gesana.isEmpty() || gesana.state() == db::DatasetState::Insert)
+        return;
+    const double prezzo = prezzoAnalisi(memorizzato(gesana, "costo").toDouble(),
+                                        memorizzato(gesana, "spese_gen").toDouble(),
+                                        memorizzato(gesana, "percutili").toDouble());
+    if (!std::isfinite(prezzo))
+        throw qx::Error(QStringLiteral("Prezzo dell'analisi non calcolabile"));
+    gesana.storeValue(QStringLiteral("prezzo_app"), db::Value(prezzo));
+    // Published under the key its own code and category give, never under a key carried
+    // from another analysis (a duplicate keeps its source's until it is posted).
+    const QString chiave =
+        chiaveAnalisi(memorizzato(gesana, "rip").toText(), memorizzato(gesana, "codana").toText());
+    if (memorizzato(gesana, "clacod").toText() != chiave)
+        return;
+    db::Table prezzi(nullptr, QStringLiteral("PrezziPubblicati"), &sistema, QStringLiteral("prezzielementari"));
+    prezzi.open();
+    if (prezzi.locate(QStringLiteral("clacod"), db::Value(chiave))) {
+        prezzi.edit();
+        prezzi.fieldByName(QStringLiteral("prezzo")).setAsFloat(prezzo);
+        prezzi.fieldByName(QStringLiteral("dataprezzo")).setAsDateTime(quando);
+        prezzi.post();
+    }
+    prezzi.close();
+}
+
+bool aggiornaVoceDalPrezzo(db::Connection& sistema, db::Dataset& analisi)
+{
+    db::Query q(nullptr, QStringLiteral("PrezzoVoce"), &sistema);
+    q.setSql(QStringLiteral("SELECT clacod, descrizio, prezzo, unita_mis, rip, settore FROM prezzielementari "
+                            "WHERE clacod = ? ORDER BY idx LIMIT 1"));
+    q.setParam(1, db::Value(testo(analisi, "codice")));
+    q.open();
+    const bool trovato = !q.isEmpty();
+    if (trovato) {
+        for (const char* c : {"descrizio", "prezzo", "unita_mis", "rip", "settore"})
+            analisi.fieldByName(QLatin1String(c)).setValue(q.fieldByName(QLatin1String(c)).value());
+        analisi.fieldByName(QStringLiteral("codice")).setValue(q.fieldByName(QStringLiteral("clacod")).value());
+    }
+    q.close();
+    return trovato;
 }
 
 bool ripartoConPrezzi(db::Connection& sistema, const QString& rip)
@@ -225,7 +289,7 @@ void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
     t.commit();
 }
 
-void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi)
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, const QDateTime& quando)
 {
     if (!analisi.active() || analisi.isEmpty())
         return;
@@ -235,5 +299,6 @@ void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& anal
         t.restoreOnRollback(&gesana);
     analisi.deleteRecord();
     RicalcolaCostoAnalisi(gesana, analisi);
+    aggiornaPrezzoAnalisi(sistema, gesana, quando);
     t.commit();
 }

@@ -27,6 +27,11 @@ QString filtroSettore(int index);
 // any other whole number stays as typed.
 std::optional<QString> codiceRiparto(const QString& testo);
 
+// The number of uses of a line (in edit) left at zero, however written ("0", "00", "0,0"),
+// becomes 1: a price used no times would divide by zero. Any other value stays; an empty
+// one too (the line is incomplete).
+void usoAlmenoUnaVolta(db::Dataset& analisi);
+
 // Key of the elementary price that publishes an analysis: "PA." + rip + "." + codana.
 QString chiaveAnalisi(const QString& rip, const QString& codana);
 
@@ -47,6 +52,17 @@ double costoVoce(double prezzo, double coeffi, double usovolte);
 void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
 // The same on the system data module.
 void RicalcolaCostoAnalisi();
+
+// After the cost of the current analysis was stored: its price follows at once, from the
+// stored cost and percentages, and so does its published "PA" price when the analysis has
+// been published under its key (its post publishes it). A header being inserted is left to
+// its own post.
+void aggiornaPrezzoAnalisi(db::Connection& sistema, db::Dataset& gesana, const QDateTime& quando);
+
+// The current line of analisi (in edit) takes again the columns of its own elementary price,
+// the one whose key its codice holds, as stored now: codice, descrizio, prezzo, unita_mis,
+// rip, settore. A line whose price is no longer there keeps its columns. False then.
+bool aggiornaVoceDalPrezzo(db::Connection& sistema, db::Dataset& analisi);
 
 // Whether elementary prices belong to the category rip.
 bool ripartoConPrezzi(db::Connection& sistema, const QString& rip);
@@ -73,6 +89,6 @@ void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const Q
 // is deleted and both datasets are read again. Pending edits are dropped, a header being
 // inserted is only discarded.
 void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);
-// Deletes the current line of analisi and stores the analysis's new cost, in one
-// transaction: on a failure the line stays.
-void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi);
+// Deletes the current line of analisi and stores the analysis's new cost and price (and
+// published price), in one transaction: on a failure the line stays.
+void eliminaVoce(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, const QDateTime& quando);

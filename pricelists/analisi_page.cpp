@@ -82,6 +82,32 @@ private:
     bool& digitato_;
 };
 
+// While a new analysis is being typed its lines are empty: the code typed may be
+// another analysis's, whose lines are no lines of this one.
+class AnalisiPage::VociNuovaAnalisi : public db::DataLink {
+public:
+    void activeChanged() override { segui(); }
+    void stateChanged() override { segui(); }
+    void dataSetChanged() override { segui(); }
+
+private:
+    void segui()
+    {
+        const bool nuova = dataset() && dataset()->active() && dataset()->state() == db::DatasetState::Insert;
+        if (nuova == nascoste_)
+            return;
+        nascoste_ = nuova;
+        db::Table& voci = DataSistema->analisi;
+        if (nuova) {
+            voci.setFilter(QStringLiteral("idx < 0"));
+            voci.setFiltered(true);
+        } else {
+            voci.setFiltered(false);
+        }
+    }
+    bool nascoste_ = false;
+};
+
 AnalisiPage::~AnalisiPage() = default;
 
 AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
@@ -129,6 +155,9 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     // ---- analyses
     ScrollBox6 = new QScrollArea(this);
     ScrollBox6->setObjectName(QStringLiteral("ScrollBox6"));
+    // A click on the panel (its navigators take no focus) leaves the focus in the box
+    // being typed into: the panel itself takes none.
+    ScrollBox6->setFocusPolicy(Qt::NoFocus);
     auto* analisi = new QWidget;
     analisi->setObjectName(QStringLiteral("ScrollBox6Contenuto"));
     QLabel* etCodice = ui::label(analisi, QStringLiteral("Label187"), QStringLiteral("Codice"));
@@ -304,15 +333,17 @@ AnalisiPage::AnalisiPage(QWidget* parent) : QWidget(parent)
     DBNavigator14->onClick = [this](NavButton b) { DBNavigator14Click(b); };
     DBNavigator15->beforeAction = [this](NavButton b) { DBNavigator15BeforeAction(b); };
     DBNavigator15->onClick = [this](NavButton b) { DBNavigator15Click(b); };
-    DBEdit193->onChange = [this] { DBEdit193Change(); };
     SpeedButton13->onClick = [this] { SpeedButton13Click(); };
     DBEdit167->installEventFilter(this);
     DBEdit187->installEventFilter(this);
+    DBEdit193->installEventFilter(this);
     ripartoInSospeso_ = std::make_unique<RipartoInSospeso>(ripartoDigitato_);
     ripartoInSospeso_->setDataSource(&s.Driparti);
     connect(DBEdit167, &QLineEdit::textEdited, this, [this] { ripartoDigitato_ = true; });
     // Whatever posts a category (the navigator, a move of the grid), its code stays with its prices.
     s.riparti.beforePost = [](db::Dataset& riparti) { controllaCambioRiparto(DataSistema->ZSistema, riparti); };
+    vociNuovaAnalisi_ = std::make_unique<VociNuovaAnalisi>();
+    vociNuovaAnalisi_->setDataSource(&s.Dgesana);
 }
 
 // The boxes' leaving (OnExit): after the box has handed its text to its field.
@@ -322,7 +353,7 @@ bool AnalisiPage::eventFilter(QObject* watched, QEvent* event)
     if (watched == DBEdit167 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && DBEdit167->modified())
         ripartoDigitato_ = false;
-    if (event->type() != QEvent::FocusOut || (watched != DBEdit167 && watched != DBEdit187))
+    if (event->type() != QEvent::FocusOut || (watched != DBEdit167 && watched != DBEdit187 && watched != DBEdit193))
         return QWidget::eventFilter(watched, event);
     auto* box = static_cast<ui::DBEdit*>(watched);
     static_cast<QObject*>(box)->event(event);
@@ -335,8 +366,10 @@ bool AnalisiPage::eventFilter(QObject* watched, QEvent* event)
     ui::runHandler([&] {
         if (box == DBEdit167)
             DBEdit167Exit();
-        else
+        else if (box == DBEdit187)
             DBEdit187Exit();
+        else
+            DBEdit193Exit();
     });
     return true;
 }
@@ -492,6 +525,8 @@ void AnalisiPage::ComboBox3Change()
         return;
     // The category of the entry as stored, whatever its length.
     campo(gesana, "rip").setAsString(ripartiCombo_.at(i));
+    // The key changes with the category: the code typed before is checked again.
+    DBEdit187Exit();
 }
 
 void AnalisiPage::DBNavigator14BeforeAction(NavButton b)
@@ -603,7 +638,7 @@ void AnalisiPage::DBEdit187Exit()
 
 namespace {
 
-// The line takes the elementary price current now; without one it keeps its own.
+// A new line takes the elementary price current now; without one it has none.
 void copiaPrezzo(db::Dataset& voce)
 {
     db::Table& prezzi = DataSistema->PrezziEle;
@@ -622,13 +657,22 @@ void copiaPrezzo(db::Dataset& voce)
 void AnalisiPage::DBNavigator15BeforeAction(NavButton b)
 {
     TDataSistema& s = *DataSistema;
+    if ((b == ui::nbInsert || b == ui::nbEdit) && s.gesana.state() == db::DatasetState::Insert) {
+        // A line belongs to an analysis that is stored: its code is settled then.
+        quotrixp.UltimaAzione = ultimaAzione(b);
+        MostraAvviso(QStringLiteral("Registra prima la nuova analisi, poi aggiungi le sue voci."));
+        throw qx::Abort();
+    }
     if (b == ui::nbDelete) {
         quotrixp.UltimaAzione = ultimaAzione(b);
-        // The line and the analysis's cost without it go together: deleted and
-        // recomputed here, the navigator's own deletion is not needed.
+        // The line and the analysis's cost and price without it go together: deleted
+        // and recomputed here, the navigator's own deletion is not needed.
         if (ui::showMessage(ui::MessageKind::Confirmation, QStringLiteral("Eliminare il record?"), ui::Yes | ui::No) ==
-            ui::Yes)
-            eliminaVoce(s.ZSistema, s.gesana, s.analisi);
+            ui::Yes) {
+            eliminaVoce(s.ZSistema, s.gesana, s.analisi, QDateTime::currentDateTime());
+            if (s.PrezziEle.active())
+                s.PrezziEle.refresh();
+        }
         throw qx::Abort();
     }
     if (b != ui::nbPost)
@@ -638,6 +682,7 @@ void AnalisiPage::DBNavigator15BeforeAction(NavButton b)
     if (!voci.editing())
         return;
     voci.updateRecord();
+    usoAlmenoUnaVolta(voci);
     const db::Field& uso = campo(voci, "usovolte");
     if (vuoto(campo(voci, "coeffi")) || vuoto(uso) || uso.asFloat() == 0) {
         if (ChiediConferma(QStringLiteral("Riempi i campi obbligatori"))) {
@@ -675,20 +720,25 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
     case ui::nbPost: {
         if (voci.isEmpty())
             break;
-        // The line's price and cost and the analysis's cost go together or not at all.
-        // A header in edit keeps its pending edits; its cost is written beside them.
+        // The line's price and cost and the analysis's cost and price go together or not
+        // at all. A header in edit keeps its pending edits; its cost is written beside them.
         db::Transaction t(s.ZSistema, {&voci});
         if (!s.gesana.editing())
             t.restoreOnRollback(&s.gesana);
         voci.edit();
         if (s.gesana.active() && !s.gesana.isEmpty())
             campo(voci, "codana").setAsString(campo(s.gesana, "codana").asString());
-        copiaPrezzo(voci);
+        // The line keeps its own elementary price, as it stands now; another price is
+        // taken by adding a line.
+        aggiornaVoceDalPrezzo(s.ZSistema, voci);
         campo(voci, "costo").setAsFloat(costoVoce(campo(voci, "prezzo").asFloat(), campo(voci, "coeffi").asFloat(),
                                                   campo(voci, "usovolte").asFloat()));
         voci.post();
         RicalcolaCostoAnalisi(s.gesana, voci);
+        aggiornaPrezzoAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());
         t.commit();
+        if (s.PrezziEle.active())
+            s.PrezziEle.refresh();
         DBEdit192->setReadOnly(true);
         DBEdit193->setReadOnly(true);
         break;
@@ -704,11 +754,10 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
     }
 }
 
-void AnalisiPage::DBEdit193Change()
+void AnalisiPage::DBEdit193Exit()
 {
-    // A typed 0 uses the price once.
-    if (DBEdit193->modified() && DBEdit193->text() == QLatin1String("0"))
-        DBEdit193->setText(QStringLiteral("1"));
+    // Left at zero, the price is used once; what is typed on the way ("0,5") is kept.
+    usoAlmenoUnaVolta(DataSistema->analisi);
 }
 
 void AnalisiPage::SpeedButton13Click()

@@ -88,7 +88,7 @@ public:
     void DBEdit187Exit();
     void DBNavigator15BeforeAction(ui::NavButton b);
     void DBNavigator15Click(ui::NavButton b);
-    void DBEdit193Change();
+    void DBEdit193Exit();
     void SpeedButton13Click();
 
     // The categories behind the entries of ComboBox3, in their order.
@@ -99,12 +99,14 @@ protected:
 
 private:
     class RipartoInSospeso;
+    class VociNuovaAnalisi;
     void bloccaCodice(bool on);
     QStringList ripartiCombo_;
     // The category box holds text the user typed that the code rule has not yet taken;
     // forgotten once the category row is posted or cancelled.
     bool ripartoDigitato_ = false;
     std::unique_ptr<RipartoInSospeso> ripartoInSospeso_;
+    std::unique_ptr<VociNuovaAnalisi> vociNuovaAnalisi_;
 };
 
 // Builds the page in the body of TabSheet12's tab page and wires the tab's show.

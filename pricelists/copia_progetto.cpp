@@ -1,5 +1,6 @@
 #include "pricelists/copia_progetto.h"
 
+#include "common/rounding.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
@@ -22,12 +23,12 @@ void copiaColonne(const db::Dataset& da, db::Dataset& a, const QStringList& colo
         a.fieldByName(c).setValue(da.fieldByName(c).value());
 }
 
-// The amount of a row with a quantity, at the given price.
+// The amount of a row with a quantity, at the given price, to the cent.
 void ricalcolaImporto(db::Dataset& riga, double prezzo)
 {
     const double quantita = riga.fieldByName(kQuantita).asFloat();
     if (quantita != 0)
-        riga.fieldByName(kImporto).setAsFloat(quantita * prezzo);
+        riga.fieldByName(kImporto).setAsFloat(ImportoRiga(quantita, prezzo));
 }
 
 // While the item totals are unlinked from the classes: their link and sort come
@@ -111,6 +112,7 @@ bool copiaNelProgetto(db::Dataset& elenco, db::Table& articoli, db::Table& totar
             copiaColonne(elenco, totarti, colonne.totali);
             totarti.post();
         }
+        double importoRighe = 0.0;
         for (std::int64_t chiave : righe) {
             if (!totarti.gotoKey(chiave))
                 continue;
@@ -118,6 +120,14 @@ bool copiaNelProgetto(db::Dataset& elenco, db::Table& articoli, db::Table& totar
             copiaColonne(elenco, totarti, colonne.totali);
             ricalcolaImporto(totarti, prezzo);
             totarti.post();
+            importoRighe += totarti.fieldByName(kImporto).asFloat();
+        }
+        // The item's amount is the sum of its rows' rounded amounts, not its whole
+        // quantity at the price: the two can differ by a cent.
+        if (!righe.empty() && articoli.fieldByName(kQuantita).asFloat() != 0) {
+            articoli.edit();
+            articoli.fieldByName(kImporto).setAsFloat(importoRighe);
+            articoli.post();
         }
     }
     t.commit();

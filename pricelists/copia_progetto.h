@@ -25,8 +25,10 @@ ColonneCopiate colonneCopiate(const db::Dataset& elenco, const db::Dataset& arti
 // replaced only when conferma (the question) says yes. Every item-totals row of
 // the item, in every class, takes the copied columns and, when it has a
 // quantity, its amount at the new price; the row without class is added only
-// when the item has no row at all. The project item's own amount follows its
-// quantity too. Class amounts and project totals are left to the recomputation.
+// when the item has no row at all. Amounts are ImportoRiga's, to the cent; the
+// project item's own amount, when it has a quantity, is the sum of its rows'
+// (its quantity at the price when it has none). Class amounts and project
+// totals are left to the recomputation.
 // The item totals are unlinked from the classes meanwhile and linked to classi
 // by num -> riparto and sorted by ripcod again in every case.
 // False when nothing was written (no current item, or the answer no).

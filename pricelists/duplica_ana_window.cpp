@@ -16,9 +16,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 
 TDuplicaAnaF* DuplicaAnaF = nullptr;
+
+namespace {
+
+const QString kMascheraCodiceAnalisi = QStringLiteral("!>AA.AAA;1;_");
+
+} // namespace
 
 TDuplicaAnaF::TDuplicaAnaF(QWidget* parent)
     : QDialog(parent), BufAna(nullptr, QStringLiteral("BufAna")), DataSource1(nullptr, QStringLiteral("DataSource1"), &BufAna)
@@ -39,7 +44,8 @@ TDuplicaAnaF::TDuplicaAnaF(QWidget* parent)
     QLabel* paNuova = ui::label(this, QString(), QStringLiteral("PA."));
     DBEdit199 = ui::dbEdit(this, QStringLiteral("DBEdit199"), &s.Dgesana, QStringLiteral("rip"));
     QLabel* puntoNuova = ui::label(this, QString(), QStringLiteral("."));
-    NCodice = ui::maskEdit(this, QStringLiteral("NCodice"), QStringLiteral("9999;1;_"), QStringLiteral("    "));
+    // Typed as every analysis code is, and stored in the same form ("01.002").
+    NCodice = ui::maskEdit(this, QStringLiteral("NCodice"), kMascheraCodiceAnalisi);
     SpeedButton1 = ui::speedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Salva"));
     SpeedButton3 = ui::speedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Esci"));
 
@@ -53,7 +59,6 @@ TDuplicaAnaF::TDuplicaAnaF(QWidget* parent)
     DBGrid23->addColumn(QStringLiteral("Coeff."), QStringLiteral("coeffi"), 60, Qt::AlignRight);
     DBGrid23->addColumn(QStringLiteral("N.U."), QStringLiteral("usovolte"), 50, Qt::AlignRight);
     DBGrid23->addColumn(QStringLiteral("Costo"), QStringLiteral("costo"), 80, Qt::AlignRight);
-    NCodice->setMaxLength(4);
     DBEdit198->setMaximumWidth(50);
     DBEdit199->setMaximumWidth(50);
     DBEdit187->setMaximumWidth(90);
@@ -128,9 +133,9 @@ void TDuplicaAnaF::SpeedButton1Click()
     if (!ChiediConferma(QStringLiteral("Confermi la duplicazione dell'analisi")))
         return;
     const QString nuovo = NCodice->value();
-    static const QRegularExpression quattroCifre(QStringLiteral("^[0-9]{4}$"));
-    if (!quattroCifre.match(nuovo).hasMatch()) {
-        MostraAvviso(QStringLiteral("Il codice deve avere quattro cifre"));
+    const db::EditMask maschera = db::EditMask::parse(kMascheraCodiceAnalisi);
+    if (!maschera.isComplete(nuovo)) {
+        MostraAvviso(QStringLiteral("Scrivi il codice intero della nuova analisi: due e tre lettere o cifre (es. 01.002)"));
         return;
     }
     // Looked up in the table: the current analysis stays the source.

@@ -1,7 +1,10 @@
 #include "reports/print_sequence.h"
 
 #include "common/messages.h"
+#include "data/captions.h"
 #include "platform/report/export_filter.h"
+#include "platform/report/report_variables.h"
+#include "platform/report/template_unknowns.h"
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
@@ -71,8 +74,20 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
         MostraInfo(s->FileReport + QStringLiteral(" non esiste"));
         return EsitoStampa::Mancante;
     }
+    // Every print carries the code of the project active now, whatever the last
+    // activation of the main window defined.
+    report::variables().define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
+    // Rows of a data set the program does not have cannot print: the print ends
+    // there, as it does for a template that cannot be read. A newer format, or a
+    // data set of a band that walks no rows, leaves the rest printable.
+    const report::TemplateUnknowns ignoti = report::unknownsOf(r.templ(), r);
+    if (ignoti.rowsUnknown)
+        throw std::runtime_error(
+            (report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa non può essere eseguita.")).toStdString());
+    if (!ignoti.empty())
+        MostraAvviso(report::unknownsWarning(s->FileReport, ignoti) + QStringLiteral("\n\nLa stampa prosegue con ciò che il programma conosce."));
     r.setTitle(titolo);
     switch (uscita) {
     case UscitaStampa::Anteprima: {
@@ -98,7 +113,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
             nome += QStringLiteral(".xlsx");
         const report::PreparedReport pagine = prepara(r);
         // Asked once the report is ready to be written, about the file that will be written.
-        if (sys::fileExists(nome) && !ChiediConferma(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(nome)))
+        if (!ui::mayReplaceFile(nome))
             return EsitoStampa::Annullata;
         ui::WaitCursor attesa;
         filtro->exportReport(pagine, nome);

@@ -92,6 +92,12 @@ StampaAppaltoPage* StampaAppaltoPage::instance()
 
 void StampaAppaltoPage::TabSheet32Show()
 {
+    // Shown again by the activation that follows a print: the tab stays as the
+    // user left it, ready to print again.
+    if (dopoStampa_) {
+        dopoStampa_ = false;
+        return;
+    }
     Panel239->hide();
     // Every print tab's output starts at preview.
     if (StampaArchiviPage* a = StampaArchiviPage::instance())
@@ -157,7 +163,10 @@ void StampaAppaltoPage::SpeedButton71Click()
             d.Cronoprg.setFiltered(true);
             d.Cronoprg.open();
         }
-        EseguiStampa(file, titolo, RadioGroup9->itemIndex() == 1 ? UscitaStampa::Stampante : UscitaStampa::Anteprima);
+        const EsitoStampa esito =
+            EseguiStampa(file, titolo, RadioGroup9->itemIndex() == 1 ? UscitaStampa::Stampante : UscitaStampa::Anteprima);
+        // The preview or the print dialog was shown: the activation will show the tab again.
+        dopoStampa_ = esito != EsitoStampa::Mancante;
     } catch (...) {
         ripristina();
         throw;

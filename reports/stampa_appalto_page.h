@@ -40,6 +40,7 @@ public:
 
 private:
     bool riempie_ = false;
+    bool dopoStampa_ = false; // a print has just run: its activation shows the tab again
 };
 
 // True when the contract row exists; otherwise says so and the print stops.

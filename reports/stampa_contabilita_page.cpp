@@ -115,12 +115,17 @@ void StampaContabilitaPage::SpeedButton75Click()
     const int documento = RadioGroup11->itemIndex();
     if (documento < 0)
         return;
-    if (!d.Pagamenti.active() || d.Pagamenti.isEmpty()) {
+    // The statement and its certificate are chosen by their payment; the final
+    // account reads the contract row alone and prints without any (n is then 0).
+    const bool senzaPagamenti = !d.Pagamenti.active() || d.Pagamenti.isEmpty();
+    if (senzaPagamenti && documento != ContoFinale) {
         MostraInfo(QStringLiteral("Nessun pagamento registrato: non c'è alcun S.A.L. da stampare"));
         return;
     }
     const QString codice = captions::text(QStringLiteral("Label148"));
-    const QString n = QString::number(std::llround(d.Pagamenti.fieldByName(QStringLiteral("ncertifpag")).asFloat()));
+    const QString n = senzaPagamenti
+                          ? QStringLiteral("0")
+                          : QString::number(std::llround(d.Pagamenti.fieldByName(QStringLiteral("ncertifpag")).asFloat()));
 
     VistaTabella righe(d.Sal);
     VistaTabella certificati(d.Certipag);
@@ -146,7 +151,7 @@ void StampaContabilitaPage::SpeedButton75Click()
             // A print whose rows do not exist says so and prints nothing.
             QString manca;
             db::Table& c = d.Contabilita;
-            if (d.Certipag.isEmpty())
+            if (documento != ContoFinale && d.Certipag.isEmpty())
                 manca = QStringLiteral("Il certificato di pagamento n. %1 non esiste").arg(n);
             else if (documento == StatoAvanzamento && d.Sal.isEmpty())
                 manca = QStringLiteral("Il S.A.L. n. %1 non ha righe da stampare").arg(n);

@@ -191,7 +191,8 @@ void StampaProgettoPage::SpeedButton67Click()
         d.Totarti.close();
         d.Totarti.setMasterLink(nullptr, QString(), QString());
         d.Totarti.setFiltered(false);
-        d.Totarti.setFilter(QStringLiteral("quan_tot_i>0"));
+        // Every row with a quantity, deductions beyond the additions too: the bill adds up to TOT_COMP.
+        d.Totarti.setFilter(QStringLiteral("quan_tot_i<>0"));
         d.Totarti.setFiltered(true);
         d.Totarti.open();
         report::variables().define(QStringLiteral("codiceproge"), codice);

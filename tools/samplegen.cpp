@@ -1,11 +1,14 @@
 // Makes the sample prints that the system window opens (pdf/ of the program
 // folder). It lays out a program folder of its own with the sample archives
-// (the price list and the system database filled from the scripts of
-// tools/samples, and the sample project with its contract, whose totals the
-// program's own recomputation and final account work out), starts the program
-// on it as a user would (the main window opens the archives named in the .mem files), and
-// prints each document from its own print page to a PDF file, the print dialog
-// answered with a PDF printer. Run on Qt's offscreen platform.
+// (the price list, the system database and the sample project filled from the
+// scripts of tools/samples, with what a user types and nothing worked out),
+// starts the program on it as a user would (the main window opens the archives
+// named in the .mem files), has the program's own routines work out every
+// figure (the project's totals, the contract taken over from the estimate, the
+// schedule, the additional act, the first progress statement with its
+// certificate and payment, the final account), and prints each document from
+// its own print page to a PDF file, the print dialog answered with a PDF
+// printer. Run on Qt's offscreen platform.
 //
 // Usage: samplegen PROGRAM_DIR SAMPLES_DIR OUT_DIR
 
@@ -16,7 +19,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
+#include "contract/appalto_page.h"
+#include "contract/atti_page.h"
 #include "contract/conto_finale.h"
+#include "contract/cronoprogramma_page.h"
+#include "contract/sal.h"
+#include "contract/sal_page.h"
+#include "platform/ui/db_navigator.h"
 #include "data/data_modules.h"
 #include "estimate/ricalcolo.h"
 #include "platform/db/table.h"
@@ -26,6 +35,7 @@
 #include "reports/stampa_progetto_page.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,8 +108,14 @@ public:
     QString target;
     int surprises = 0;
 
+    QStringList questions; // the next confirmations asked, answered yes
+
     int showMessage(const ui::MessageRequest& r) override
     {
+        if (r.kind == ui::MessageKind::Confirmation && !questions.isEmpty() && questions.front() == r.text) {
+            questions.removeFirst();
+            return ui::Yes;
+        }
         ++surprises;
         fail(QStringLiteral("message: ") + r.text);
         return ui::Ok;
@@ -195,12 +211,93 @@ const ProjectPrint kAccountingPrints[] = {
     {2, "Conto_Finale.pdf"},
 };
 
-// The final account of the sample contract, worked out by the program on its contract row.
-void computeFinalAccount()
+// What the first progress statement finds executed: the works of class 01 and
+// part of those of class 02. Each quantity executed and its amount multiply
+// out to the cent, as the measurements are to the centimetre.
+struct Eseguito {
+    int fase;
+    const char* codice;
+    double percentuale;
+};
+const Eseguito kEseguiti[] = {
+    {1, "01.A02.A10.015", 100}, {1, "01.A02.A40.005", 100}, {1, "01.A01.A20.005", 100}, {1, "01.A01.A80.030", 100},
+    {2, "01.A04.B15.010", 100}, {2, "01.A04.H10.010", 100}, {2, "01.A04.C10.005", 50},
+};
+
+// The contract of the sample project, made as its user makes it on the contract
+// pages; false, with the reason written, when a step does not give its result.
+bool makeContract(SampleDialogs& dialogs)
 {
-    db::Table& contratto = DataProgetto->Contabilita;
+    TDataProgetto& d = *DataProgetto;
+    // "Acquisisci Dati da Preventivo", then the tender reduction of the contract row
+    // as leaving "Variazione%" works it out.
+    auto* appalto = QuotrixF->findChild<AppaltoPage*>();
+    auto* crono = QuotrixF->findChild<CronoprogrammaPage*>();
+    auto* atti = QuotrixF->findChild<AttiPage*>();
+    auto* sal = QuotrixF->findChild<SalPage*>();
+    if (!appalto || !crono || !atti || !sal) {
+        fail(QStringLiteral("the contract pages are missing"));
+        return false;
+    }
+    appalto->SpeedButton51Click();
+    appalto->DBEdit12Exit();
+
+    // The chosen items of each class go to the phase of the same number.
+    for (int fase = 1; fase <= 3; ++fase) {
+        const QString classe = QStringLiteral("%1").arg(fase, 2, 10, QLatin1Char('0'));
+        if (!d.Lotti.locate(QStringLiteral("num"), db::Value(classe)) ||
+            !d.Cronoprg.locate(QStringLiteral("numcrono"), db::Value(fase))) {
+            fail(QStringLiteral("no class or phase %1").arg(fase));
+            return false;
+        }
+        dialogs.questions << QStringLiteral("Vuoi copiare i dati selezionati nel CronoProgramma numero :%1").arg(fase);
+        crono->BitBtn17Click();
+    }
+
+    // The additional act, typed on its page and posted.
+    atti->TabSheet28Enter();
+    atti->DBNavigator17->click(ui::nbInsert);
+    db::Table& atto = DataProgePlus->CronoBB;
+    if (!atto.editing()) {
+        fail(QStringLiteral("no new additional act"));
+        return false;
+    }
+    atto.fieldByName(QStringLiteral("descrizio")).setAsString(QStringLiteral("Atto aggiuntivo n. 1: parapetto in acciaio della rampa"));
+    atto.fieldByName(QStringLiteral("dataatto")).setAsDate(QDate(2024, 8, 20));
+    atto.fieldByName(QStringLiteral("datainizio")).setAsDate(QDate(2024, 9, 16));
+    atto.fieldByName(QStringLiteral("dataultim")).setAsDate(QDate(2024, 10, 11));
+    atto.fieldByName(QStringLiteral("importoaa")).setAsFloat(1200);
+    atti->DBNavigator17->click(ui::nbPost);
+
+    // The first progress statement: opened, the percentages typed, computed and saved.
+    sal->TabSheet25Enter();
+    if (nuovoSal(QDate(2024, 9, 10)).esito != EsitoSal::Fatto) {
+        fail(QStringLiteral("no progress statement"));
+        return false;
+    }
+    db::Table& fasi = DataProgePlus->CronoAA;
+    db::Table& voci = DataProgePlus->TotACr;
+    for (const Eseguito& e : kEseguiti) {
+        if (!fasi.locate(QStringLiteral("numcrono"), db::Value(e.fase)) ||
+            !voci.locate(QStringLiteral("codice"), db::Value(QString::fromLatin1(e.codice)))) {
+            fail(QStringLiteral("no item %1 in phase %2").arg(QString::fromLatin1(e.codice)).arg(e.fase));
+            return false;
+        }
+        voci.edit();
+        voci.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(e.percentuale);
+        voci.post();
+        applicaPercentuale(voci, fasi);
+    }
+    if (calcolaSal().esito != EsitoSal::Fatto || salvaSal().esito != EsitoSal::Fatto) {
+        fail(QStringLiteral("the progress statement was not computed"));
+        return false;
+    }
+
+    // The final account on the contract row.
+    db::Table& contratto = d.Contabilita;
     contratto.first();
     scriviContoFinale(contratto, calcolaContoFinale(datiContoFinale(contratto)));
+    return dialogs.questions.isEmpty();
 }
 
 } // namespace
@@ -235,13 +332,18 @@ int main(int argc, char** argv)
     SampleDialogs dialogs;
     ui::setDialogHandler(&dialogs);
     createData();
-    // The project's totals by the program's own recomputation, then its contract on them.
+    // The project's totals by the program's own recomputation, then what the user
+    // types of its contract, worked out by the contract pages.
     const QString progetto = program + QStringLiteral("Progetti/ESEMPIO/progetto.sdb");
     if (!RicalcolaLotti(progetto) || !runSqlFile(progetto, samples + QStringLiteral("/contratto.sql")))
         return 1;
     createMainWindow();
     createOtherWindows();
-    computeFinalAccount();
+    if (!makeContract(dialogs)) {
+        destroyWindows();
+        ui::setDialogHandler(nullptr);
+        return 1;
+    }
     int missing = 0;
     auto printed = [&] {
         if (QFileInfo(dialogs.target).size() > 0)

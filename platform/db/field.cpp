@@ -267,7 +267,7 @@ void Field::clear()
     ds_.setCurrentValue(index_, Value());
 }
 
-double Field::typedAmount(const QString& t) const
+double Field::typedAmount(const QString& t, const QString& caption) const
 {
     double d = 0;
     switch (readTypedNumber(t, d)) {
@@ -284,10 +284,11 @@ double Field::typedAmount(const QString& t) const
     }
     case TypedNumber::NotANumber: break;
     }
-    throw DatabaseError(QStringLiteral("'%1' non è un valore numerico valido per %2").arg(t, name_));
+    throw DatabaseError(
+        QStringLiteral("'%1' non è un valore numerico valido per %2").arg(t, caption.isEmpty() ? name_ : caption));
 }
 
-void Field::setText(const QString& text)
+void Field::setText(const QString& text, const QString& caption)
 {
     QString t = text;
     if (!editMask.isEmpty()) {
@@ -322,7 +323,7 @@ void Field::setText(const QString& text)
             return;
         }
         if (type_ == FieldType::Float) {
-            setAsFloat(typedAmount(t.trimmed()));
+            setAsFloat(typedAmount(t.trimmed(), caption));
             return;
         }
         if (type_ == FieldType::Integer) {

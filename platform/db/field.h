@@ -58,7 +58,8 @@ public:
     void setAsBytes(const QByteArray& b);
     void clear();
     // Text typed by the user: decimal separator, date as dd/mm/yyyy, the edit mask applied.
-    void setText(const QString& text);
+    // A refusal names the caption of the control it was typed into (the column when none).
+    void setText(const QString& text, const QString& caption = {});
 
     // The value the row had when editing began (or NULL for a new row).
     Value oldValue() const;
@@ -72,7 +73,7 @@ public:
 private:
     friend class Dataset;
     // An amount typed by the user; throws with the reason when it reads as no number or two.
-    double typedAmount(const QString& t) const;
+    double typedAmount(const QString& t, const QString& caption) const;
     Dataset& ds_;
     QString name_;
     FieldType type_;

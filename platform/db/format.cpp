@@ -181,7 +181,7 @@ QString render(const Section& sec, const Digits& x, bool minus)
     auto emitInt = [&](int from, int to) {
         for (int i = std::max(from, 0); i <= to && i < n; ++i) {
             out += QLatin1Char(intDigits[std::size_t(i)]);
-            if (sec.grouping && i < n - 1 && (n - 1 - i) % 3 == 0)
+            if (sec.grouping && i < n - 1 && (n - 1 - i) % 3 == 0 && !thousandSeparator().isNull())
                 out += thousandSeparator();
         }
     };
@@ -283,7 +283,7 @@ void setDecimalSeparator(QChar c)
 
 QChar thousandSeparator()
 {
-    return QLatin1Char('.');
+    return g_decimalSeparator == u'.' ? QChar() : QLatin1Char('.');
 }
 
 QString floatToText(double v)

@@ -12,7 +12,8 @@ namespace db {
 // Every number-to-text conversion of the program follows it.
 QChar decimalSeparator();
 void setDecimalSeparator(QChar c);
-// Thousands are always grouped with '.', whatever the decimal separator.
+// Thousands are grouped with '.' while the decimal separator is ','. While it is '.'
+// nothing groups them (a null character): "5462.88", never "5.462.88".
 QChar thousandSeparator();
 
 // FormatFloat notation: '0' digit, '#' optional digit, the first '.' places the decimal

@@ -103,12 +103,14 @@ void DesignCanvas::relayout()
 {
     const TemplatePage& p = doc_.page();
     const double s = scale();
-    bandTops_.clear();
+    // The bands one under the other in the order they print, whatever their order in the file.
+    bandTops_.assign(p.bands.size(), 0);
     double y = kPad + p.marginTop * s;
-    for (const Band& b : p.bands) {
-        bandTops_.push_back(y);
-        y += b.height * s + kGap;
+    for (int b : p.printOrder()) {
+        bandTops_[size_t(b)] = y;
+        y += p.bands[size_t(b)].height * s + kGap;
     }
+    bandsBottom_ = y;
     const QRectF page = pageRect();
     setFixedSize(int(std::ceil(page.right() + kPad)), int(std::ceil(page.bottom() + kPad)));
     update();
@@ -123,9 +125,7 @@ QRectF DesignCanvas::pageRect() const
 {
     const TemplatePage& p = doc_.page();
     const double s = scale();
-    double bottom = kPad + p.marginTop * s;
-    if (!bandTops_.empty())
-        bottom = bandTops_.back() + p.bands.back().height * s + kGap;
+    const double bottom = bandsBottom_;
     const double height = std::max(p.height * s, bottom - kPad + p.marginBottom * s);
     return QRectF(kGutter + kPad, kPad, p.width * s, height);
 }
@@ -630,10 +630,12 @@ void DesignCanvas::keyPressEvent(QKeyEvent* e)
             if (shift) {
                 doc_.resizeBand(dy);
             } else {
-                // Up and down go from band to band.
-                const int next = doc_.primary().band + (dy > 0 ? 1 : -1);
-                if (next >= 0 && next < int(doc_.page().bands.size()))
-                    doc_.select({ElementRef{next, -1}});
+                // Up and down go from band to band, as they are shown.
+                const std::vector<int> order = doc_.page().printOrder();
+                const auto at = std::find(order.begin(), order.end(), doc_.primary().band) - order.begin();
+                const auto next = at + (dy > 0 ? 1 : -1);
+                if (next >= 0 && next < std::ssize(order))
+                    doc_.select({ElementRef{order[size_t(next)], -1}});
             }
         }
     });

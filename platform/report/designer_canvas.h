@@ -79,7 +79,8 @@ private:
     DesignerDocument& doc_;
     int zoom_ = 100;
     std::optional<ObjectKind> insert_;
-    std::vector<double> bandTops_; // pixels
+    std::vector<double> bandTops_; // pixels, by the band's index in the template
+    double bandsBottom_ = 0;       // pixels, below the last band shown
     Drag drag_ = Drag::None;
     QPointF press_;
     QPointF last_;

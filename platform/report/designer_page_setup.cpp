@@ -139,8 +139,6 @@ void PageSetupDialog::accept()
         p.marginTop = readNumber(margineSuperiore->text(), QStringLiteral("Margine superiore"));
         p.marginRight = readNumber(margineDestro->text(), QStringLiteral("Margine destro"));
         p.marginBottom = readNumber(margineInferiore->text(), QStringLiteral("Margine inferiore"));
-        if (p.width <= 0 || p.height <= 0)
-            throw PropertyError(QStringLiteral("Le dimensioni del foglio devono essere positive"));
         checkPage(p);
     } catch (const PropertyError& e) {
         ui::showMessage(ui::MessageKind::Warning, QString::fromUtf8(e.what()), ui::Ok);

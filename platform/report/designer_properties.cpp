@@ -3,11 +3,17 @@
 #include <QColor>
 #include <QLocale>
 
-#include <cmath>
 
 namespace report {
 
 namespace {
+
+// Throws the problem, when there is one, as the designer tells it.
+void refuse(const QString& problem, const QString& what = {})
+{
+    if (!problem.isEmpty())
+        throw PropertyError(what.isEmpty() ? problem : what + QStringLiteral(": ") + problem);
+}
 
 // ---- makers of rows: an accessor gives the element's member to read and write
 
@@ -54,8 +60,7 @@ Property<T> countRow(const char* attribute, const char* caption, Access access, 
     p.get = [access](const T& e) { return QString::number(access(const_cast<T&>(e))); };
     p.set = [access, min, what = p.caption](T& e, const QString& v) {
         const double d = readNumber(v, what);
-        if (d != std::floor(d) || d < min || d > 99)
-            throw PropertyError(QStringLiteral("%1: serve un numero intero da %2 in su").arg(what).arg(min));
+        refuse(depthProblem(d, min), what);
         access(e) = int(d);
     };
     return p;
@@ -134,13 +139,6 @@ Property<T> when(Property<T> p, std::function<bool(const T&)> applies)
     return p;
 }
 
-// message: what the user reads when the value is below zero.
-void notNegative(const QString& message, double v)
-{
-    if (v < 0)
-        throw PropertyError(message);
-}
-
 bool isText(const ReportObject& o)
 {
     return o.kind == ObjectKind::Text;
@@ -166,10 +164,7 @@ QString paperOf(const TemplatePage& p)
 
 void checkPage(const TemplatePage& p)
 {
-    if (p.width <= p.marginLeft + p.marginRight || p.height <= p.marginTop + p.marginBottom)
-        throw PropertyError(QStringLiteral("I margini sono più grandi della pagina"));
-    for (double m : {p.marginLeft, p.marginTop, p.marginRight, p.marginBottom})
-        notNegative(QStringLiteral("Un margine non può essere negativo"), m);
+    refuse(pageProblem(p));
 }
 
 namespace {
@@ -201,11 +196,10 @@ double readNumber(const QString& text, const QString& what)
 {
     QString s = text.trimmed();
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(v))
+    const std::optional<double> v = numberOf(s);
+    if (!v)
         throw PropertyError(QStringLiteral("%1: \"%2\" non è un numero").arg(what, text.trimmed()));
-    return v;
+    return *v;
 }
 
 const std::vector<BandKind>& bandKinds()
@@ -341,7 +335,7 @@ const std::vector<Property<Band>>& bandProperties()
         r.push_back(type);
         r.push_back(textRow<B>("name", "Nome", [](B& b) -> QString& { return b.name; }));
         r.push_back(numberRow<B>("height", "Altezza (mm)", [](B& b) -> double& { return b.height; },
-                                 [](const B&, double v) { notNegative(QStringLiteral("L'altezza non può essere negativa"), v); }));
+                                 [](const B&, double v) { refuse(bandHeightProblem(v)); }));
         r.push_back(when<B>(textRow<B>("dataset", "Dataset", [](B& b) -> QString& { return b.dataSet; }, PropertyKind::DataSet),
                             [](const B& b) { return b.isData(); }));
         r.push_back(when<B>(countRow<B>("depth", "Profondità del dettaglio", [](B& b) -> int& { return b.depth; }, 1),
@@ -387,11 +381,7 @@ const std::vector<Property<ReportObject>>& objectProperties()
     static const std::vector<Property<O>> rows = [] {
         std::vector<Property<O>> r;
         auto notLine = [](const O& o) { return o.kind != ObjectKind::Line; };
-        // A line runs from (x, y) to (x + width, y + height): only boxes refuse a negative size.
-        auto size = [](const O& o, double v) {
-            if (o.kind != ObjectKind::Line)
-                notNegative(QStringLiteral("La dimensione non può essere negativa"), v);
-        };
+        auto size = [](const O& o, double v) { refuse(objectSizeProblem(o.kind, v)); };
         r.push_back(textRow<O>("name", "Nome", [](O& o) -> QString& { return o.name; }));
         r.push_back(when<O>(textRow<O>("text", "Testo", [](O& o) -> QString& { return o.text; }, PropertyKind::Content), isText));
         r.push_back(numberRow<O>("x", "X (mm)", [](O& o) -> double& { return o.x; }));
@@ -401,10 +391,7 @@ const std::vector<Property<ReportObject>>& objectProperties()
         r.push_back(when<O>(textRow<O>("font", "Carattere", [](O& o) -> QString& { return o.font.family; }, PropertyKind::FontFamily),
                             isText));
         r.push_back(when<O>(numberRow<O>("size", "Dimensione (punti)", [](O& o) -> double& { return o.font.size; },
-                                         [](const O&, double v) {
-                                             if (v <= 0)
-                                                 throw PropertyError(QStringLiteral("La dimensione del carattere deve essere positiva"));
-                                         }),
+                                         [](const O&, double v) { refuse(fontSizeProblem(v)); }),
                             isText));
         r.push_back(when<O>(flagRow<O>("bold", "Grassetto", [](O& o) -> bool& { return o.font.bold; }), isText));
         r.push_back(when<O>(flagRow<O>("italic", "Corsivo", [](O& o) -> bool& { return o.font.italic; }), isText));
@@ -452,7 +439,7 @@ const std::vector<Property<ReportObject>>& objectProperties()
         frame.applies = isText;
         r.push_back(frame);
         r.push_back(numberRow<O>("frame-width", "Spessore della linea (mm)", [](O& o) -> double& { return o.frameWidth; },
-                                 [](const O&, double v) { notNegative(QStringLiteral("Lo spessore non può essere negativo"), v); }));
+                                 [](const O&, double v) { refuse(frameWidthProblem(v)); }));
         r.push_back(colorRow<O>("frame-color", "Colore della linea", [](O& o) -> QColor& { return o.frameColor; }, false));
         r.push_back(when<O>(colorRow<O>("fill", "Riempimento", [](O& o) -> QColor& { return o.fill; }, true), notLine));
         r.push_back(when<O>(colorRow<O>("color", "Colore del testo", [](O& o) -> QColor& { return o.color; }, false), isText));

@@ -4,6 +4,7 @@
 #include "platform/report/designer_page_setup.h"
 #include "platform/report/designer_properties.h"
 #include "platform/report/report.h"
+#include "platform/report/template_unknowns.h"
 #include "platform/report/template_xml.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handler.h"
@@ -297,7 +298,7 @@ void DesignerWindow::refreshOutline()
         page->setData(0, KindRole, OutlinePage);
         page->setData(0, PageRole, p);
         const auto& bands = t.pages[size_t(p)].bands;
-        for (int b = 0; b < int(bands.size()); ++b) {
+        for (int b : t.pages[size_t(p)].printOrder()) {
             const Band& band = bands[size_t(b)];
             auto* bi = new QTreeWidgetItem(page, {bandCaption(band.type) + (band.name.isEmpty() ? QString() : QStringLiteral(": ") + band.name)});
             bi->setData(0, KindRole, OutlineBand);
@@ -403,6 +404,7 @@ bool DesignerWindow::openFile()
         ui::showMessage(ui::MessageKind::Error, QString::fromUtf8(e.what()), ui::Ok);
         return false;
     }
+    warnAboutUnknowns(report_);
     return true;
 }
 
@@ -438,11 +440,15 @@ bool DesignerWindow::saveFile()
 bool DesignerWindow::saveFileAs()
 {
     const QString start = doc_.path().isEmpty() ? QString() : QFileInfo(doc_.path()).absolutePath();
-    QString path = ui::chooseSaveFile(QStringLiteral("Salva con nome"), kFilter, shownName(), start);
+    QString path = ui::chooseExportFile(QStringLiteral("Salva con nome"), kFilter, shownName(), start);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().compare(QLatin1String("lrf"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".lrf");
+    // Asked about the file that will be written, whatever was typed: "prezziele"
+    // replaces prezziele.lrf only when the user says so.
+    if (!ui::mayReplaceFile(path))
+        return false;
     return write(path);
 }
 
@@ -482,9 +488,12 @@ void DesignerWindow::addBand(BandType type)
     // rows and their header go one below it, a detail footer closes its rows,
     // a group groups them.
     const Band* above = nullptr;
-    for (int i = 0; i < int(bands.size()) && (lead.band < 0 || i <= lead.band); ++i)
+    for (int i : doc_.page().printOrder()) {
         if (bands[size_t(i)].isData())
             above = &bands[size_t(i)];
+        if (i == lead.band)
+            break;
+    }
     const int aboveDepth = above ? above->depth : 0;
     if (type == BandType::DetailData || type == BandType::DetailHeader)
         b.depth = aboveDepth + 1;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <functional>
 
 namespace report {
@@ -58,7 +59,37 @@ public:
 private:
     [[noreturn]] void fail(const QString& why) const
     {
-        throw ExpressionError(QStringLiteral("Espressione non valida [%1]: %2").arg(s_, why));
+        // A long source is named by its beginning.
+        constexpr qsizetype kShown = 80;
+        const QString shown = s_.size() > kShown ? s_.left(kShown) + QStringLiteral("...") : s_;
+        throw ExpressionError(QStringLiteral("Espressione non valida [%1]: %2").arg(shown, why));
+    }
+
+    [[noreturn]] void failTooDeep() const
+    {
+        fail(QStringLiteral("annidata oltre %1 livelli").arg(kMaxExpressionDepth));
+    }
+
+    // One level more of the parser's recursion while it lives.
+    struct Deeper {
+        explicit Deeper(Parser& p) : p_(p)
+        {
+            if (++p_.depth_ > kMaxExpressionDepth)
+                p_.failTooDeep();
+        }
+        ~Deeper() { --p_.depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+        Parser& p_;
+    };
+
+    // A child under a node: the node one level taller than its tallest child.
+    void adopt(Node& parent, std::unique_ptr<Node> child) const
+    {
+        parent.height = std::max(parent.height, child->height + 1);
+        if (parent.height > kMaxExpressionDepth)
+            failTooDeep();
+        parent.children.push_back(std::move(child));
     }
 
     void advance()
@@ -139,18 +170,20 @@ private:
     }
     bool isOp(const char* o) const { return tok_.kind == Tok::Op && tok_.text == QLatin1String(o); }
 
-    static std::unique_ptr<Node> binary(Node::Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
+    std::unique_ptr<Node> binary(Node::Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) const
     {
         auto n = std::make_unique<Node>();
         n->kind = Node::Kind::Binary;
         n->op = op;
-        n->children.push_back(std::move(a));
-        n->children.push_back(std::move(b));
+        adopt(*n, std::move(a));
+        adopt(*n, std::move(b));
         return n;
     }
 
+    // Every expression within another (parentheses, brackets, arguments) begins here.
     std::unique_ptr<Node> parseOr()
     {
+        const Deeper deeper(*this);
         auto n = parseAnd();
         while (isWord("or")) {
             advance();
@@ -170,10 +203,11 @@ private:
     std::unique_ptr<Node> parseNot()
     {
         if (isWord("not")) {
+            const Deeper deeper(*this);
             advance();
             auto n = std::make_unique<Node>();
             n->kind = Node::Kind::Not;
-            n->children.push_back(parseNot());
+            adopt(*n, parseNot());
             return n;
         }
         return parseCompare();
@@ -227,13 +261,15 @@ private:
     std::unique_ptr<Node> parseUnary()
     {
         if (isOp("-")) {
+            const Deeper deeper(*this);
             advance();
             auto n = std::make_unique<Node>();
             n->kind = Node::Kind::Negate;
-            n->children.push_back(parseUnary());
+            adopt(*n, parseUnary());
             return n;
         }
         if (isOp("+")) {
+            const Deeper deeper(*this);
             advance();
             return parseUnary();
         }
@@ -295,7 +331,7 @@ private:
                 if (tok_.kind != Tok::RParen) {
                     for (;;) {
                         const int start = tok_.pos;
-                        n->children.push_back(parseOr());
+                        adopt(*n, parseOr());
                         n->argTexts << s_.mid(start, tok_.pos - start).trimmed();
                         if (tok_.kind == Tok::Comma) {
                             advance();
@@ -319,6 +355,7 @@ private:
     QString s_;
     qsizetype i_ = 0;
     Token tok_;
+    int depth_ = 0;
 };
 
 Value arithmetic(Node::Op op, const Value& a, const Value& b)

@@ -21,6 +21,12 @@
 
 namespace report {
 
+// How deep an expression may nest (parentheses, brackets, calls, signs, and the
+// operators of one chain, each a level of the tree): past it the expression is
+// refused, as the measurements' evaluator refuses, before any recursion over it
+// could run out of stack.
+inline constexpr int kMaxExpressionDepth = 500;
+
 class ExpressionError : public std::runtime_error {
 public:
     explicit ExpressionError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -38,6 +44,7 @@ struct Node {
     QStringList parts;      // name parts: ["frDBDArticoli", "CODICE"]
     QStringList argTexts;   // the source text of each call argument
     std::vector<std::unique_ptr<Node>> children;
+    int height = 1;         // levels of the tree from this node down
 };
 
 // What names and calls mean: the report that evaluates.
@@ -58,7 +65,7 @@ public:
 class Expression {
 public:
     Expression() = default;
-    explicit Expression(const QString& source); // throws ExpressionError
+    explicit Expression(const QString& source); // throws ExpressionError, also past kMaxExpressionDepth
     const QString& source() const { return source_; }
     const Node* root() const { return root_.get(); }
     Value evaluate(Scope& scope) const;

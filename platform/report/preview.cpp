@@ -324,20 +324,28 @@ void PreviewWindow::save()
     QStringList names;
     for (const auto& f : filters)
         names << f->fileFilter();
-    QString path = ui::chooseSaveFile(QStringLiteral("Salva il documento"), names.join(QStringLiteral(";;")),
-                                      report_->title, QString());
+    QString type;
+    QString path = ui::chooseExportFile(QStringLiteral("Salva il documento"), names.join(QStringLiteral(";;")),
+                                        report_->title, QString(), &type);
     if (path.isEmpty())
         return;
+    // The ending typed says the format; a name without one takes the type chosen
+    // in the dialog's list, and its ending.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    ExportFilter* chosen = filters.front().get();
-    bool known = false;
+    ExportFilter* chosen = nullptr;
     for (const auto& f : filters)
-        if (f->extension() == suffix) {
+        if (f->extension() == suffix)
             chosen = f.get();
-            known = true;
-        }
-    if (!known)
+    if (!chosen) {
+        chosen = filters.front().get();
+        for (const auto& f : filters)
+            if (f->fileFilter() == type)
+                chosen = f.get();
         path += QLatin1Char('.') + chosen->extension();
+    }
+    // Asked about the file that will be written, whatever was typed.
+    if (!ui::mayReplaceFile(path))
+        return;
     chosen->exportReport(*report_, path);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/report/text_layout.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -42,8 +44,21 @@ void keepPageBuffers()
 #endif
 }
 
+// Why the PDF writer could not open a file, as far as the file system tells.
+QString cannotWrite(const QString& path)
+{
+    const QFileInfo f(path);
+    QString why = QStringLiteral("permesso negato");
+    if (f.isDir())
+        why = QStringLiteral("è una cartella");
+    else if (!f.absoluteDir().exists())
+        why = QStringLiteral("la cartella %1 non esiste").arg(QDir::toNativeSeparators(f.absolutePath()));
+    return QStringLiteral("Impossibile scrivere il file PDF %1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+// failure: what the user reads when the device cannot be written.
 void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedReport& r, const std::vector<int>& pages,
-               double dpi)
+               double dpi, const QString& failure)
 {
     keepPageBuffers();
     QPainter p;
@@ -53,7 +68,7 @@ void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedRep
         if (first) {
             paged.setPageLayout(layoutOf(page));
             if (!p.begin(&device))
-                throw std::runtime_error("Impossibile iniziare la stampa");
+                throw std::runtime_error(failure.toStdString());
         } else {
             paged.setPageLayout(layoutOf(page));
             paged.newPage();
@@ -64,8 +79,8 @@ void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedRep
         drawPage(p, page);
         p.restore();
     }
-    if (p.isActive())
-        p.end();
+    if (p.isActive() && !p.end())
+        throw std::runtime_error(failure.toStdString());
 }
 
 } // namespace
@@ -160,16 +175,15 @@ void writePdf(const PreparedReport& r, const QString& path, const std::vector<in
     std::vector<int> list = pages;
     if (list.empty())
         list = pagesToPrint(r.pageCount(), 0, 0, 1, true);
+    // Nothing to draw is no document: the file is not touched.
+    if (list.empty())
+        throw std::runtime_error(
+            QStringLiteral("Il documento non ha pagine: il file PDF %1 non è stato scritto").arg(QDir::toNativeSeparators(path)).toStdString());
     QPdfWriter w(path);
     w.setResolution(600);
     w.setTitle(r.title);
     w.setCreator(QStringLiteral("Quotrix"));
-    if (list.empty()) {
-        // A report without pages still gives a valid file of one empty page.
-        QPainter p(&w);
-        return;
-    }
-    drawPages(w, w, r, list, w.resolution());
+    drawPages(w, w, r, list, w.resolution(), cannotWrite(path));
 }
 
 std::vector<int> pagesFor(const PreparedReport& r, const QPrinter& printer)
@@ -192,7 +206,11 @@ bool printPrepared(const PreparedReport& r, QPrinter& printer)
     const std::vector<int> list = pagesFor(r, printer);
     if (list.empty())
         return false;
-    drawPages(printer, printer, r, list, printer.resolution());
+    // Printing to a file is writing a PDF.
+    const QString failure = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                                ? cannotWrite(printer.outputFileName())
+                                : QStringLiteral("Impossibile avviare la stampa sulla stampante %1").arg(printer.printerName());
+    drawPages(printer, printer, r, list, printer.resolution(), failure);
     return true;
 }
 

@@ -26,6 +26,8 @@ QImage pageImage(const PreparedPage& page, double dpi);
 std::vector<int> pagesToPrint(int pageCount, int fromPage, int toPage, int copies, bool collate, bool reversed = false);
 
 // Writes the pages (1-based numbers, in that order; empty: all) to a PDF file.
+// Throws std::runtime_error naming the file when it cannot be written, or when
+// there is no page to write (the file is then left as it was).
 void writePdf(const PreparedReport& r, const QString& path, const std::vector<int>& pages = {});
 
 // The pages the printer asks for as the print dialog left it: its page range,
@@ -33,7 +35,8 @@ void writePdf(const PreparedReport& r, const QString& path, const std::vector<in
 std::vector<int> pagesFor(const PreparedReport& r, const QPrinter& printer);
 
 // Prints those pages; the job carries the report's title. False, printing
-// nothing, when the range holds no page.
+// nothing, when the range holds no page; throws std::runtime_error naming the
+// file (printing to a file) or the printer that cannot be written.
 bool printPrepared(const PreparedReport& r, QPrinter& printer);
 
 } // namespace report

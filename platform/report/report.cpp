@@ -20,6 +20,7 @@
 #include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace report {
 
@@ -36,7 +37,7 @@ bool isName(const QString& a, const char* b)
 bool isSpecialName(const QString& n)
 {
     return isName(n, "PAGE#") || isName(n, "TOTALPAGES") || isName(n, "LASTPAGE") || isName(n, "LINE#") ||
-           isName(n, "DATE") || isName(n, "TIME");
+           isName(n, "DATE") || isName(n, "TIME") || isName(n, "REPEATED");
 }
 
 Value fromVariant(const QVariant& v)
@@ -289,6 +290,8 @@ public:
             }
             if (isName(p, "LASTPAGE"))
                 return Value::fromBool(lastPage_);
+            if (isName(p, "REPEATED"))
+                return Value::fromBool(repeating_);
             if (isName(p, "LINE#"))
                 return Value::fromNumber(level_ ? level_->row : 0, true);
             if (isName(p, "DATE"))
@@ -499,6 +502,8 @@ private:
                     visitNodes(root, [&](const Node& n) {
                         if (n.kind == Node::Kind::Call && isAccumulator(n.text))
                             compileAccumulator(tp, b, n);
+                        if (n.kind == Node::Kind::Name && n.parts.size() == 1 && isName(n.parts[0], "REPEATED"))
+                            readsRepeated_.insert(&b);
                     });
                 };
                 for (const QString* src : {&b.beforePrint, &b.afterPrint})
@@ -1036,7 +1041,7 @@ private:
     static constexpr size_t kMaxLaid = 100000;
 
     // it: the measured item, moved in when the object prints in one piece.
-    void putItem(const Measured& m, PreparedItem it, double top, double height, size_t from, size_t count, int splitId)
+    PreparedItem itemOf(const Measured& m, PreparedItem it, double top, double height, size_t from, size_t count, int splitId) const
     {
         it.rect = QRectF(tp_->marginLeft + m.obj->x, top, m.obj->width, height);
         it.splitId = splitId;
@@ -1049,10 +1054,43 @@ private:
                 it.text = shown.join(QLatin1Char('\n'));
                 it.value = Value::fromText(it.text);
             }
-            if (usesTotalPages_ && it.text.contains(kTotalPagesMark))
-                totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), m.obj});
         }
+        return it;
+    }
+
+    void putItem(const Measured& m, PreparedItem item, double top, double height, size_t from, size_t count, int splitId)
+    {
+        PreparedItem it = itemOf(m, std::move(item), top, height, from, count, splitId);
+        if (it.kind == ObjectKind::Text && usesTotalPages_ && it.text.contains(kTotalPagesMark))
+            totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), m.obj});
         page_->items.push_back(std::move(it));
+    }
+
+    // What a repeating band prints again on the further pages: a copy of what
+    // it printed, or, when the band reads REPEATED, the band laid out once more
+    // with REPEATED true (a "segue" mark instead of the whole description).
+    void keepForRepeat(const Band& b, const MeasuredBand& mb, size_t first)
+    {
+        lastPlaced_.band = &b;
+        lastPlaced_.items.clear();
+        lastPlaced_.objects.clear();
+        if (readsRepeated_.count(&b)) {
+            repeating_ = true;
+            const MeasuredBand copy = measure(b);
+            repeating_ = false;
+            lastPlaced_.height = copy.height;
+            for (const Measured& m : copy.objects) {
+                lastPlaced_.items.push_back(itemOf(m, m.item, m.top, m.height, 0, m.lines().size(), 0));
+                lastPlaced_.objects.push_back(m.obj);
+            }
+            return;
+        }
+        lastPlaced_.height = mb.height;
+        lastPlaced_.items.assign(page_->items.begin() + std::ptrdiff_t(first), page_->items.end());
+        for (const Measured& m : mb.objects)
+            lastPlaced_.objects.push_back(m.obj);
+        for (PreparedItem& it : lastPlaced_.items)
+            it.rect.translate(0, -y_);
     }
 
     bool place(const Band& b, Mode mode)
@@ -1071,16 +1109,8 @@ private:
             const size_t first = page_->items.size();
             for (Measured& m : mb.objects)
                 putItem(m, std::move(m.item), y_ + m.top, m.height, 0, m.lines().size(), 0);
-            if (b.repeat) {
-                lastPlaced_.band = &b;
-                lastPlaced_.height = mb.height;
-                lastPlaced_.items.assign(page_->items.begin() + std::ptrdiff_t(first), page_->items.end());
-                lastPlaced_.objects.clear();
-                for (const Measured& m : mb.objects)
-                    lastPlaced_.objects.push_back(m.obj);
-                for (PreparedItem& it : lastPlaced_.items)
-                    it.rect.translate(0, -y_);
-            }
+            if (b.repeat)
+                keepForRepeat(b, mb, first);
             y_ += mb.height;
             printed(b);
         } else {
@@ -1199,6 +1229,8 @@ private:
     double bodyTop_ = 0;
     bool usesTotalPages_ = false;
     bool lastPage_ = false;
+    bool repeating_ = false; // laying out the copy of a band for the further pages
+    std::unordered_set<const Band*> readsRepeated_;
     int splitIds_ = 0;
     std::vector<std::tuple<size_t, size_t, const ReportObject*>> totalPagesItems_;
     std::vector<Repeated> repeat_;
@@ -1290,7 +1322,15 @@ PreparedReport Report::prepare()
     for (const ReportDataSet& d : dataSets_)
         if (db::Dataset* ds = d.dataset(); ds && !ds->active())
             restorer.closed.push_back(ds);
-    return Engine(*this).run();
+    try {
+        return Engine(*this).run();
+    } catch (const ExpressionError& e) {
+        // The user is told which template holds the expression.
+        const QString name = fileName_.isEmpty() ? title_ : fileName_;
+        if (name.isEmpty())
+            throw;
+        throw ExpressionError(QStringLiteral("%1 (modello di stampa %2)").arg(QString::fromUtf8(e.what()), name));
+    }
 }
 
 QStringList Report::checkTemplate() const

@@ -41,6 +41,10 @@ bool Report::printPrepared(const PreparedReport& prepared)
         report::printPrepared(prepared, p);
         return true;
     }
+    if (prepared.pageCount() == 0) {
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Il documento non ha pagine: non c'è nulla da stampare."), ui::Ok);
+        return false;
+    }
     const QString pagine = prepared.pageCount() == 1 ? QStringLiteral("una pagina")
                                                      : QStringLiteral("%1 pagine").arg(prepared.pageCount());
     ui::showMessage(ui::MessageKind::Information,

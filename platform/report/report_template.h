@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -106,14 +107,44 @@ struct TemplatePage {
 
     const Band* findBand(BandType t) const;
     std::vector<const Band*> bandsOf(BandType t) const;
+    // The indexes of the bands in the order they print, top of the page first:
+    // page header, title, each depth's header, groups and rows with the depths
+    // below them, their group footers and footer, the summary, the page footer.
+    // Bands of one place keep the order of the template.
+    std::vector<int> printOrder() const;
     // The band of that type and depth (data, header, footer), nullptr when none.
     const Band* findBand(BandType t, int depth) const;
 };
 
+// The version of the format this program reads and writes.
+inline constexpr const char* kFormatVersion = "1";
+
 struct Template {
     QString title;
+    // The version the file says it is written in; empty when it says none.
+    QString version;
     std::vector<TemplatePage> pages;
 };
+
+// ---- what a template may hold: one definition for the designer, which refuses
+// a value typed, and for the reader of template files, which refuses the file.
+// Each gives why the value cannot be taken (Italian), empty when it can.
+
+inline constexpr double kMaxFontSize = 1000; // points: larger letters overflow the text layout's units
+inline constexpr int kMaxDepth = 99;         // levels of rows under a master row
+
+// A number as a template file writes it ("12.5"); nothing for a text that is no
+// finite number ("inf" and "nan" are not sizes).
+std::optional<double> numberOf(const QString& text);
+QString fontSizeProblem(double points);
+// Paper with a positive size, margins not negative, room inside them.
+QString pageProblem(const TemplatePage& p);
+QString bandHeightProblem(double mm);
+// A line runs any way from its start; a box has no negative side.
+QString objectSizeProblem(ObjectKind kind, double mm);
+QString frameWidthProblem(double mm);
+// A depth of rows: a whole number from least to kMaxDepth.
+QString depthProblem(double depth, int least);
 
 const char* bandTypeName(BandType t);
 bool bandTypeFromName(const QString& name, BandType& out);

@@ -24,6 +24,7 @@ public:
         if (xml_.name() != kRoot)
             failFormat();
         t.title = xml_.attributes().value(QStringLiteral("title")).toString();
+        t.version = text("version");
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QStringLiteral("page"))
                 t.pages.push_back(readPage());
@@ -62,11 +63,17 @@ private:
         const QString s = text(name);
         if (s.isEmpty())
             return def;
-        bool ok = false;
-        const double v = QLocale::c().toDouble(s.trimmed(), &ok);
-        if (!ok)
+        const std::optional<double> v = numberOf(s);
+        if (!v)
             fail(QStringLiteral("valore non numerico \"%1\" in %2").arg(s, QString::fromLatin1(name)));
-        return v;
+        return *v;
+    }
+
+    // What the designer would refuse is refused here too.
+    void check(const QString& problem, const char* name = nullptr)
+    {
+        if (!problem.isEmpty())
+            fail(name ? QString::fromLatin1(name) + QStringLiteral(": ") + problem : problem);
     }
 
     bool flag(const char* name, bool def)
@@ -111,8 +118,7 @@ private:
         p.marginTop = number("margin-top", p.marginTop);
         p.marginRight = number("margin-right", p.marginRight);
         p.marginBottom = number("margin-bottom", p.marginBottom);
-        if (p.width <= p.marginLeft + p.marginRight || p.height <= p.marginTop + p.marginBottom)
-            fail(QStringLiteral("margini più grandi della pagina"));
+        check(pageProblem(p));
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QStringLiteral("band")) {
                 Band b = readBand();
@@ -145,14 +151,18 @@ private:
                 b.depth = 1;
             else
                 b.depth = level.toInt(&ok);
-            if (!ok || b.depth < 0)
+            if (!ok)
                 fail(QStringLiteral("livello \"%1\" sconosciuto").arg(level));
+            check(depthProblem(b.depth, 0), "level");
         } else if (b.isLevelBand()) {
             const bool detail = b.type == BandType::DetailHeader || b.type == BandType::DetailData ||
                                 b.type == BandType::DetailFooter;
-            b.depth = int(number("depth", detail ? 1 : 0));
-            if (detail ? b.depth < 1 : b.depth != 0)
-                fail(QStringLiteral("profondità %1 non valida per una banda %2").arg(b.depth).arg(type));
+            const double depth = number("depth", detail ? 1 : 0);
+            if (detail)
+                check(depthProblem(depth, 1), "depth");
+            else if (depth != 0)
+                fail(QStringLiteral("profondità %1 non valida per una banda %2").arg(depth).arg(type));
+            b.depth = int(depth);
         }
         b.newPage = flag("new-page", false);
         b.repeat = flag("repeat", false);
@@ -164,8 +174,7 @@ private:
             fail(QStringLiteral("banda dati senza dataset"));
         if (b.type == BandType::GroupHeader && b.condition.isEmpty())
             fail(QStringLiteral("banda di gruppo senza condizione"));
-        if (b.height < 0)
-            fail(QStringLiteral("altezza negativa"));
+        check(bandHeightProblem(b.height), "height");
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QStringLiteral("script"))
                 readScript(b);
@@ -213,8 +222,7 @@ private:
         o.height = number("height", 0);
         o.font.family = text("font", o.font.family);
         o.font.size = number("size", o.font.size);
-        if (o.font.size <= 0)
-            fail(QStringLiteral("dimensione del carattere non valida"));
+        check(fontSizeProblem(o.font.size), "size");
         o.font.bold = flag("bold", false);
         o.font.italic = flag("italic", false);
         o.font.underline = flag("underline", false);
@@ -253,6 +261,7 @@ private:
             }
         }
         o.frameWidth = number("frame-width", o.frameWidth);
+        check(frameWidthProblem(o.frameWidth), "frame-width");
         o.frameColor = color("frame-color", o.frameColor);
         o.fill = color("fill", QColor());
         o.color = color("color", o.color);
@@ -262,8 +271,8 @@ private:
         o.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (xml_.hasError())
             fail(xml_.errorString());
-        if (o.kind != ObjectKind::Line && (o.width < 0 || o.height < 0))
-            fail(QStringLiteral("dimensioni negative"));
+        check(objectSizeProblem(o.kind, o.width), "width");
+        check(objectSizeProblem(o.kind, o.height), "height");
         return o;
     }
 
@@ -307,7 +316,7 @@ QByteArray writeTemplate(const Template& t)
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(kRoot);
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    w.writeAttribute(QStringLiteral("version"), QString::fromLatin1(kFormatVersion));
     if (!t.title.isEmpty())
         w.writeAttribute(QStringLiteral("title"), t.title);
     const ReportObject defObj;

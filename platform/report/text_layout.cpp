@@ -59,12 +59,50 @@ FontEntry& entry(const FontSpec& spec)
         e->font.setUnderline(spec.underline);
         e->font.setHintingPreference(QFont::PreferNoHinting);
         e->font.setKerning(false);
+        // No ligatures: a PDF would hold "ﬁ" for "fi", and a search for "superfici" in it
+        // would fail. Measured and drawn with this same font, so the lines stay as laid out.
+        e->font.setStyleStrategy(QFont::PreferNoShaping);
         e->metrics = std::make_unique<QFontMetricsF>(e->font);
         it = cache.insert(key, e);
     }
     lastSpec = spec;
     last = it->get();
     return *last;
+}
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('/');
+}
+
+// The pieces of a word wider than the box: each piece ends after the last
+// separator that lets it fit, so a code such as "TOS21_01.A04.001.001.xyz"
+// keeps its segments whole; only a segment wider than the box on its own is
+// cut where the box ends. The last piece may be short: the caller goes on
+// from it with the words that follow.
+std::vector<QString> breakWord(const FontEntry& e, const QString& word, double widthUnits)
+{
+    std::vector<QString> pieces;
+    qsizetype start = 0;
+    while (start < word.size()) {
+        qsizetype fits = start;  // end of the longest piece that fits
+        qsizetype atSep = start; // end of the longest piece that fits and ends after a separator
+        for (qsizetype end = start + 1; end <= word.size(); ++end) {
+            if (end < word.size() && word[end].isLowSurrogate())
+                continue;
+            if (e.metrics->horizontalAdvance(word.mid(start, end - start)) > widthUnits)
+                break;
+            fits = end;
+            if (isSeparator(word[end - 1]) || word[end - 1].isSpace())
+                atSep = end;
+        }
+        qsizetype end = fits == word.size() || atSep == start ? fits : atSep;
+        if (end == start) // not even one character fits: one a line
+            end = start + (word[start].isHighSurrogate() && start + 1 < word.size() ? 2 : 1);
+        pieces.push_back(word.mid(start, end - start));
+        start = end;
+    }
+    return pieces;
 }
 
 } // namespace
@@ -99,22 +137,45 @@ std::vector<MeasuredLine> breakLines(const QString& text, const FontSpec& spec, 
             out.push_back({para, w / kUnitsPerMm});
             continue;
         }
-        QTextLayout layout(para, e.font);
-        QTextOption opt;
-        opt.setWrapMode(wrap == Wrap::Words ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(widthUnits);
-            QString piece = para.mid(line.textStart(), line.textLength());
-            while (!piece.isEmpty() && piece.back().isSpace())
-                piece.chop(1);
-            out.push_back({piece, e.advance(piece) / kUnitsPerMm});
+        // Qt breaks at word boundaries; a line that still overflows holds a word
+        // too wide for the box, which is broken by its separators when the box
+        // may break words, the lines going on from its last piece.
+        qsizetype from = 0;
+        while (from < para.size()) {
+            const QString rest = para.mid(from);
+            QTextLayout layout(rest, e.font);
+            QTextOption opt;
+            opt.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(opt);
+            layout.beginLayout();
+            qsizetype next = para.size();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(widthUnits);
+                QString piece = rest.mid(line.textStart(), line.textLength());
+                while (!piece.isEmpty() && piece.back().isSpace())
+                    piece.chop(1);
+                const double pw = e.advance(piece);
+                if (wrap == Wrap::WordsThenAnywhere && pw > widthUnits) {
+                    const std::vector<QString> pieces = breakWord(e, piece, widthUnits);
+                    if (pieces.size() > 1) {
+                        qsizetype done = 0;
+                        for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+                            const QString shown = pieces[i].trimmed();
+                            out.push_back({shown, e.advance(shown) / kUnitsPerMm});
+                            done += pieces[i].size();
+                        }
+                        next = from + line.textStart() + done;
+                        break;
+                    }
+                }
+                out.push_back({piece, pw / kUnitsPerMm});
+            }
+            layout.endLayout();
+            from = next;
         }
-        layout.endLayout();
     }
     return out;
 }

@@ -35,7 +35,8 @@ struct MeasuredLine {
 enum class Wrap {
     None,             // each paragraph on one line
     Words,            // at word boundaries only
-    WordsThenAnywhere // at word boundaries, a word wider than the box anywhere
+    WordsThenAnywhere // at word boundaries; a word wider than the box after a separator
+                      // (. _ - /) where one lets it fit, else anywhere
 };
 
 // Breaks text into lines for a box of the given inner width (mm); hard line

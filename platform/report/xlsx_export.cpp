@@ -13,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <filesystem>
+#include <locale.h>
 #include <stdexcept>
 
 namespace report {
@@ -53,6 +54,38 @@ QString sheetName(const QString& title)
     n = n.trimmed().left(31);
     return n.isEmpty() ? QStringLiteral("Foglio1") : n;
 }
+
+// libxlsxwriter writes every number of the file (cell values, dates, column
+// widths, row heights) through the C library's printf, which follows the numeric
+// locale: under it_IT a cell would hold "170,064", which no reader takes for
+// 170.064. While the workbook is built and written, this thread writes numbers in
+// the C notation; the rest of the process keeps its locale.
+class CNumbers {
+public:
+    CNumbers()
+    {
+        locale_t base = duplocale(uselocale(locale_t(0)));
+        if (base)
+            c_ = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!c_) {
+            if (base)
+                freelocale(base);
+            throw std::runtime_error("Impossibile preparare la scrittura dei numeri del foglio di calcolo");
+        }
+        previous_ = uselocale(c_);
+    }
+    ~CNumbers()
+    {
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CNumbers(const CNumbers&) = delete;
+    CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+    locale_t c_ = locale_t(0);
+    locale_t previous_ = locale_t(0);
+};
 
 class Workbook {
 public:
@@ -185,6 +218,7 @@ void XlsxExport::exportReport(const PreparedReport& r, const QString& fileName)
     const QString tempPath = temp.fileName();
     temp.close();
     {
+        const CNumbers numbers;
         Workbook book(tempPath);
         writeSheet(book, r, fileName);
         book.close(fileName);

@@ -4,12 +4,18 @@
 #include "platform/db/errors.h"
 #include "platform/db/field.h"
 #include "platform/db/format.h"
+#include "platform/ui/caption.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/masked_typing.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -20,6 +26,7 @@ DBEdit::DBEdit(const QString& name, QWidget* parent) : QLineEdit(parent)
     link_.onUpdateData = [this] { handOver(); };
     link_.onEditingChange = [this] { updateReadOnly(); };
     connect(this, &QLineEdit::textEdited, this, [this] { textEditedElsewhere(); });
+    connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
     updateReadOnly();
 }
 
@@ -76,6 +83,66 @@ db::EditMask DBEdit::mask() const
     return mask_;
 }
 
+db::EditMask DBEdit::activeMask() const
+{
+    return wholeText_ ? db::EditMask() : mask();
+}
+
+namespace {
+
+// Whether a stored text holds more characters than the mask has places for.
+bool longerThanMask(const db::EditMask& m, const QString& stored)
+{
+    return stored.size() > (m.saveLiterals() ? m.length() : m.slotCount());
+}
+
+} // namespace
+
+void DBEdit::setShowWholeText(bool on)
+{
+    showWholeText_ = on;
+    fitText();
+}
+
+bool DBEdit::showsWholeText() const
+{
+    return showWholeText_.value_or(!mask().isEmpty());
+}
+
+int DBEdit::wholeTextWidth() const
+{
+    // As the line edit measures its own hint, with the text in place of its 17 'x'.
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    const int w = fontMetrics().horizontalAdvance(text()) + 2 * 2 + 2 + tm.left() + tm.right() + cm.left() + cm.right();
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, QLineEdit::sizeHint().height()), this).width();
+}
+
+void DBEdit::fitText()
+{
+    const int w = showsWholeText() ? wholeTextWidth() : 0;
+    if (w == fittedWidth_)
+        return;
+    fittedWidth_ = w;
+    updateGeometry();
+}
+
+QSize DBEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(std::max(s.width(), fittedWidth_));
+    return s;
+}
+
+QSize DBEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(std::max(s.width(), fittedWidth_));
+    return s;
+}
+
 void DBEdit::updateRecord()
 {
     link_.updateRecord();
@@ -105,9 +172,13 @@ void DBEdit::showField()
 {
     db::Field* f = field();
     QString t;
-    const db::EditMask m = mask();
+    const db::EditMask full = mask();
+    wholeText_ = f && !f->isNull() && !full.isEmpty() && longerThanMask(full, maskedSource(*f));
+    const db::EditMask m = activeMask();
     if (f) {
-        if (!m.isEmpty())
+        if (wholeText_)
+            t = f->asString();
+        else if (!m.isEmpty())
             t = m.editText(maskedSource(*f));
         else if (hasFocus() && link_.canModify() && !readOnly_)
             t = f->editText();
@@ -119,7 +190,9 @@ void DBEdit::showField()
         return;
     loading_ = true;
     setText(t);
-    if (!m.isEmpty())
+    if (!m.isEmpty() && hasFocus())
+        caretWhereTypingGoesOn(m);
+    else if (!m.isEmpty())
         setCursorPosition(0);
     loading_ = false;
     runControlEvent(onChange);
@@ -130,9 +203,19 @@ void DBEdit::handOver()
     db::Field* f = field();
     if (!f)
         return;
-    const db::EditMask m = mask();
+    const db::EditMask m = activeMask();
+    if (wholeText_) {
+        // Taken as it stands: the column's mask would cut it.
+        if (text().isEmpty())
+            f->clear();
+        else
+            f->setValue(db::Value(text()));
+        return;
+    }
     if (m.isEmpty()) {
-        f->setText(text());
+        // A refused number names the caption the user reads beside the box.
+        const bool number = f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Integer;
+        f->setText(text(), number ? captionOf(this) : QString());
         return;
     }
     const QString stored = m.storedValue(text());
@@ -182,7 +265,7 @@ void DBEdit::textEditedElsewhere()
             loading_ = false;
         }
     }
-    const db::EditMask m = mask();
+    const db::EditMask m = activeMask();
     if (!m.isEmpty()) {
         const QString laid = m.editText(m.apply(text()));
         if (laid != text()) {
@@ -252,7 +335,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e)
             e->accept();
             return;
         }
-        const db::EditMask m = mask();
+        const db::EditMask m = activeMask();
         if (!m.isEmpty()) {
             const QString before = text();
             maskedKey(e, m);
@@ -274,6 +357,30 @@ void DBEdit::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     if (!link_.modified())
         runHandler([this] { showField(); });
+    // Coming back from a message box or a menu leaves the caret where it was; a click
+    // places it on release; any other way in starts where the next character belongs,
+    // and a code filled to its end is selected, to be typed over.
+    const Qt::FocusReason r = e->reason();
+    const db::EditMask m = activeMask();
+    if (m.isEmpty() || hasSelectedText() || r == Qt::MouseFocusReason || r == Qt::ActiveWindowFocusReason ||
+        r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason)
+        return;
+    caretWhereTypingGoesOn(m);
+}
+
+void DBEdit::caretWhereTypingGoesOn(const db::EditMask& m)
+{
+    const int after = positionAfterTyped(text(), m);
+    if (after >= m.length())
+        selectAll();
+    else
+        setCursorPosition(after);
+}
+
+void DBEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    caretAfterTyped(*this, activeMask());
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)

@@ -7,7 +7,10 @@
 // position: typing fills the editable positions and steps over the literals,
 // converts the case, refuses what a position refuses; Backspace and Delete empty
 // positions. Without focus it shows the field's display text, with focus its
-// edit text.
+// edit text. The caret of a masked box stands where the next character belongs
+// when the box takes the focus (a code filled in part goes on after that part).
+// A stored text longer than the mask is shown and edited whole, without the mask:
+// the mask guides typing a new code and never cuts a stored one.
 
 #include "platform/db/edit_mask.h"
 #include "platform/ui/field_data_link.h"
@@ -49,6 +52,15 @@ public:
     void useFieldEditMask();
     // The mask in force.
     QString editMask() const;
+    // The current row's text is longer than the mask: shown and edited whole, unmasked.
+    bool editsWholeText() const { return wholeText_; }
+
+    // The box is never narrower than the text it shows, so a code reads whole.
+    // On for a masked box unless set otherwise.
+    void setShowWholeText(bool on);
+    bool showsWholeText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     bool modified() const { return link_.modified(); }
     // Hands the typed text to the field now (what a post does). Throws when the
@@ -64,6 +76,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void showField();
@@ -73,6 +86,12 @@ private:
     void typedByUser();
     void textEditedElsewhere();
     db::EditMask mask() const;
+    // The mask typing and showing follow: none while the whole text is edited.
+    db::EditMask activeMask() const;
+    // The caret of a masked box after what is filled; a box filled to its end is selected.
+    void caretWhereTypingGoesOn(const db::EditMask& m);
+    int wholeTextWidth() const;
+    void fitText();
     QString maskedSource(const db::Field& f) const;
     bool acceptsTyped(const QString& text) const;
     void maskedKey(QKeyEvent* e, const db::EditMask& m);
@@ -83,6 +102,9 @@ private:
     mutable QString maskText_;
     mutable db::EditMask mask_;
     bool loading_ = false;
+    bool wholeText_ = false;
+    std::optional<bool> showWholeText_;
+    int fittedWidth_ = 0;
 };
 
 } // namespace ui

@@ -23,9 +23,13 @@ const char* const kAmountEditor = "qxAmountEditor";
 
 // The cells' editors: in a column of amounts the numeric keypad's decimal key types
 // the program's decimal separator, as in an amount box.
+// The first key typed into a cell puts its row in edit, as in an edit box, so
+// that whatever posts or moves the dataset afterwards hands the cell over first.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    std::function<void(QWidget* editor)> onTyped;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -34,7 +38,30 @@ public:
         const db::Field* f = model ? model->fieldAt(index.column()) : nullptr;
         if (editor && f && f->dataType() == db::FieldType::Float)
             editor->setProperty(kAmountEditor, true);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, line, [this, line] {
+                if (onTyped)
+                    onTyped(line);
+            });
         return editor;
+    }
+
+    // What the user has typed into an editor stays while the row around it repaints
+    // (the first key puts the row in edit, which shows again every cell).
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // An editor nobody typed into hands nothing over: what it shows may be older
+    // than the field, which code may have set meanwhile.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 protected:
@@ -59,7 +86,11 @@ DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model
 {
     setObjectName(name);
     setModel(model_);
-    setItemDelegate(new CellDelegate(this));
+    auto* delegate = new CellDelegate(this);
+    delegate->onTyped = [this](QWidget* editor) { typedInCell(editor); };
+    setItemDelegate(delegate);
+    model_->onUpdateData = [this] { handOverEditor(); };
+    model_->onEditingEnded = [this] { dropEditor(); };
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Rows of one height: a table of many thousand rows scrolls without measuring them.
@@ -72,8 +103,15 @@ DBGrid::DBGrid(const QString& name, QWidget* parent) : QTableView(parent), model
     connect(model_, &DBGridModel::currentRowChanged, this, [this](int row) { followCursor(row); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { sectionResized(column, size); });
-    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { sizing_ = true; });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        sizing_ = true;
+        resetting_ = true;
+    });
+    // After the view's own reset, which has let go of every editor.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        resetting_ = false;
+        applyWidths();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { widenForCurrentRow(); });
     setReadOnly(false);
 }
@@ -82,6 +120,8 @@ DBGrid::~DBGrid()
 {
     // The model's link goes with the model; nothing is to be followed meanwhile.
     disconnect(model_, nullptr, this, nullptr);
+    model_->onUpdateData = nullptr;
+    model_->onEditingEnded = nullptr;
 }
 
 void DBGrid::setDataSource(db::DataSource* ds)
@@ -351,17 +391,98 @@ void DBGrid::followCursor(int row)
 
 void DBGrid::commitEdit()
 {
-    if (!editingCell())
+    QWidget* editor = cellEditor();
+    if (!editor)
         return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QWidget* DBGrid::cellEditor() const
+{
+    // While the rows reset, the editor being let go belongs to the view no more.
+    if (!editingCell() || resetting_)
+        return nullptr;
     const QModelIndex at = currentIndex();
     QWidget* editor = at.isValid() ? indexWidget(at) : nullptr;
     if (!editor) {
         editor = QApplication::focusWidget();
         if (!editor || editor == this || !isAncestorOf(editor))
-            return;
+            return nullptr;
     }
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return editor;
+}
+
+// Before the dataset posts, from whatever posts it: the text typed in the current
+// cell goes to its field, or the post stops with the field's refusal and the text
+// stays in the cell to be corrected.
+void DBGrid::handOverEditor()
+{
+    if (committing_)
+        return; // a handler of the field being written posts: the text is in the field already
+    QWidget* editor = cellEditor();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) {
+        commitEdit();
+        return;
+    }
+    const QModelIndex at = currentIndex();
+    if (line->isModified() && at.row() == model_->currentRow()) {
+        committing_ = true;
+        followPending_ = false;
+        struct Fine {
+            bool& b;
+            ~Fine() { b = false; }
+        } fine{committing_};
+        model_->writeCell(at, line->text());
+    }
+    closeEditor(line, QAbstractItemDelegate::NoHint);
+    if (followPending_) {
+        followPending_ = false;
+        followCursor(model_->currentRow());
+    }
+}
+
+// The row went back to rest without this grid's text (a cancel): the cell shows the field again.
+void DBGrid::dropEditor()
+{
+    if (committing_)
+        return;
+    if (QWidget* editor = cellEditor())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DBGrid::typedInCell(QWidget* editor)
+{
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || ds->editing())
+        return;
+    bool ok = false;
+    runHandler([&] { ok = model_->beginRowEdit(); });
+    if (!ok && editor && editor->isVisible())
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool DBGrid::startTyping()
+{
+    db::Dataset* ds = dataset();
+    const int row = model_->currentRow();
+    if (!ds || !ds->active() || row < 0 || isReadOnly())
+        return false;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const QModelIndex cell = model_->index(row, c);
+        if (isColumnHidden(c) || !(model_->flags(cell) & Qt::ItemIsEditable))
+            continue;
+        setFocus(Qt::OtherFocusReason);
+        setCurrentIndex(cell);
+        scrollTo(cell);
+        if (!edit(cell, AllEditTriggers, nullptr))
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(indexWidget(cell)))
+            line->selectAll();
+        return true;
+    }
+    return false;
 }
 
 void DBGrid::commitData(QWidget* editor)

@@ -3,7 +3,9 @@
 // dataset in chosen columns. The current row follows the dataset's cursor, and a
 // click or a cursor key moves the dataset (posting a pending edit first). Cells
 // of an editable grid are written through the data source (AutoEdit) and the
-// field's text; the row is posted when the cursor leaves it. A field's change
+// field's text: the first key typed puts the row in edit, and any post of the
+// dataset (a navigator, a move, a refresh, code) takes the cell's text first; a
+// cancel drops it. The row is posted when the cursor leaves it. A field's change
 // handler run by that write may post the row or move the cursor: the view
 // follows once the value is handed over, and the editor is handed over once. A
 // column takes the width it is given, else the width of its content, and never
@@ -58,8 +60,12 @@ public:
     // A cell's editor is open.
     bool editingCell() const { return state() == QAbstractItemView::EditingState; }
     // Hands the text of the cell being edited to its field, as leaving the cell
-    // does, and closes the editor; nothing when no cell is being edited.
+    // does, and closes the editor; nothing when no cell is being edited. Every post
+    // of the dataset, whoever makes it, does the same first.
     void commitEdit();
+    // Focus on the first editable cell of the current row, its editor open and its
+    // text selected, ready for typing (a navigator's insert). False when there is none.
+    bool startTyping();
 
     // Runs after a click on a data cell has moved the dataset (OnCellClick).
     std::function<void()> onCellClick;
@@ -73,6 +79,10 @@ protected:
     void commitData(QWidget* editor) override;
 
 private:
+    QWidget* cellEditor() const;
+    void handOverEditor();
+    void dropEditor();
+    void typedInCell(QWidget* editor);
     void followCursor(int row);
     bool moveDatasetTo(int row);
     void sectionResized(int column, int size);
@@ -108,6 +118,7 @@ private:
     bool pressedOnCurrent_ = false; // the press was on the current cell, not being edited
     bool pressing_ = false;         // the dataset moves to the row pressed
     bool sizing_ = false; // widths being set by the grid itself, not by the user
+    bool resetting_ = false; // the rows are being reset
     std::vector<ColumnWidth> widths_; // by column
     // By field name, kept across resets: the widths the user set, and those measured
     // on rows, so that a reset (a row more, a filter) does not read the rows again.

@@ -25,8 +25,23 @@ public:
             model_.sync();
     }
     void dataSetChanged() override { model_.sync(); }
-    void stateChanged() override { model_.sync(); }
+    void stateChanged() override
+    {
+        db::Dataset* ds = dataset();
+        const bool editing = ds && ds->active() && ds->editing();
+        const bool ended = model_.wasEditing_ && !editing;
+        model_.wasEditing_ = editing;
+        // The cell's editor goes before the rows reset, while the view still knows it.
+        if (ended && model_.onEditingEnded)
+            model_.onEditingEnded();
+        model_.sync();
+    }
     void recordChanged(db::Field*) override { model_.rowChanged(); }
+    void updateData() override
+    {
+        if (model_.onUpdateData)
+            model_.onUpdateData();
+    }
 
 private:
     DBGridModel& model_;
@@ -386,23 +401,32 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    bool ok = false;
+    runHandler([&] { ok = writeCell(index, value.toString()); });
+    return ok;
+}
+
+bool DBGridModel::writeCell(const QModelIndex& index, const QString& text)
+{
+    if (!index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
     // An editor closed on the text it opened with changed nothing: the row is not put
     // in edit, so nothing that an edit would post (a pending detail) is written.
-    if (value.toString() == data(index, Qt::EditRole).toString())
+    if (text == data(index, Qt::EditRole).toString())
         return true;
-    bool ok = false;
     const QString fieldName = shown_[size_t(index.column())].column.fieldName;
-    runHandler([&] {
-        if (index.row() != current_)
-            moveTo(index.row());
-        db::DataSource* src = dataSource();
-        if (!src || !src->edit())
-            return;
-        db::Dataset* ds = dataset();
-        ds->fieldByName(fieldName).setText(value.toString());
-        ok = true;
-    });
-    return ok;
+    if (index.row() != current_)
+        moveTo(index.row());
+    if (!beginRowEdit())
+        return false;
+    dataset()->fieldByName(fieldName).setText(text);
+    return true;
+}
+
+bool DBGridModel::beginRowEdit()
+{
+    db::DataSource* src = dataSource();
+    return src && dataset() && dataset()->active() && src->edit();
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Writes a cell's text to its field through the data source (moving there and
+    // putting the row in edit first); throws what the field or the dataset throws,
+    // false when the cell or the row cannot be changed. A text equal to the one the
+    // cell's editor starts from changes nothing.
+    bool writeCell(const QModelIndex& index, const QString& text);
+    // Puts the current row in edit through the data source, as the first key typed
+    // into a cell does; false when the source does not allow it.
+    bool beginRowEdit();
+
+    // The dataset is about to post: the cell being edited is handed over now (what
+    // this throws stops the post).
+    std::function<void()> onUpdateData;
+    // The row left the edit or insert state.
+    std::function<void()> onEditingEnded;
 
     // The text a cell shows for a value of a field (its display format, the
     // program's decimal separator), and the text its editor starts from.
@@ -104,6 +119,7 @@ private:
     const std::vector<db::Value>* rowValues(int row) const;
 
     std::unique_ptr<Link> link_;
+    bool wasEditing_ = false;
     std::vector<DBGridColumn> columns_;
     std::vector<Shown> shown_;
     Signature sig_;

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/ui/control_support.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/handler.h"
 
 #include <QEvent>
@@ -228,6 +229,30 @@ void DBNavigator::press(NavButton b)
     });
     // Moves that change no row (next on the last one) say nothing to the sources.
     updateButtons();
+    if (b == nbInsert)
+        readyForTyping();
+}
+
+// After an insert the new row's first editable cell takes what is typed next, in
+// the grid of the same rows in this window (the one on the same source first).
+void DBNavigator::readyForTyping()
+{
+    db::Dataset* ds = dataset();
+    if (!ds || ds->state() != db::DatasetState::Insert)
+        return;
+    DBGrid* chosen = nullptr;
+    for (DBGrid* g : window()->findChildren<DBGrid*>()) {
+        if (!g->isVisible() || g->isReadOnly() || g->dataset() != ds)
+            continue;
+        if (g->dataSource() == dataSource()) {
+            chosen = g;
+            break;
+        }
+        if (!chosen)
+            chosen = g;
+    }
+    if (chosen)
+        chosen->startTyping();
 }
 
 void DBNavigator::updateButtons()

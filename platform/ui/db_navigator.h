@@ -8,7 +8,10 @@
 // A press runs beforeAction(button) (which may throw qx::Abort to refuse the
 // action: then nothing at all happens), the action, then onClick(button), all in
 // one handler guard. Delete asks "Eliminare il record?" after beforeAction unless
-// confirmDelete is off; No ends the press there, as an abort does.
+// confirmDelete is off; No ends the press there, as an abort does. A post (and a
+// move or a refresh, which post first) takes the text of a grid cell being edited
+// before it writes. After an insert the grid of the same rows in the window has
+// its first editable cell open for typing.
 
 #include <QList>
 #include <QString>
@@ -68,6 +71,7 @@ private:
     void press(NavButton b);
     void act(db::Dataset& ds, NavButton b);
     void updateButtons();
+    void readyForTyping();
 
     std::unique_ptr<Link> link_;
     std::array<QToolButton*, kNavButtonCount> buttons_{};

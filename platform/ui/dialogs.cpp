@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,6 +90,12 @@ QString qtFilter(const QString& filter)
         out << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns);
     }
     return out.join(QStringLiteral(";;"));
+}
+
+// The entries of the dialog's "Tipo" list, in Qt's form.
+QStringList fileTypes(const QString& filter)
+{
+    return qtFilter(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
 }
 
 // After the modes: a change of mode gives the dialog its standard buttons again.
@@ -213,9 +220,29 @@ QString chooseSaveFile(const QString& title, const QString& filter, const QStrin
 }
 
 QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
-                         const QString& startDir)
+                         const QString& startDir, QString* chosenType)
 {
-    return current().chooseExportFile(title, filter, proposedName, startDir);
+    QString type;
+    const QString path = current().chooseExportFile(title, filter, proposedName, startDir, &type);
+    if (chosenType)
+        *chosenType = type;
+    return path;
+}
+
+bool mayReplaceFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    beep();
+    return showMessage(MessageKind::Confirmation, QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(path), Yes | No) == Yes;
+}
+
+QString DialogHandler::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                                        const QString& startDir, QString* chosenType)
+{
+    if (chosenType)
+        *chosenType = fileTypes(filter).value(0);
+    return chooseSaveFile(title, filter, proposedName, startDir);
 }
 
 QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
@@ -284,7 +311,7 @@ QString QtDialogHandler::chooseFolder(const QString& title, const QString& rootD
 namespace {
 
 QString runSaveDialog(const QString& title, const QString& filter, const QString& proposedName, const QString& startDir,
-                      bool confirmOverwrite)
+                      bool confirmOverwrite, QString* chosenType = nullptr)
 {
     QFileDialog dlg(dialogParent(), title, startDir, qtFilter(filter));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -294,7 +321,10 @@ QString runSaveDialog(const QString& title, const QString& filter, const QString
     italianLabels(dlg, QStringLiteral("Salva"));
     if (!proposedName.isEmpty())
         dlg.selectFile(proposedName);
-    return runFileDialog(dlg);
+    const QString path = runFileDialog(dlg);
+    if (chosenType)
+        *chosenType = dlg.selectedNameFilter();
+    return path;
 }
 
 } // namespace
@@ -306,9 +336,9 @@ QString QtDialogHandler::chooseSaveFile(const QString& title, const QString& fil
 }
 
 QString QtDialogHandler::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
-                                          const QString& startDir)
+                                          const QString& startDir, QString* chosenType)
 {
-    return runSaveDialog(title, filter, proposedName, startDir, false);
+    return runSaveDialog(title, filter, proposedName, startDir, false, chosenType);
 }
 
 QString QtDialogHandler::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)
@@ -390,6 +420,13 @@ DialogScript& DialogScript::expectSaveFile(const QString& answer)
 {
     expectFolder(answer);
     expected_.back().type = Type::SaveFile;
+    return *this;
+}
+
+DialogScript& DialogScript::expectSaveFile(const QString& answer, const QString& type)
+{
+    expectSaveFile(answer);
+    expected_.back().fileType = type;
     return *this;
 }
 
@@ -508,13 +545,34 @@ QString DialogScript::chooseFolder(const QString& title, const QString& rootDir,
 QString DialogScript::chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
                                      const QString& startDir)
 {
+    return chooseExportFile(title, filter, proposedName, startDir, nullptr);
+}
+
+QString DialogScript::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                                       const QString& startDir, QString* chosenType)
+{
     Shown s;
     s.type = Type::SaveFile;
     s.title = title;
     s.filter = filter;
     s.proposedName = proposedName;
     s.startDir = startDir;
-    return pickPath(s);
+    Expected e;
+    if (!take(s, e))
+        return QString();
+    const QStringList types = fileTypes(filter);
+    QString chosen = types.value(0);
+    if (!e.fileType.isEmpty()) {
+        const auto it = std::find_if(types.begin(), types.end(),
+                                     [&](const QString& t) { return t.contains(e.fileType, Qt::CaseInsensitive); });
+        if (it != types.end())
+            chosen = *it;
+        else if (onFailure_)
+            onFailure_(QStringLiteral("the save dialog \"%1\" has no file type %2 (%3)").arg(title, e.fileType, types.join(QStringLiteral(", "))));
+    }
+    if (chosenType)
+        *chosenType = chosen;
+    return e.path;
 }
 
 QString DialogScript::chooseOpenFile(const QString& title, const QString& filter, const QString& startDir)

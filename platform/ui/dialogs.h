@@ -44,9 +44,14 @@ QString chooseFolder(const QString& title, const QString& rootDir, const QString
 QString chooseSaveFile(const QString& title, const QString& filter, const QString& proposedName,
                        const QString& startDir);
 // The same dialog without its own question about an existing file: for a caller
-// that completes the name (adds the ending) and asks about the file it will write.
+// that completes the name (adds the ending) and asks about the file it will write
+// (mayReplaceFile). chosenType, when given, receives the entry of filter chosen in
+// the dialog's "Tipo" list, in Qt's form ("File PDF (*.pdf)").
 QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
-                         const QString& startDir);
+                         const QString& startDir, QString* chosenType = nullptr);
+// Before a save replaces an existing file: true when nothing is at path, or when
+// the user, asked "Il file ... esiste già. Sostituirlo?", says yes.
+bool mayReplaceFile(const QString& path);
 QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir);
 // Runs one of the program's own modal windows; its QDialog::exec result. The main
 // window's activation follows when it closes (see handler.h).
@@ -68,12 +73,10 @@ public:
                                    const QString& startDir) = 0;
     virtual QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) = 0;
     virtual int execModal(QDialog& window) = 0;
-    // A script answers it as any save dialog.
+    // A handler without a dialog of its own answers it as any save dialog, with the
+    // first file type chosen.
     virtual QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
-                                     const QString& startDir)
-    {
-        return chooseSaveFile(title, filter, proposedName, startDir);
-    }
+                                     const QString& startDir, QString* chosenType);
 };
 
 // nullptr: the real Qt dialogs.
@@ -91,7 +94,7 @@ public:
     QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) override;
     int execModal(QDialog& window) override;
     QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
-                             const QString& startDir) override;
+                             const QString& startDir, QString* chosenType) override;
 };
 
 // A script of the dialogs a test expects, in order, with their answers. A dialog
@@ -130,6 +133,9 @@ public:
     // Pickers: answer is the path chosen, "" for cancel.
     DialogScript& expectFolder(const QString& answer);
     DialogScript& expectSaveFile(const QString& answer);
+    // A save dialog whose "Tipo" list is set to the entry of its filter that names
+    // type ("CSV"), then answered; without it the first entry stays chosen.
+    DialogScript& expectSaveFile(const QString& answer, const QString& type);
     DialogScript& expectOpenFile(const QString& answer);
     // Modal windows: act works on the real window (shown, not modal) and returns
     // its result; the window is closed with that result if act left it open.
@@ -152,6 +158,8 @@ public:
                            const QString& startDir) override;
     QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir) override;
     int execModal(QDialog& window) override;
+    QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
+                             const QString& startDir, QString* chosenType) override;
 
 private:
     struct Expected {
@@ -161,6 +169,7 @@ private:
         bool contains = false;
         int button = NoButton;
         QString path;
+        QString fileType; // save dialogs: the file type chosen
         std::function<int(QDialog&)> act;
         QString describe() const;
     };

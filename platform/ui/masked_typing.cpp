@@ -97,18 +97,22 @@ void typeMasked(QLineEdit& box, QKeyEvent* e, const db::EditMask& m)
     box.setCursorPosition(std::min(p, len));
 }
 
-void caretAfterTyped(QLineEdit& box, const db::EditMask& m)
+int positionAfterTyped(const QString& editText, const db::EditMask& m)
 {
-    if (m.isEmpty() || box.hasSelectedText())
-        return;
-    const QString t = box.text();
-    if (t.size() != m.length())
-        return;
+    if (editText.size() != m.length())
+        return 0;
     int after = 0;
     for (int i = 0; i < m.length(); ++i)
-        if (!m.isLiteral(i) && t[i] != m.blank())
+        if (!m.isLiteral(i) && editText[i] != m.blank())
             after = i + 1;
-    after = m.nextEditable(after);
+    return std::min(m.nextEditable(after), m.length());
+}
+
+void caretAfterTyped(QLineEdit& box, const db::EditMask& m)
+{
+    if (m.isEmpty() || box.hasSelectedText() || box.text().size() != m.length())
+        return;
+    const int after = positionAfterTyped(box.text(), m);
     if (box.cursorPosition() > after)
         box.setCursorPosition(after);
 }

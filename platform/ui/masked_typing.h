@@ -14,6 +14,10 @@ namespace ui {
 // Applies an editing key (isEditingKey) to the box's edit text and caret.
 void typeMasked(QLineEdit& box, QKeyEvent* e, const db::EditMask& m);
 
+// Where the next character belongs in an edit text: the editable position after
+// the last one filled (the first position of an empty box).
+int positionAfterTyped(const QString& editText, const db::EditMask& m);
+
 // The caret of a click past what is typed goes right after it, where the next
 // character belongs (a click at the end of an empty box goes to its first position).
 void caretAfterTyped(QLineEdit& box, const db::EditMask& m);

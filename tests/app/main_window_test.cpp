@@ -572,6 +572,19 @@ TEST_F(MainWindowTest, GestioneReportOpensTheChosenTemplateInTheDesigner)
     EXPECT_TRUE(seen);
     EXPECT_EQ(r.fileName(), gruppi);
     EXPECT_EQ(r.title(), title);
+
+    // A template naming a data set the program does not have opens with a warning saying so.
+    const QString ignoto = file(QStringLiteral("Report/ignoto.lrf"));
+    writeBytes(ignoto, "<report version=\"1\"><page><band type=\"masterdata\" dataset=\"frDBDVoci\" height=\"5\"/></page></report>");
+    dialogs->expectOpenFile(ignoto);
+    dialogs->expectWarning(QStringLiteral("Il modello di stampa %1 contiene ciò che il programma non conosce:\n"
+                                          "- il dataset \"frDBDVoci\" della banda Dati master")
+                               .arg(ignoto));
+    dialogs->expectModal(QStringLiteral("frDesigner1"), [&](QDialog&) { return int(QDialog::Rejected); });
+    expectNoArchives();
+    QTest::mouseClick(w().Button2, Qt::LeftButton);
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_EQ(r.fileName(), ignoto);
 }
 
 TEST_F(MainWindowTest, TheCloseButtonClosesTheMainWindow)

@@ -335,16 +335,23 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
         {"PrezziElementari.pdf", studio, {"Prezzi elementari", "Riparto MAN - Manodopera edile", "Operaio specializzato edile", "38,12"}},
         {"AnalisiPrezzi.pdf", studio, {"Analisi prezzi", "AN.MUR.030", "spese generali 15%", "Blocco in laterizio"}},
         {"GruppiPrezziElementari.pdf", studio, {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
-        {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,57", "9,66"}},
+        {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,54", "9,36"}},
         {"ElencoPrezziProgetto.pdf", comune, {"ELENCO PREZZI UNITARI", "01.A04.B15.010", "*CentoQuarantaDue/60*"}},
-        // 9,663 m³ x 96,40 = 931,51; class 01 adds up to 2.921,36.
-        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "931,51", "2.921,36", "Totale Classe 01"}},
-        {"Cronoprogramma.pdf", comune, {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.921,36", "Fase 1 - ultimazione 12/07/2024"}},
-        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.279,34"}},
-        // 5.200,70 executed, less 8,50 % = 4.758,64.
-        {"Pagamento.pdf", comune, {"CERTIFICATO DI PAGAMENTO", "5.200,70", "4.758,64", "Diconsi"}},
-        // Five days late at 50,00 a day.
-        {"Conto_Finale.pdf", comune, {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi"}},
+        // 9,36 m³ x 96,40 = 902,30; class 01 adds up to 2.906,67.
+        {"ComputoMetricoEstimativo.pdf", comune, {"COMPUTO METRICO ESTIMATIVO", "902,30", "2.906,67", "Totale Classe 01"}},
+        // The phases as the assignment made them, the act's with its own date.
+        {"Cronoprogramma.pdf", comune,
+         {"CRONOPROGRAMMA DEI LAVORI", "Atto aggiuntivo n. 1", "2.906,67", "Fase 1 - ultimazione 12/07/2024",
+          "01.A04.B15.010 + 01.A04.B20.020 +", "Fase 4 - ultimazione 11/10/2024"}},
+        // Class 01 done, class 02 in part: 2.906,67 + 2.492,00.
+        {"SAL.pdf", comune, {"STATO DI AVANZAMENTO LAVORI", "S.A.L. n. 1", "Totale fase 2", "2.492,00", "5.398,67"}},
+        // 5.398,67 executed, less 8,50 % = 4.939,78; the phases listed after it.
+        {"Pagamento.pdf", comune,
+         {"CERTIFICATO DI PAGAMENTO", "5.398,67", "4.939,78", "Diconsi", "FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO",
+          "Atto aggiuntivo n. 1: parapetto in acciaio della rampa"}},
+        // Five days late at 50,00 a day; dated the end of the works.
+        {"Conto_Finale.pdf", comune,
+         {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi", "Valleverde, 31/10/2024"}},
     };
     for (const auto& s : samples) {
         SCOPED_TRACE(s.file);
@@ -359,6 +366,69 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
         for (const char* t : s.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     }
+}
+
+// The quantities the samples print multiply out: on every line of the bill, of
+// the schedule, of the statement and of the analyses, quantity x price is the
+// amount printed beside them, to the cent; the statement's executed quantity is
+// its percentage of the quantity.
+TEST(SamplePrints, EveryQuantityTimesItsPriceIsItsAmount)
+{
+    auto numero = [](QString t) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        return t.toDouble();
+    };
+    // To the cent, halves away from zero, snapped to millionths first as the program rounds.
+    auto centesimi = [](double v) { return std::llround(std::round(v * 1e6) / 1e4); };
+    const QString n = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d{2,3})");
+    // The unit of measure before the figures (a date or a number is none).
+    const QString unita = QStringLiteral("(?:^|\\s)[^\\d\\s-]\\S* +");
+    struct Campione {
+        const char* file;
+        QString riga; // the numbers of a line, from its quantity to its amount
+        int quantita, prezzo, importo, minimo;
+    } campioni[] = {
+        // quantity, price, amount
+        {"ComputoMetricoEstimativo.pdf", unita + n + " +" + n + " +" + n + "\\s*$", 1, 2, 3, 11},
+        {"Cronoprogramma.pdf", unita + n + " +" + n + " +" + n + "\\s*$", 1, 2, 3, 11},
+        // price, quantity, amount
+        {"AnalisiPrezzi.pdf", unita + n + " +" + n + " +" + n + "\\s*$", 2, 1, 3, 7},
+    };
+    auto righe = [](const char* file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral(QX_PROGRAM_DIR "/pdf/") + QString::fromLatin1(file),
+                                              QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    };
+    for (const Campione& c : campioni) {
+        SCOPED_TRACE(c.file);
+        const QRegularExpression re(c.riga);
+        int viste = 0;
+        for (const QString& r : righe(c.file)) {
+            const QRegularExpressionMatch m = re.match(r);
+            if (!m.hasMatch())
+                continue;
+            ++viste;
+            EXPECT_EQ(centesimi(numero(m.captured(c.quantita)) * numero(m.captured(c.prezzo))), centesimi(numero(m.captured(c.importo))))
+                << r.toStdString();
+        }
+        EXPECT_GE(viste, c.minimo);
+    }
+    // The statement: quantity, percentage, executed quantity, price, executed amount.
+    const QRegularExpression linea(n + " +" + n + " +" + n + " +" + n + " +" + n + "\\s*$");
+    int linee = 0;
+    for (const QString& r : righe("SAL.pdf")) {
+        const QRegularExpressionMatch m = linea.match(r);
+        if (!m.hasMatch())
+            continue;
+        ++linee;
+        const double quantita = numero(m.captured(1)), percentuale = numero(m.captured(2)), eseguita = numero(m.captured(3));
+        EXPECT_EQ(centesimi(quantita * percentuale / 100), centesimi(eseguita)) << r.toStdString();
+        EXPECT_EQ(centesimi(eseguita * numero(m.captured(4))), centesimi(numero(m.captured(5)))) << r.toStdString();
+    }
+    EXPECT_EQ(linee, 7);
 }
 
 TEST_F(SystemWindowTest, ASmallScreenShrinksTheWindowOnceNotAtEveryShowing)

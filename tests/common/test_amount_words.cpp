@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 
@@ -24,6 +25,18 @@ TEST_P(AmountInWords, WritesTheAmount)
     EXPECT_EQ(ImportoInLettere(GetParam().amount), QString::fromUtf8(GetParam().expected)) << GetParam().amount;
 }
 
+TEST(AmountInWordsOfCents, WritesTheSameFormFromWholeCents)
+{
+    const struct {
+        std::int64_t cents;
+        const char* expected;
+    } cases[] = {{123456, " euro *MilleDueCentoTrentaQuattro/56*"}, {-123456, " euro *meno MilleDueCentoTrentaQuattro/56*"},
+                 {37, " euro *Zero/37*"}, {-37, " euro *meno Zero/37*"}, {0, " euro *Zero/00*"},
+                 {100, " euro *Uno/00*"}, {-8965000, " euro *meno OttantaNoveMilaSeiCentoCinquanta/00*"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportoInLettereCentesimi(c.cents), QString::fromUtf8(c.expected)) << c.cents;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, AmountInWords,
     ::testing::Values(WordsCase{1, " euro *Uno/00*"}, WordsCase{10, " euro *Dieci/00*"},
@@ -36,10 +49,26 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{2001000, " euro *DueMilioniMille/00*"}, WordsCase{1e9, " euro *UnMiliardo/00*"},
                       WordsCase{3e9, " euro *TreMiliardi/00*"}, WordsCase{12.5, " euro *Dodici/50*"}));
 
+// Below one euro the words are "Zero" with the cents, in the same form as any
+// amount, so that "Diconsi" before it never runs into the words.
 INSTANTIATE_TEST_SUITE_P(
     BelowOneEuro, AmountInWords,
-    ::testing::Values(WordsCase{0, "Zero euro"}, WordsCase{0.99, "Zero euro"}, WordsCase{-5, "Zero euro"},
-                      WordsCase{std::numeric_limits<double>::quiet_NaN(), "Zero euro"}));
+    ::testing::Values(WordsCase{0, " euro *Zero/00*"}, WordsCase{0.99, " euro *Zero/99*"},
+                      WordsCase{0.37, " euro *Zero/37*"}, WordsCase{0.05, " euro *Zero/05*"},
+                      WordsCase{std::numeric_limits<double>::quiet_NaN(), " euro *Zero/00*"},
+                      WordsCase{std::numeric_limits<double>::infinity(), " euro *Zero/00*"}));
+
+// A negative amount (a credit below zero) is the words of its absolute value
+// after "meno"; a value that rounds to no cent at all has nothing to mark.
+INSTANTIATE_TEST_SUITE_P(
+    Negative, AmountInWords,
+    ::testing::Values(WordsCase{-5, " euro *meno Cinque/00*"}, WordsCase{-0.37, " euro *meno Zero/37*"},
+                      WordsCase{-1, " euro *meno Uno/00*"},
+                      WordsCase{-1234.56, " euro *meno MilleDueCentoTrentaQuattro/56*"},
+                      WordsCase{-12.05, " euro *meno Dodici/05*"},
+                      WordsCase{-2001000, " euro *meno DueMilioniMille/00*"},
+                      WordsCase{-1e12, " euro *meno 1000000000000/00*"}, WordsCase{-0.001, " euro *Zero/00*"},
+                      WordsCase{-0.0, " euro *Zero/00*"}));
 
 INSTANTIATE_TEST_SUITE_P(
     MoreWords, AmountInWords,

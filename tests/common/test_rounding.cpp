@@ -1,6 +1,7 @@
 #include "common/rounding.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,71 @@ TEST(PercentRounding, WholeCentsStayThemselves)
 TEST(PercentRounding, NoNegativeZero)
 {
     EXPECT_FALSE(std::signbit(ArrotondaPrezzoPercentuale(-0.001)));
+}
+
+} // namespace
+
+namespace {
+
+struct RowCase {
+    double quantity;
+    double price;
+    double expected;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << std::setprecision(17) << c.quantity << " x " << c.price;
+}
+
+class RowAmount : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowAmount, IsQuantityTimesPriceToTheCentWithHalvesAwayFromZero)
+{
+    const RowCase& c = GetParam();
+    EXPECT_EQ(ImportoRiga(c.quantity, c.price), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowAmount,
+    ::testing::Values(RowCase{3.333, 12.35, 41.16},       // 41.16255
+                      RowCase{0.5, 2.01, 1.01},           // 1.005, held as 1.00499...
+                      RowCase{3, 0.335, 1.01},            // 1.005 again, another way
+                      RowCase{2.5, 0.25, 0.63},           // an exact half goes up, not to the even cent
+                      RowCase{1.5, 0.01, 0.02}, RowCase{0.001, 5, 0.01}, RowCase{0.001, 4.99, 0.0},
+                      RowCase{-0.5, 2.01, -1.01},         // a deduction: a half away from zero too
+                      RowCase{-2.5, 0.25, -0.63}, RowCase{-0.756, 18.35, -13.87},
+                      RowCase{31.244, 18.35, 573.33}, RowCase{28.87, 10.01, 288.99},
+                      RowCase{12345.678, 1234.56, 15241480.23}, RowCase{0.1, 3, 0.30}, RowCase{1.1, 1.1, 1.21},
+                      RowCase{10, 10.01, 100.10}, RowCase{0, 18.35, 0}, RowCase{1000000, 0.125, 125000}));
+
+// Quantities of three decimals and prices of two against the same product in
+// whole numbers: a x b thousandths of a cent, rounded by integer arithmetic.
+TEST(RowAmount, AgreesWithExactDecimalArithmetic)
+{
+    std::uint64_t seed = 20240305;
+    auto next = [&seed](std::int64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return std::int64_t((seed >> 33) % std::uint64_t(n));
+    };
+    int wrong = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t a = next(20000001) - 10000000; // -10,000.000 .. 10,000.000
+        const std::int64_t b = next(1000001);             // 0.00 .. 10,000.00
+        const std::int64_t thousandths = a * b;            // of a cent
+        const std::int64_t cents = thousandths >= 0 ? (thousandths + 500) / 1000 : -((-thousandths + 500) / 1000);
+        const double expected = double(cents) / 100;
+        if (ImportoRiga(double(a) / 1000, double(b) / 100) != expected && ++wrong <= 5)
+            ADD_FAILURE() << a << "/1000 x " << b << "/100: " << std::setprecision(17)
+                          << ImportoRiga(double(a) / 1000, double(b) / 100) << " for " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(RowAmount, GivesNoNegativeZero)
+{
+    EXPECT_FALSE(std::signbit(ImportoRiga(-3, 0)));
+    EXPECT_FALSE(std::signbit(ImportoRiga(-0.001, 1)));
 }
 
 } // namespace

@@ -50,6 +50,28 @@ inline QStringList colonna(const QString& db, const QString& sql)
     return out;
 }
 
+// Every value of every row of a table, in key order.
+inline QStringList tutteLeRighe(const QString& db, const QString& tabella)
+{
+    QStringList out;
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = ("SELECT * FROM " + tabella + " ORDER BY idx").toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList riga;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            riga << (sqlite3_column_type(st, i) == SQLITE_NULL
+                         ? QStringLiteral("<null>")
+                         : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+        out << riga.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
 inline double reale(const QString& db, const QString& sql)
 {
     return DataFixture::scalar(db, sql).toDouble();

@@ -7,6 +7,7 @@
 #include "support/dialog_script.h"
 
 #include "contract/appalto_page.h"
+#include "contract/sal_page.h"
 #include "contract/variazione_asta.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
@@ -271,6 +272,48 @@ TEST_F(PaginaAppalto, ANegativeBaseAmountOrSafetyCostIsRefusedOnPost)
         page->DBNavigatorAppalto->click(ui::nbPost);
         EXPECT_EQ(a.contabilita(c.colonna), 4000);
     }
+}
+
+TEST_F(PaginaAppalto, ARefusedNegativeBaseLeavesNoContractAmountBehind)
+{
+    auto* salPage = new SalPage(finestra.get());
+    finestra->layout()->addWidget(salPage);
+    apri();
+    page->SpeedButton51Click();
+    scriviEdEsci(page->DBEdit12, "-10", altro);
+    ASSERT_DOUBLE_EQ(a.contabilita("NETTO_IMPO"), 90000);
+    auto forme = [this] { return a.testo("SELECT TOT_COMP || '/' || VAR_ASTA || '/' || IMP_VARIA || '/' || NETTO_IMPO FROM contabilita"); };
+    const QString stored = forme();
+
+    // -1000 typed as the base, then the variation boxes left: refused.
+    scriviEdEsci(page->DBEditTOT_COMP, "-1000", page->DBEdit12);
+    dialogs->expectWarning("L'Importo Base non può essere negativo");
+    esci(page->DBEdit12, altro);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(forme(), stored);
+    // The boxes of the variation show what agrees with the stored base again.
+    EXPECT_EQ(page->DBEdit13->text(), "-10.000,00");
+    EXPECT_EQ(page->DBEdit127->text(), "90.000,00");
+
+    // 1500 typed in its place and posted with the navigator.
+    scriviEdEsci(page->DBEditTOT_COMP, "1500", altro);
+    page->DBNavigatorAppalto->click(ui::nbPost);
+    EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Browse);
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_COMP"), 1500);
+    EXPECT_DOUBLE_EQ(a.contabilita("VAR_ASTA"), -10);
+    EXPECT_DOUBLE_EQ(a.contabilita("IMP_VARIA"), -150);
+    EXPECT_DOUBLE_EQ(a.contabilita("NETTO_IMPO"), 1350);
+    EXPECT_EQ(salPage->DBEditNETTO_IMPO->text(), "1.350,00"); // "Importo Appaltato" on "Gestione S.A.L."
+
+    // A base changed with its variation typed as an amount keeps that amount.
+    scriviEdEsci(page->DBEditTOT_COMP, "2000", page->DBEdit13);
+    scriviEdEsci(page->DBEdit13, "-400", altro);
+    EXPECT_DOUBLE_EQ(a.contabilita("VAR_ASTA"), -20);
+    EXPECT_DOUBLE_EQ(a.contabilita("NETTO_IMPO"), 1600);
+    // Taking the estimate over again sets the contract amount back to its total.
+    page->SpeedButton51Click();
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_COMP"), 100000);
+    EXPECT_DOUBLE_EQ(a.contabilita("NETTO_IMPO"), 100000);
 }
 
 TEST_F(PaginaAppalto, LeavingAReadOnlyVariationBoxRewritesNothing)

@@ -384,6 +384,44 @@ TEST_F(PercentualiDigitate, AStatementWithoutItsDateIsRefusedAndNothingIsWritten
     EXPECT_EQ(a.testo("SELECT substr(DATA_U_SAL, 1, 10) FROM contabilita"), "2021-03-15");
 }
 
+TEST_F(PercentualiDigitate, AStatementLineThatCannotBeWrittenLeavesTheStatementUncomputed)
+{
+    // Two items of phase 1 and one of phase 2 executed, typed in the grid.
+    clicPercentuale(0);
+    batti("50");
+    premi(Qt::Key_Down);
+    batti("25");
+    premi(Qt::Key_Return);
+    clicFase(1);
+    clicPercentuale(0);
+    batti("40");
+    premi(Qt::Key_Return);
+    auto archivio = [&] {
+        QStringList out;
+        for (const char* t : {"contabilita", "certipag", "pagamenti", "cronoprg", "sal", "TOTARTICOLI"})
+            out << tutteLeRighe(a.db, QString::fromLatin1(t));
+        return out;
+    };
+    const QStringList prima = archivio();
+    // The line of the second item of phase 1 is refused by the file.
+    DataFixture::exec(a.db, "CREATE TRIGGER rifiuta BEFORE INSERT ON sal WHEN NEW.codice = '01.A04.B20.010.b' "
+                            "BEGIN SELECT RAISE(ABORT, 'riga rifiutata dal disco'); END");
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "01.A04.B20.010.b", ui::Ok);
+    clicca(sal->SpeedButton14);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(archivio(), prima);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Once the file takes the line the statement is computed whole.
+    DataFixture::exec(a.db, "DROP TRIGGER rifiuta");
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14);
+    EXPECT_EQ(colonna(a.db, "SELECT codice FROM sal WHERE numsal = 1 ORDER BY idx"),
+              (QStringList{"01.A03.A10.005.a", "01.A04.B20.010.b", "02.P10.A05.030.a"}));
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag"),
+                     reale(a.db, "SELECT SUM(tot_arti_f) FROM sal WHERE numsal = 1"));
+}
+
 TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)
 {
     ContoFinalePage& p = *conto;

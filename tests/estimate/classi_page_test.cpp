@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -243,6 +244,23 @@ TEST_F(PaginaClassi, ACodeAlreadyUsedIsRefusedAndTheRowStaysInEdit)
     dialogs->expectWarning("Classe già presente");
     pagina->DBNavigator4->click(ui::nbPost);
     EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Edit);
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+}
+
+// A rate typed over another: the class's VAT is the new rate on its amount at once.
+TEST_F(PaginaClassi, ANewRateGivesTheClassItsVatOnItsAmount)
+{
+    DataFixture::exec(p.db, "UPDATE lotti SET importo = 42.8, impoiva = 9.42 WHERE num = '1'");
+    DataProgetto->Lotti.refresh();
+    vai("1");
+    pagina->DBNavigator4->click(ui::nbEdit);
+    QTest::mouseClick(pagina->DBEdit38, Qt::LeftButton);
+    pagina->DBEdit38->selectAll();
+    QTest::keyClicks(pagina->DBEdit38, "10");
+    pagina->DBNavigator4->click(ui::nbPost);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(intero(p.db, "SELECT iva FROM lotti WHERE num = '1'"), 10);
+    EXPECT_DOUBLE_EQ(p.classeIva("1"), 4.28); // 10 % of 42.80
     EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
 }
 

@@ -4,6 +4,7 @@
 #include "progetto_fixture.h"
 
 #include "support/dialog_script.h"
+#include "support/whole_text.h"
 
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -122,6 +123,18 @@ TEST_F(PaginaComputo, HasEveryControlByNameAndKind)
     EXPECT_EQ(titoli, (QStringList{"Codice=codice", "Descrizione=desabb1", "Prezzo App=prezzo_app",
                                    "Quant.Prog.=quan_tot_i", "Tot.Prog.=tot_arti_i", "Quant.Eseg.=quan_tot_f",
                                    "Tot.Eseg.=tot_arti_f"}));
+}
+
+TEST_F(PaginaComputo, TheItemsCodeReadsWholeInTheCodiceBox)
+{
+    const QString codice = "03.C12.045.007.BIS.2";
+    p.articolo(codice, 48.3, "Intonaco civile\nper interni");
+    DataProgetto->Articoli.refresh();
+    ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value(codice)));
+    pagina->resize(1400, 800);
+    contenitore.show();
+    EXPECT_EQ(pagina->DBEdit39->text(), codice);
+    EXPECT_TRUE(textReadsWhole(pagina->DBEdit39));
 }
 
 TEST_F(PaginaComputo, TheSearchFollowsEachTypedCharacterCaseSensitively)

@@ -343,6 +343,83 @@ TEST_F(PaginaLottiDigitata, ANewLotKeepsWhatIsTypedWhenItsColumnsOpen)
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 3);
 }
 
+// "+", the identifier, Tab, Tab, the description and the tick, the mouse only on
+// the navigator: what is typed goes into the new row and is stored whole.
+TEST_F(PaginaLottiDigitata, ANewLotPostedWithTheTickWhileTypingKeepsItsDescription)
+{
+    QTest::mouseClick(pagina->DBNavigator8->button(ui::nbInsert), Qt::LeftButton);
+    ui::DBGrid* g = pagina->DBGrid11;
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    digita("1");
+    tasto(Qt::Key_Tab);
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    digita("Opere di urbanizzazione primaria");
+    QTest::mouseClick(pagina->DBNavigator8->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_FALSE(DataProgetto->Riparti.editing());
+    EXPECT_EQ(righe(p.db, "SELECT riparto, codice, descrizione FROM riparti WHERE riparto = '1'"),
+              QStringList{"1|P23-Lotto-1|Opere di urbanizzazione primaria"});
+    EXPECT_TRUE(g->isReadOnly());
+    EXPECT_FALSE(quotrixp.InInserimento);
+
+    // A component: "+" and the share typed at once, posted with the tick.
+    classeCorrente("02");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    ui::DBGrid* c = pagina->DBGrid35;
+    ASSERT_TRUE(c->isAncestorOf(QApplication::focusWidget()));
+    tasto(Qt::Key_Tab);
+    EXPECT_EQ(c->currentIndex().column(), 3);
+    digita("2");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_EQ(righe(p.db, "SELECT riparto, classe, percentuale, importo FROM ripclassi"),
+              QStringList{"1|02|2.0|25.0"});
+}
+
+// Another program holds the file: the checks cannot read it, and say so rather
+// than find nothing. No second class 01 in the lot, no share without its amounts.
+TEST_F(PaginaLottiDigitata, AFileThatCannotBeReadStopsTheChecksWithTheError)
+{
+    classeCorrente("01");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbPost), Qt::LeftButton);
+    ASSERT_EQ(intero(p.db, "SELECT COUNT(*) FROM ripclassi"), 1);
+    sqlite3_busy_timeout(DataProgetto->ZConproge.handle(), 20); // no waiting in a test
+    sqlite3* altro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(p.db.toUtf8().constData(), &altro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto blocca = [&] { ASSERT_EQ(sqlite3_exec(altro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto sblocca = [&] { sqlite3_exec(altro, "ROLLBACK", nullptr, nullptr, nullptr); };
+
+    blocca();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "locked", ui::Ok);
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(comp().editing());
+    sblocca();
+    dialogs->expectInfo("Non è possibile inserire due Classi uguali");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    EXPECT_FALSE(comp().editing());
+
+    // The share typed while the class cannot be read: the component stays as stored.
+    ui::DBGrid* g = pagina->DBGrid35;
+    g->setFocus(Qt::OtherFocusReason);
+    doppioClic(g, 0, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    digita("4");
+    blocca();
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "locked", ui::Ok);
+    tasto(Qt::Key_Return);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(comp().editing());
+    EXPECT_DOUBLE_EQ(valore("percentuale"), 1);
+    EXPECT_DOUBLE_EQ(valore("importo"), 100.10);
+    sblocca();
+    sqlite3_close(altro);
+    sqlite3_busy_timeout(DataProgetto->ZConproge.handle(), 5000);
+    EXPECT_EQ(righe(p.db, "SELECT classe, percentuale, importo FROM ripclassi"), QStringList{"01|1.0|100.1"});
+}
+
 TEST_F(PaginaLottiDigitata, AShareBelowOneTypedInTheGridIsRefused)
 {
     classeCorrente("01");

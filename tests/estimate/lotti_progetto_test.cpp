@@ -244,3 +244,38 @@ TEST_F(ProgettoDaLotto, AnErrorIsReportedAndTheActiveProjectStaysConnected)
 }
 
 } // namespace
+
+namespace {
+
+// A lot taking a third of a class whose figures are not whole cents, and the
+// other class whole: the new project's rows at their scaled quantities times
+// their prices to the cent, every sum above them of the rounded rows.
+TEST_F(ProgettoDaLotto, TheLotsProjectHasItsAmountsToTheCent)
+{
+    p.db = fx.makeProject("PC"); // the active project from now on
+    Progetto& c = p;
+    fx.caption("Label148")->setText("PC");
+    fx.caption("Label149")->setText(c.db);
+    c.alCentesimo(true);
+    DataFixture::exec(c.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                            "WHERE m.ripcod = TOTARTICOLI.ripcod)");
+    DataFixture::exec(c.db, "INSERT INTO riparti (riparto, codice, descrizione) VALUES ('C', 'PC-Lotto-C', 'Lotto C');"
+                            "INSERT INTO ripclassi (riparto, codice, classe, percentuale) VALUES "
+                            "('C', 'PC-Lotto-C', '01', 3), ('C', 'PC-Lotto-C', '02', 1)");
+    DaiDirProge(c.db);
+    LottoDaCostruire terzo;
+    terzo.codice = "PC-Lotto-C";
+    terzo.descrizione = "Lotto C";
+    terzo.componenti = {{"01", 3}, {"02", 1}};
+    ASSERT_EQ(CreaProgettoDaLotto(terzo, c.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+    Progetto n{fileProgettoDaLotto(terzo.codice)};
+    n.verificaTotali();
+    n.verificaComputo();
+    EXPECT_DOUBLE_EQ(n.rigaImporto("0101.A04.B12.005.a"), 13.72);    // 1.111 x 12.35 = 13.72085
+    EXPECT_DOUBLE_EQ(n.rigaImporto("01NP.TOS24_01.A00.B005"), 0.34); // 0.5 / 3 x 2.01 = 0.335
+    EXPECT_DOUBLE_EQ(n.rigaImporto("0201.A02.A10.005.a"), -13.87);   // the class taken whole
+    EXPECT_DOUBLE_EQ(reale(n.db, "SELECT TOT_COMP FROM progetto"), 13.72 + 0.34 + 0.21 + centesimo::kClasse2);
+    attivoConnesso();
+}
+
+} // namespace

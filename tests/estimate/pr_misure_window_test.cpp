@@ -6,6 +6,7 @@
 #include "progetto_fixture.h"
 
 #include "support/dialog_script.h"
+#include "support/whole_text.h"
 
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -141,6 +142,15 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Progetti, FinestraMisure, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Divisa" : "NonDivisa"; });
 
+TEST_P(FinestraMisure, TheItemsCodeReadsWholeInTheArticoloBox)
+{
+    const QString codice = "03.C12.045.007.BIS.2";
+    p.articolo(codice, 48.3, "Intonaco civile\nper interni");
+    apri(codice);
+    EXPECT_EQ(w->DBEdit1->text(), codice);
+    EXPECT_TRUE(textReadsWhole(w->DBEdit1));
+}
+
 TEST_P(FinestraMisure, HasEveryControlByNameAndKind)
 {
     apri();
@@ -229,7 +239,8 @@ TEST_P(FinestraMisure, AddingStoresTheQuantityOnlyWithMemorizza)
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT misura FROM misure"), "(1.5+2)*3    ");
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT riparto FROM misure"), c1());
     EXPECT_DOUBLE_EQ(p.rigaQuantita(ripcod(c1())), 10.5);
-    EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 10.5 * 10.01);
+    // 10.5 x 10.01 = 105.105: to the cent, the half going up.
+    EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 105.11);
     p.verificaTotali();
     // The page's list of the item's measurements sees it.
     EXPECT_EQ(DataProgePlus->misure.recordCount(), 1);
@@ -255,6 +266,23 @@ TEST_P(FinestraMisure, TheClassAtTwentyOhTwoHasVatFourFortyOne)
     aggiungi("2");
     EXPECT_DOUBLE_EQ(p.classeImporto(c1()), 20.02);
     EXPECT_DOUBLE_EQ(p.classeIva(c1()), 4.41);
+}
+
+// While the window is open the decimal separator is '.': a '.' grouping the
+// thousands could not be told from it.
+TEST_P(FinestraMisure, AmountsShowNoThousandsDotWhileTheSeparatorIsAPoint)
+{
+    const QString codice = QStringLiteral("E.03.040.0020.b.02");
+    p.articolo(codice, 2731.44, QStringLiteral("Conglomerato cementizio C25/30\nper strutture di fondazione"));
+    apri(codice);
+    EXPECT_EQ(w->DBEdit11->text(), "2731.44");
+    aggiungi("2");
+    EXPECT_DOUBLE_EQ(p.rigaImporto(ripcod(c1(), codice)), 5462.88);
+    EXPECT_EQ(w->DBGrid2->cellText(0, 4), "5462.88");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 3), "5462.88");
+    w->close();
+    EXPECT_EQ(db::formatFloat(QStringLiteral("#,##0.00"), DataProgetto->Lotti.fieldByName("importo").asFloat()),
+              "5.462,88");
 }
 
 TEST_P(FinestraMisure, ChangingAMeasurementCarriesTheNewQuantity)
@@ -318,6 +346,67 @@ TEST_P(FinestraMisure, ADeductionStoresTheNegativeQuantity)
     aggiungi("2 x 3", true);
     EXPECT_EQ(p.misure(ripcod(c1())), (QStringList{"1:10=10", "2:2 x 3=-6"}));
     EXPECT_DOUBLE_EQ(p.articoloQuantita("A.1"), 4);
+    p.verificaTotali();
+}
+
+// Typed as the user types: every stored change leaves the row at its quantity
+// times its price to the cent, the item and the class the sums of the rounded
+// rows, the class VAT on the class amount.
+TEST_P(FinestraMisure, EveryStoredChangeLeavesTheAmountsToTheCent)
+{
+    const QString codice = "01.A04.B12.005.a";
+    const QString riga = ripcod(c1(), codice);
+    p.articolo(codice, 12.35, "Calcestruzzo per sottofondi,\nconfezionato in cantiere");
+    apri(codice);
+    aggiungi("3,333");
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), 41.16); // 41.16255
+    EXPECT_DOUBLE_EQ(p.classeImporto(c1()), 41.16);
+    EXPECT_DOUBLE_EQ(p.classeIva(c1()), 9.06); // 22 % of 41.16 = 9.0552
+    p.verificaTotali();
+    aggiungi("4", true);
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), -8.24); // -0.667 x 12.35 = -8.23745: the deductions prevail
+    p.verificaTotali();
+    aggiungi("0,5");
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), -2.06); // -2.06245
+    p.verificaTotali();
+
+    // Measurement 1 chosen in the list and deleted: -3.5 x 12.35 = -43.225.
+    clic(w->DBGrid3, 0, 1);
+    ASSERT_EQ(DataProgetto->Misure.fieldByName("n_mis").asInteger(), 1);
+    dialogs->expectConfirmation("Cancello la misura 1 ?", Yes);
+    clic(w->Speed2);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(p.rigaQuantita(riga), -3.5);
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), -43.23);
+    EXPECT_DOUBLE_EQ(p.articoloImporto(codice), -43.23);
+    p.verificaTotali();
+
+    // "Correggi misura" over totals left wrong by an older version.
+    DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET tot_arti_i = -43.225 WHERE ripcod = " + q(riga) +
+                                "; UPDATE articoli SET tot_arti_i = -43.225 WHERE codice = " + q(codice) +
+                                "; UPDATE lotti SET importo = -43.225, impoiva = -9.5 WHERE num = " + q(c1()));
+    for (db::Table* t : {&DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti})
+        t->refresh();
+    clic(w->Button1);
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), -43.23);
+    p.verificaTotali();
+
+    if (!divisa())
+        return;
+    // The measurement of 0.5 moved to the other class: each row to the cent.
+    clic(w->DBGrid3, 1, 1);
+    ASSERT_DOUBLE_EQ(DataProgetto->Misure.fieldByName("prodotto").asFloat(), 0.5);
+    dialogs->expectModal("CambiaCF", [&](QDialog&) {
+        EXPECT_TRUE(DMPcopia->ZTable2.locate("num", db::Value("02")));
+        return QDialog::Accepted;
+    });
+    dialogs->expectConfirmation("Confermi lo spostamento della misura ?", Yes);
+    clic(w->SpeedButton5);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(p.rigaImporto(riga), -49.4);
+    EXPECT_DOUBLE_EQ(p.rigaImporto(ripcod("02", codice)), 6.18); // 6.175
+    EXPECT_DOUBLE_EQ(p.articoloImporto(codice), -49.4 + 6.18);
+    EXPECT_DOUBLE_EQ(p.classeIva("02"), 0.62);                    // 10 % of 6.18
     p.verificaTotali();
 }
 

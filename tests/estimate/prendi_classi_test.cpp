@@ -333,3 +333,35 @@ TEST_F(PaginaPrendiClassi, AClickOnTheRegisterRunsTheRegistersOwnCellHandler)
 }
 
 } // namespace
+
+namespace {
+
+// A reference stored by an older version (amounts unrounded): the rows taken
+// come at their cents, and the class they make sums them and takes its VAT.
+TEST_F(PrendiClassi, TheRowsTakenComeToTheCentAndTheirClassSumsThem)
+{
+    Progetto vecchio{fx.makeProject("VECCHIO")};
+    vecchio.alCentesimo(true);
+    DataFixture::exec(vecchio.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                                  "WHERE m.ripcod = TOTARTICOLI.ripcod), tot_arti_i = prezzo_app * (SELECT TOTAL(prodotto) "
+                                  "FROM misure m WHERE m.ripcod = TOTARTICOLI.ripcod)");
+    DataFixture::exec(vecchio.db, "UPDATE lotti SET importo = 42.79255, impoiva = 9.42 WHERE num = '01'");
+    ApriProgettoRiferimento(vecchio.db);
+    for (const char* destinazione : {"05", "01"}) { // a new class, then one the project has
+        SCOPED_TRACE(destinazione);
+        const ClasseDestinazione d = cercaClasseDestinazione("01", destinazione);
+        PrendiClasse("01", destinazione, d.descrizione);
+        const QString c = QString::fromLatin1(destinazione);
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c + "01.A04.B12.005.a"), 41.16);
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c + "NP.TOS24_01.A00.B005"), 1.01);
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c + "25.A15.C60.010.XYZ"), 0.63);
+        const double classe = reale(p.db, "SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI WHERE codice <> '' AND riparto = " + q(c));
+        EXPECT_DOUBLE_EQ(p.classeImporto(c), classe);
+        EXPECT_DOUBLE_EQ(p.classeIva(c), std::ceil(std::round(0.22 * classe * 1e6) / 1e4) / 100.0);
+    }
+    EXPECT_DOUBLE_EQ(p.classeImporto("05"), centesimo::kClasse1);
+    EXPECT_DOUBLE_EQ(p.classeIva("05"), 9.42);
+    restoARiposo();
+}
+
+} // namespace

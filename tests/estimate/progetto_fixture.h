@@ -18,6 +18,13 @@
 
 namespace esttest {
 
+// The amount of an item row as the rule reads: quantity x price to the cent, a
+// half away from zero, on the product snapped to millionths (the test's own reading).
+inline double importoRiga(double quantita, double prezzo)
+{
+    return double(std::llround(std::round(quantita * prezzo * 1e6) / 1e4)) / 100.0;
+}
+
 inline QString q(const QString& s)
 {
     QString t = s;
@@ -165,7 +172,7 @@ struct Progetto {
             const double qq = misurePerRiga[r];
             SCOPED_TRACE(r.toStdString());
             EXPECT_NEAR(sqlite3_column_double(st, 4), qq, 1e-9);
-            EXPECT_NEAR(sqlite3_column_double(st, 5), qq * sqlite3_column_double(st, 3), 1e-9);
+            EXPECT_NEAR(sqlite3_column_double(st, 5), importoRiga(qq, sqlite3_column_double(st, 3)), 1e-9);
             quantArt[testo(st, 1)] += sqlite3_column_double(st, 4);
             impArt[testo(st, 1)] += sqlite3_column_double(st, 5);
             if (!testo(st, 1).isEmpty())
@@ -188,6 +195,90 @@ struct Progetto {
         });
         sqlite3_close(h);
     }
+
+    // The project's totals against the classes recomputed here from the
+    // measurements: TOT_COMP the sum of the classes (each code once), TOTAIVA by
+    // the VAT rule, TOTALE1 their sum.
+    void verificaComputo() const
+    {
+        const bool divisa = DataFixture::scalar(db, "SELECT DIV_RIPART FROM progetto ORDER BY idx LIMIT 1") == "S";
+        const int iva1 = intero(db, "SELECT IVA1 FROM progetto ORDER BY idx LIMIT 1");
+        std::map<QString, double> classi;
+        std::map<QString, int> aliquote;
+        for (const QString& r : righe(db, "SELECT num, iva FROM lotti ORDER BY num, idx")) {
+            const QStringList c = r.split(QLatin1Char('|'));
+            if (!classi.count(c[0])) {
+                classi[c[0]] = 0;
+                aliquote[c[0]] = c[1].toInt();
+            }
+        }
+        for (const QString& r : righe(db, "SELECT t.riparto, t.prezzo_app, (SELECT TOTAL(prodotto) FROM misure m "
+                                          "WHERE m.ripcod = t.ripcod) FROM TOTARTICOLI t WHERE t.codice <> ''")) {
+            const QStringList c = r.split(QLatin1Char('|'));
+            if (classi.count(c[0]))
+                classi[c[0]] += importoRiga(c[2].toDouble(), c[1].toDouble());
+        }
+        auto su = [](double x) { return std::ceil(std::round(x * 1e6) / 1e4) / 100.0; };
+        double totale = 0, iva = 0;
+        for (const auto& [n, importo] : classi) {
+            totale += importo;
+            iva += su(aliquote[n] / 100.0 * importo);
+        }
+        if (!divisa)
+            iva = su(iva1 / 100.0 * totale);
+        EXPECT_NEAR(reale(db, "SELECT TOT_COMP FROM progetto"), totale, 1e-6);
+        EXPECT_NEAR(reale(db, "SELECT TOTAIVA FROM progetto"), iva, 1e-6);
+        EXPECT_NEAR(reale(db, "SELECT TOTALE1 FROM progetto"), totale + iva, 1e-6);
+    }
+
+    // Figures whose products are not whole cents: an exact half (2.5 x 0.25),
+    // a half that binary holds below it (0.5 x 2.01 = 1.005), more than two
+    // decimals (3.333 x 12.35 = 41.16255), one item in both classes whose rows
+    // round apart, and a row whose deductions leave it negative. Every stored
+    // total is stale (0). The class codes: "01", "02" divided, "A", "B" not.
+    void alCentesimo(bool divisa)
+    {
+        const QString c1 = divisa ? QStringLiteral("01") : QStringLiteral("A");
+        const QString c2 = divisa ? QStringLiteral("02") : QStringLiteral("B");
+        intestazione(divisa, divisa ? 4 : 22);
+        classe(c1, QStringLiteral("Demolizioni, rimozioni e scavi"), 22);
+        classe(c2, QStringLiteral("Strutture e finiture"), 10);
+        struct Voce {
+            const char* codice;
+            double prezzo;
+            const char* descrizione;
+        } const voci[] = {
+            {"01.A04.B12.005.a", 12.35, "Calcestruzzo per sottofondi,\nconfezionato in cantiere"},
+            {"NP.TOS24_01.A00.B005", 2.01, "Rete elettrosaldata\nin acciaio B450C"},
+            {"25.A15.C60.010.XYZ", 0.25, "Trasporto a discarica\nper ogni km oltre i primi 10"},
+            {"01.A02.A10.005.a", 18.35, "Demolizione totale di muratura,\ncompreso il carico"},
+            {"01.P24.C65.005.AB", 23.9, "Tubazione in polietilene\nalta densità PN 16"},
+        };
+        for (const Voce& v : voci) {
+            articolo(QString::fromLatin1(v.codice), v.prezzo, QString::fromUtf8(v.descrizione));
+        }
+        riga(c1, "01.A04.B12.005.a", 12.35);
+        misura(c1, "01.A04.B12.005.a", 1, "3,333", 3.333);
+        riga(c1, "NP.TOS24_01.A00.B005", 2.01);
+        misura(c1, "NP.TOS24_01.A00.B005", 1, "0,50", 0.5);
+        riga(c1, "25.A15.C60.010.XYZ", 0.25);
+        misura(c1, "25.A15.C60.010.XYZ", 1, "2,5", 2.5);
+        riga(c2, "25.A15.C60.010.XYZ", 0.25);
+        misura(c2, "25.A15.C60.010.XYZ", 1, "2,5", 2.5);
+        riga(c2, "01.A02.A10.005.a", 18.35);
+        misura(c2, "01.A02.A10.005.a", 1, "1,50", 1.5);
+        misura(c2, "01.A02.A10.005.a", 2, "-2,256", -2.256);
+        riga(c2, "01.P24.C65.005.AB", 23.9);
+        misura(c2, "01.P24.C65.005.AB", 1, "48,50", 48.5);
+        misura(c2, "01.P24.C65.005.AB", 2, "-6", -6);
+    }
 };
+
+// The figures of alCentesimo, worked out by hand: each row to the cent.
+namespace centesimo {
+constexpr double kClasse1 = 41.16 + 1.01 + 0.63;   // 42.80 (unrounded 42.79255)
+constexpr double kClasse2 = 0.63 - 13.87 + 1015.75; // 1002.51 (unrounded 1002.5024)
+constexpr double kTrasporto = 0.63 + 0.63;          // the item in both classes: 1.26, not 5 x 0.25
+} // namespace centesimo
 
 } // namespace esttest

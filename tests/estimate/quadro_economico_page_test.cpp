@@ -11,6 +11,7 @@
 #include "estimate/quadro_economico_page.h"
 #include "estimate/stato_variazione.h"
 #include "estimate/ricalcolo.h"
+#include "platform/db/format.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
@@ -245,6 +246,118 @@ TEST_F(PaginaQuadro, ATypedAmountWithCentsIsKeptOverThePercentage)
     EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 5);
 }
 
+// The technical expenses typed as a user does: click, keys, Tab, on a project
+// whose stored total is older than its measurements.
+class PaginaQuadroSpese : public PaginaQuadro {
+protected:
+    void SetUp() override
+    {
+        PaginaQuadro::SetUp();
+        DataFixture::exec(p.db, "DELETE FROM misure; DELETE FROM TOTARTICOLI; DELETE FROM articoli; DELETE FROM lotti");
+        p.classe("01", "Scavi e movimenti di terra", 10);
+        p.classe("02", "Strutture in cemento armato", 22);
+        p.articolo(kScavo, 12.40, QStringLiteral("Scavo di sbancamento\neseguito con mezzi meccanici"));
+        p.articolo(kGetto, 139.32, QStringLiteral("Conglomerato cementizio C25/30\nper strutture di fondazione"));
+        p.riga("01", kScavo, 12.40);
+        p.misura("01", kScavo, 1, "12 x 10 x 1,5", 180);
+        p.riga("02", kGetto, 139.32);
+        p.misura("02", kGetto, 1, "8 x 2,5", 20);
+        // 5018.40 once recomputed; the stored total is that of an older state.
+        DataFixture::exec(p.db, "UPDATE progetto SET TOT_COMP = 345.80, SPESE_TPER = 0, SPESE_TEC = 0, CNAP_P = 4, "
+                                "IVA_TEC = 22, TOT_PROG = 7000");
+        DaiDirProge(p.db);
+    }
+    void digita(ui::DBEdit* box, const QString& testo)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, testo);
+    }
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+    const QString kScavo = QStringLiteral("E.01.020.0010.a.01");
+    const QString kGetto = QStringLiteral("E.03.040.0020.b.02");
+};
+
+TEST_F(PaginaQuadroSpese, TabbingThroughTheAmountKeepsTheTypedPercentage)
+{
+    digita(pagina->DBEdit63, "10");
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), pagina->DBEdit64);
+    EXPECT_EQ(pagina->DBEdit64->text(), "34,58");
+    EXPECT_DOUBLE_EQ(v("SPESE_TEC"), 34.58);
+    tab();
+    EXPECT_NE(QApplication::focusWidget(), pagina->DBEdit64);
+    EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 10);
+    EXPECT_DOUBLE_EQ(v("SPESE_TEC"), 34.58);
+
+    dialogs->expectConfirmation("Ricalcolo il Progetto ?", Yes);
+    dialogs->expectInfo("Ricalcolo terminato");
+    QTest::mouseClick(pagina->Speed2, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(v("TOT_COMP"), 5018.40);
+    EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 10);
+    EXPECT_DOUBLE_EQ(v("SPESE_TEC"), 501.84);
+    EXPECT_DOUBLE_EQ(v("CNAP_IMP"), 501.84 * 0.04);
+}
+
+TEST_F(PaginaQuadroSpese, AnAmountTypedWholeOrWithCentsReplacesThePercentage)
+{
+    for (const char* importo : {"1250", "1250,75"}) {
+        SCOPED_TRACE(importo);
+        DataFixture::exec(p.db, "UPDATE progetto SET SPESE_TPER = 10, SPESE_TEC = 34.58");
+        DaiDirProge(p.db);
+        digita(pagina->DBEdit64, QString::fromLatin1(importo));
+        tab();
+        double atteso = 0;
+        ASSERT_EQ(db::readTypedNumber(QString::fromLatin1(importo), atteso), db::TypedNumber::Number);
+        EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 0);
+        EXPECT_DOUBLE_EQ(v("SPESE_TEC"), atteso);
+        pagina->BitBtn18->click();
+        EXPECT_DOUBLE_EQ(v("SPESE_TEC"), atteso);
+    }
+    // Typed and taken back with Esc: nothing typed.
+    DataFixture::exec(p.db, "UPDATE progetto SET SPESE_TPER = 10, SPESE_TEC = 34.58");
+    DaiDirProge(p.db);
+    digita(pagina->DBEdit64, "99");
+    QTest::keyClick(pagina->DBEdit64, Qt::Key_Escape);
+    tab();
+    EXPECT_DOUBLE_EQ(v("SPESE_TPER"), 10);
+    EXPECT_DOUBLE_EQ(v("SPESE_TEC"), 34.58);
+}
+
+TEST_F(PaginaQuadroSpese, APercentageShowsItsDecimalsAndTypingOverItRecomputes)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } casi[] = {{"8.5", "8,5"}, {"10", "10"}, {"0.25", "0,25"}, {"0", ""}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.stored);
+        DataFixture::exec(p.db, QStringLiteral("UPDATE progetto SET SPESE_TPER = %1").arg(QLatin1String(c.stored)));
+        DaiDirProge(p.db);
+        EXPECT_EQ(pagina->DBEdit63->text(), QString::fromLatin1(c.shown));
+    }
+    // Over a whole one and over one with decimals, whole or with decimals typed.
+    const struct {
+        const char* before;
+        const char* typed;
+        double percentuale;
+        const char* shown;
+    } digitati[] = {{"10", "8,5", 8.5, "8,5"}, {"8.5", "12", 12, "12"}, {"8.5", "7,25", 7.25, "7,25"}};
+    for (const auto& c : digitati) {
+        SCOPED_TRACE(c.typed);
+        DataFixture::exec(p.db, QStringLiteral("UPDATE progetto SET SPESE_TPER = %1, SPESE_TEC = 0").arg(QLatin1String(c.before)));
+        DaiDirProge(p.db);
+        digita(pagina->DBEdit63, QString::fromLatin1(c.typed));
+        tab();
+        EXPECT_DOUBLE_EQ(v("SPESE_TPER"), c.percentuale);
+        EXPECT_DOUBLE_EQ(v("SPESE_TEC"), c.percentuale / 100.0 * 345.80);
+        EXPECT_EQ(pagina->DBEdit63->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 // A sum at the client's disposal is stored as the number typed, with the decimal
 // point or the decimal comma; an ambiguous one is refused and corrected in its box.
 TEST_F(PaginaQuadro, ASumAtTheClientsDisposalIsStoredAsTypedOrRefusedWhenAmbiguous)
@@ -324,10 +437,10 @@ TEST_F(PaginaQuadro, AProjectTotalBelowOneIsZeroInWords)
     DataFixture::exec(p.db, "UPDATE progetto SET TOTALE2 = 100");
     DaiDirProge(p.db);
     scrivi(pagina->DBEdit100, "0,5");
-    EXPECT_EQ(DataProgetto->Progetto.fieldByName("TOTLETTERE").asString(), "Zero euro");
+    EXPECT_EQ(DataProgetto->Progetto.fieldByName("TOTLETTERE").asString(), " euro *Zero/50*");
     EXPECT_DOUBLE_EQ(DataProgetto->Progetto.fieldByName("IMPREVISTI").asFloat(), -99.5);
     DataProgetto->Progetto.post();
-    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT TOTLETTERE FROM progetto"), "Zero euro");
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT TOTLETTERE FROM progetto"), " euro *Zero/50*");
 }
 
 TEST_F(PaginaQuadro, AnsweringNoStillEndsWithTheSummary)

@@ -16,6 +16,8 @@
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 
+#include <QFileInfo>
+
 #include <random>
 #include <set>
 
@@ -78,7 +80,7 @@ struct Attesi {
                   const QString codice = col(st, 2), classe = col(st, 3);
                   if (!codice.isEmpty() && ricalcolate.contains(classe)) {
                       q = misure.count(col(st, 1)) ? misure[col(st, 1)] : 0.0;
-                      t = q * sqlite3_column_double(st, 4);
+                      t = importoRiga(q, sqlite3_column_double(st, 4));
                       inClasse.insert(codice);
                   }
                   a.righe[sqlite3_column_int64(st, 0)] = {q, t};
@@ -272,11 +274,12 @@ TEST_F(Ricalcolo, AnUndividedProjectCountsEveryClassAtTheProjectRate)
     ASSERT_TRUE(tutto());
     a.verifica(p.db, false);
     verificaQuadro(p.db);
-    EXPECT_DOUBLE_EQ(p.classeImporto("A"), 1.5 * 10.01);
+    // 1.5 x 10.01 = 15.015: its row, and so its class, holds 15.02.
+    EXPECT_DOUBLE_EQ(p.classeImporto("A"), 15.02);
     EXPECT_DOUBLE_EQ(p.classeImporto("B"), 4 * 3.3);
-    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), 1.5 * 10.01 + 4 * 3.3);
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), 15.02 + 4 * 3.3);
     // The project rate, not the classes' own.
-    EXPECT_DOUBLE_EQ(p.classeIva("A"), ArrotondaCentesimo(0.22 * 1.5 * 10.01));
+    EXPECT_DOUBLE_EQ(p.classeIva("A"), ArrotondaCentesimo(0.22 * 15.02));
     EXPECT_DOUBLE_EQ(p.classeIva("B"), ArrotondaCentesimo(0.22 * 4 * 3.3));
     EXPECT_DOUBLE_EQ(p.articoloQuantita("Y"), 4);
     EXPECT_DOUBLE_EQ(p.articoloQuantita("W"), 8); // met in no class: left alone
@@ -535,6 +538,24 @@ TEST_F(Ricalcolo, PricePropagationWithoutClassesZeroesTheProjectTotals)
     EXPECT_EQ(reale(p.db, "SELECT TOT_COMP + TOTAIVA + TOTALE1 FROM progetto"), 0.0);
 }
 
+// The lots module's tables follow their controls again however a recomputation
+// ends, also when its file cannot even be opened.
+TEST_F(Ricalcolo, AFileThatCannotBeOpenedLeavesTheLotsModuleFollowingItsControls)
+{
+    const QString manca = fx.folder.path() + "/Progetti/MANCA/progetto.sdb";
+    auto seguono = [] {
+        for (db::Table* t : {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli})
+            EXPECT_FALSE(t->controlsDisabled()) << t->name().toStdString();
+    };
+    EXPECT_THROW(RicalcolaTotaliProgetto(manca), db::DatabaseError);
+    seguono();
+    dialogs->expectMessageContaining(ui::MessageKind::Plain, "Errore nel database :", ui::Ok);
+    EXPECT_FALSE(RicalcolaLotti(manca));
+    seguono();
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    EXPECT_FALSE(QFileInfo::exists(manca));
+}
+
 TEST_F(Ricalcolo, ARecomputationJoinsTheCallersTransaction)
 {
     p.intestazione(true, 0);
@@ -549,6 +570,57 @@ TEST_F(Ricalcolo, ARecomputationJoinsTheCallersTransaction)
         EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("quan_tot_i").asFloat(), 3);
     } // not confirmed
     EXPECT_DOUBLE_EQ(p.rigaQuantita("1X"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every amount to the cent: each row's product rounded, the classes, the items
+// and the project summing the rounded rows, divided or not.
+TEST_F(Ricalcolo, EveryAmountIsASumOfRowsEachToTheCent)
+{
+    for (const bool divisa : {true, false}) {
+        SCOPED_TRACE(divisa);
+        p.db = fx.makeProject(divisa ? "CD" : "CN");
+        fx.caption("Label149")->setText(p.db);
+        p.alCentesimo(divisa);
+        apri();
+        ASSERT_TRUE(tutto());
+        p.verificaTotali();
+        p.verificaComputo();
+        const QString c1 = divisa ? "01" : "A", c2 = divisa ? "02" : "B";
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c1 + "01.A04.B12.005.a"), 41.16);
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c1 + "NP.TOS24_01.A00.B005"), 1.01);
+        EXPECT_DOUBLE_EQ(p.rigaImporto(c2 + "01.A02.A10.005.a"), -13.87);
+        EXPECT_DOUBLE_EQ(p.articoloImporto("25.A15.C60.010.XYZ"), centesimo::kTrasporto);
+        EXPECT_DOUBLE_EQ(p.classeImporto(c1), centesimo::kClasse1);
+        EXPECT_DOUBLE_EQ(p.classeImporto(c2), centesimo::kClasse2);
+        EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), centesimo::kClasse1 + centesimo::kClasse2);
+        if (divisa) {
+            EXPECT_DOUBLE_EQ(p.classeIva(c1), 9.42);   // 22 % of 42.80 = 9.416
+            EXPECT_DOUBLE_EQ(p.classeIva(c2), 100.26); // 10 % of 1002.51 = 100.251
+        }
+        verificaQuadro(p.db);
+    }
+}
+
+TEST_F(Ricalcolo, PricesPropagatedGiveEachRowItsCentAndTheItemTheSumOfItsRows)
+{
+    p.alCentesimo(true);
+    apri();
+    ASSERT_TRUE(tutto());
+    // The item in both classes at a new price: 2.5 x 0.35 = 0.875 in each.
+    DataFixture::exec(p.db, "UPDATE articoli SET prezzo_app = 0.35, tot_arti_i = 1.75 WHERE codice = '25.A15.C60.010.XYZ'");
+    DataFixture::exec(p.db, "UPDATE articoli SET prezzo_app = 12.55 WHERE codice = '01.A04.B12.005.a'");
+    DataProgetto->Articoli.refresh();
+    RicalcolaTotaliProgetto(p.db);
+    p.verificaTotali();
+    p.verificaComputo();
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0125.A15.C60.010.XYZ"), 0.88);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0225.A15.C60.010.XYZ"), 0.88);
+    EXPECT_DOUBLE_EQ(p.articoloImporto("25.A15.C60.010.XYZ"), 1.76);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0101.A04.B12.005.a"), 41.83); // 3.333 x 12.55 = 41.82915
 }
 
 } // namespace

@@ -85,7 +85,12 @@ protected:
                               "FROM TOTARTICOLI GROUP BY codice) s ON s.codice = a.codice ORDER BY a.codice"),
                   (QStringList{"A.1|1|1", "B.2|1|1", "C.3|1|1"}));
         EXPECT_DOUBLE_EQ(p.articoloQuantita("A.1"), 5);
-        EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 42);
+        // Its first row takes its price 10 and with it its amount: 2 x 10 + 3 x 8.
+        EXPECT_DOUBLE_EQ(p.rigaImporto("01A.1"), 20);
+        EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 44);
+        // The classes from their rows, each with its VAT.
+        EXPECT_EQ(righe(p.db, "SELECT num, importo, impoiva FROM lotti ORDER BY num"),
+                  (QStringList{"01|20.0|4.4", "02|20.0|2.0"}));
         EXPECT_DOUBLE_EQ(p.articoloQuantita("C.3"), 0);
         // Only the first row of an item takes its price and description, and its class's description.
         EXPECT_EQ(righe(p.db, "SELECT prezzo_app, annotazion, descri FROM TOTARTICOLI WHERE codice <> '' ORDER BY idx"),
@@ -155,6 +160,30 @@ TEST_F(Riordino, AnErrorIsReportedAndLeavesTheProjectAsItWas)
     EXPECT_FALSE(QFileInfo::exists(manca));
 }
 
+// Amounts stored by an older version, its quantity times its price unrounded:
+// the reorganisation leaves every row at its cent and every sum of them.
+TEST(RiordinoAlCentesimo, EveryRowAtItsCentAndTheItemsAndClassesTheirSums)
+{
+    DataFixture fx;
+    Progetto p{fx.makeProject("PC")};
+    fx.caption("Label149")->setText(p.db);
+    p.alCentesimo(true);
+    DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                            "WHERE m.ripcod = TOTARTICOLI.ripcod), tot_arti_i = prezzo_app * (SELECT TOTAL(prodotto) "
+                            "FROM misure m WHERE m.ripcod = TOTARTICOLI.ripcod)");
+    DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = (SELECT TOTAL(quan_tot_i) FROM TOTARTICOLI t WHERE "
+                            "t.codice = articoli.codice), tot_arti_i = (SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI t WHERE "
+                            "t.codice = articoli.codice)");
+    DataFixture::exec(p.db, "UPDATE lotti SET importo = (SELECT TOTAL(tot_arti_i) FROM TOTARTICOLI t WHERE "
+                            "t.riparto = lotti.num)");
+    ASSERT_TRUE(RiordinoArchivi(p.db).riuscito);
+    p.verificaTotali();
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0101.A04.B12.005.a"), 41.16);
+    EXPECT_DOUBLE_EQ(p.articoloImporto("25.A15.C60.010.XYZ"), centesimo::kTrasporto);
+    EXPECT_DOUBLE_EQ(p.classeImporto("01"), centesimo::kClasse1);
+    EXPECT_DOUBLE_EQ(p.classeIva("02"), 100.26);
+}
+
 // ---- the button of the bill-of-quantities page
 
 class BottoneRiordino : public Riordino {
@@ -201,7 +230,7 @@ TEST_F(BottoneRiordino, YesReorganisesAndReopensTheProject)
     EXPECT_EQ(pagina->ProgressBar4->palette().color(QPalette::Highlight), QColor(Qt::blue));
     // The shown tables hold the rebuilt rows.
     ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value("A.1")));
-    EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("tot_arti_i").asFloat(), 42);
+    EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("tot_arti_i").asFloat(), 44);
 }
 
 TEST_F(BottoneRiordino, AnErrorIsShownAsAnErrorAndEverythingIsRestored)

@@ -148,3 +148,30 @@ TEST(RegolaIvaDiProgetto, OnlyExactlySIsDivided)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Totali, EachRowTakesItsAmountToTheCentAndTheClassesAndItemsSumThem)
+{
+    p.alCentesimo(true);
+    QStringList righe, articoli;
+    for (const QString& r : esttest::righe(p.db, "SELECT ripcod, codice FROM TOTARTICOLI ORDER BY idx")) {
+        righe << r.section('|', 0, 0);
+        if (!articoli.contains(r.section('|', 1, 1)))
+            articoli << r.section('|', 1, 1);
+    }
+    const EsitoTotali e = AggiornaTotali(apri(), {righe, articoli, {"01", "02"}});
+    EXPECT_TRUE(e.completo());
+    p.verificaTotali();
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0101.A04.B12.005.a"), 41.16);  // 41.16255
+    EXPECT_DOUBLE_EQ(p.rigaImporto("01NP.TOS24_01.A00.B005"), 1.01); // 1.005
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0125.A15.C60.010.XYZ"), 0.63);  // 0.625
+    EXPECT_DOUBLE_EQ(p.rigaImporto("0201.A02.A10.005.a"), -13.87);  // -13.8726: deductions beyond the additions
+    EXPECT_DOUBLE_EQ(p.articoloImporto("25.A15.C60.010.XYZ"), centesimo::kTrasporto);
+    EXPECT_DOUBLE_EQ(p.classeImporto("01"), centesimo::kClasse1);
+    EXPECT_DOUBLE_EQ(p.classeIva("01"), 9.42);
+    EXPECT_DOUBLE_EQ(p.classeImporto("02"), centesimo::kClasse2);
+    EXPECT_DOUBLE_EQ(p.classeIva("02"), 100.26);
+}
+
+} // namespace

@@ -31,6 +31,8 @@ protected:
         DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = 0, tot_arti_i = 7 WHERE codice = 'B.1'");
         DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = -2, tot_arti_i = 5 WHERE codice = 'C.1'");
         DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = 1, tot_arti_i = 0 WHERE codice = 'D.1'");
+        p.articolo("E.1.RETE.ELETTROSALD", 2.01, "Rete"); // 0.5 of it: 1.005
+        DataFixture::exec(p.db, "UPDATE articoli SET quan_tot_i = 0.5 WHERE codice = 'E.1.RETE.ELETTROSALD'");
         DaiDirProge(p.db);
     }
     DataFixture fx;
@@ -45,23 +47,25 @@ TEST_F(CalcoliVariazione, AmountsPassSetsEveryAmountAlsoForZeroAndNegativeQuanti
     EXPECT_DOUBLE_EQ(p.articoloImporto("B.1"), 0.0);
     EXPECT_DOUBLE_EQ(p.articoloImporto("C.1"), -2 * 1.15);
     EXPECT_DOUBLE_EQ(p.articoloImporto("D.1"), -4.0);
-    EXPECT_EQ(posizioni, (std::vector<int>{25, 50, 75, 100}));
+    EXPECT_DOUBLE_EQ(p.articoloImporto("E.1.RETE.ELETTROSALD"), 1.01);
+    EXPECT_EQ(posizioni, (std::vector<int>{20, 40, 60, 80, 100}));
 }
 
-TEST_F(CalcoliVariazione, PercentageRoundsEachPriceAndKeepsAmountsUnrounded)
+TEST_F(CalcoliVariazione, PercentageRoundsEachPriceAndItsAmount)
 {
     variaPercentuale(DataProgetto->Articoli, 10);
     const struct {
         const char* codice;
         double prezzo;
-    } attesi[] = {{"A.1", 21.99}, {"B.1", 11.00}, {"C.1", 1.27}, {"D.1", -4.40}};
+    } attesi[] = {{"A.1", 21.99}, {"B.1", 11.00}, {"C.1", 1.27}, {"D.1", -4.40}, {"E.1.RETE.ELETTROSALD", 2.21}};
     for (const auto& a : attesi) {
         SCOPED_TRACE(a.codice);
         EXPECT_DOUBLE_EQ(reale(p.db, QStringLiteral("SELECT prezzo_app FROM articoli WHERE codice = '%1'").arg(a.codice)),
                          a.prezzo);
         const double q = reale(p.db, QStringLiteral("SELECT quan_tot_i FROM articoli WHERE codice = '%1'").arg(a.codice));
-        EXPECT_DOUBLE_EQ(p.articoloImporto(a.codice), q * a.prezzo);
+        EXPECT_DOUBLE_EQ(p.articoloImporto(a.codice), importoRiga(q, a.prezzo));
     }
+    EXPECT_DOUBLE_EQ(p.articoloImporto("E.1.RETE.ELETTROSALD"), 1.11); // 0.5 x 2.21 = 1.105
 }
 
 TEST_F(CalcoliVariazione, NegativePercentage)
@@ -151,6 +155,51 @@ TEST_F(ListinoNuovo, RefusesWithoutCurrentRows)
               RifiutoSostituzione::Nessuno);
     EXPECT_FALSE(messaggioRifiuto(RifiutoSostituzione::NessunArticolo).isEmpty());
     EXPECT_FALSE(messaggioRifiuto(RifiutoSostituzione::NessunaRigaListino).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// An item re-priced from the new list, in two classes: each of its rows takes
+// its amount at the new price, to the cent (2.5 x 0.35 = 0.875).
+TEST_F(ListinoNuovo, ARowTakingANewPriceTakesItsAmountAtIt)
+{
+    Progetto p{fx.makeProject("P1")};
+    p.intestazione(true, 10);
+    p.classe("01", "Uno", 22);
+    p.classe("02", "Due", 10);
+    p.articolo("A.1", 0.25, "Scavo");
+    p.articolo("B.1", 0.25, "Rinterro per esteso diverso");
+    for (const char* c : {"01", "02"}) {
+        p.riga(c, "A.1", 0.25);
+        p.riga(c, "B.1", 0.25);
+    }
+    DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = 2.5, tot_arti_i = 0.63");
+    DataFixture::exec(listino, "INSERT INTO elenco (CODICE, ANNOTAZION, DESABB1, PREZZO_APP) VALUES "
+                               "('B.1', 'Rinterro per esteso diverso per esteso', 'Rinterro', 0.35),"
+                               "('A.9', 'Scavo nuovo', 'Scavo nuovo', 0.35)");
+    Datagen->ZTable2.refresh();
+    DaiDirProge(p.db);
+    ConnettiDatabase(DataLotti->ZProge, p.db);
+    for (db::Table* t : {&DataLotti->Totarti, &DataLotti->Misure})
+        t->open();
+
+    // "Cerca per sostituire" from A.1 on to B.1: its first row at the new price.
+    ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value(QStringLiteral("A.1"))));
+    EXPECT_EQ(cercaPerSostituire(DataProgetto->Articoli, Datagen->ZTable2, DataLotti->Totarti).tipo,
+              EsitoRicerca::PrezzoAggiornato);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("01B.1"), 0.88);
+
+    // "Sostituisci selezione" of A.1 by A.9: both rows.
+    ASSERT_TRUE(DataProgetto->Articoli.locate("codice", db::Value(QStringLiteral("A.1"))));
+    ASSERT_TRUE(Datagen->ZTable2.locate("CODICE", db::Value(QStringLiteral("A.9"))));
+    EXPECT_EQ(sostituisciArticolo(DataLotti->ZProge, DataProgetto->Articoli, Datagen->ZTable2, DataLotti->Totarti,
+                                  DataLotti->Misure),
+              RifiutoSostituzione::Nessuno);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("01A.9"), 0.88);
+    EXPECT_DOUBLE_EQ(p.rigaImporto("02A.9"), 0.88);
+    DataLotti->ZProge.disconnect();
 }
 
 } // namespace

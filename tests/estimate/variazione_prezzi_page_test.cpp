@@ -18,10 +18,13 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 using namespace esttest;
 using ui::No;
@@ -265,6 +268,180 @@ TEST_F(PaginaVariazione, ReplacementRewritesBothClassRowsAndTheirMeasurements)
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT ripcod FROM TOTARTICOLI WHERE codice = ''"), "01");
     EXPECT_EQ(ricalcoli, 1);
     p.verificaTotali();
+    aRiposo();
+}
+
+// What a variation writes, read back: every price and amount, of the items, of
+// their rows in the classes, of the classes and of the project.
+QStringList importiScritti(const QString& db)
+{
+    return righe(db, "SELECT codice, prezzo_app, tot_arti_i FROM articoli ORDER BY codice") +
+           righe(db, "SELECT ripcod, prezzo_app, tot_arti_i FROM TOTARTICOLI ORDER BY ripcod, idx") +
+           righe(db, "SELECT num, importo, impoiva FROM lotti ORDER BY num") +
+           righe(db, "SELECT TOT_COMP, TOTAIVA, TOTALE1 FROM progetto");
+}
+
+// A fourth item; the third update of a table is refused by the database.
+class VariazioneRifiutata : public PaginaVariazione {
+protected:
+    void SetUp() override
+    {
+        PaginaVariazione::SetUp();
+        p.articolo("D.1", 4.40, "Pulizia");
+        p.riga("02", "D.1", 4.40);
+        p.misura("02", "D.1", 1, "10", 10);
+        DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = 10 WHERE ripcod = '02D.1';"
+                                "UPDATE articoli SET quan_tot_i = 10 WHERE codice = 'D.1'");
+        DaiDirProge(p.db);
+    }
+    void rifiutaLaTerza(const char* tabella)
+    {
+        DataFixture::exec(p.db, QStringLiteral("CREATE TABLE conta (n INTEGER); INSERT INTO conta VALUES (0);"
+                                               "CREATE TRIGGER rifiuta BEFORE UPDATE ON %1 BEGIN "
+                                               "UPDATE conta SET n = n + 1; "
+                                               "SELECT RAISE(ABORT, 'riga rifiutata') WHERE (SELECT n FROM conta) = 3; END;")
+                                    .arg(QLatin1String(tabella)));
+    }
+    void togliRifiuto() { DataFixture::exec(p.db, "DROP TRIGGER rifiuta; DROP TABLE conta"); }
+};
+
+TEST_F(VariazioneRifiutata, EachVariationWritesAllOrNothing)
+{
+    const struct {
+        int modo;
+        const char* tabella;
+    } casi[] = {{1, "articoli"}, {1, "TOTARTICOLI"}, {0, "TOTARTICOLI"}, {2, "TOTARTICOLI"}};
+    const QString domande[] = {kManuale, kPercentuale, kListino};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.modo) + " " + c.tabella);
+        rifiutaLaTerza(c.tabella);
+        const QStringList prima = importiScritti(p.db);
+        scegli(c.modo);
+        pagina->Edit2->setText("10");
+        dialogs->expectConfirmation(domande[c.modo], Yes);
+        if (c.modo == 2)
+            dialogs->expectModal("VarPrezziLF", [](QDialog&) { return 0; });
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "riga rifiutata", ui::Ok);
+        pagina->BitBtn1->click();
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(importiScritti(p.db), prima);
+        EXPECT_EQ(ricalcoli, 0);
+        EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+        EXPECT_DOUBLE_EQ(DataProgetto->Articoli.fieldByName("prezzo_app").asFloat(),
+                         reale(p.db, "SELECT prezzo_app FROM articoli WHERE codice = " +
+                                         q(DataProgetto->Articoli.fieldByName("codice").asString())));
+        aRiposo();
+        togliRifiuto();
+    }
+    // Once the database takes it, every price is raised once.
+    scegli(1);
+    pagina->Edit2->setText("10");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1->click();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 21.99);
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 11.00);
+    EXPECT_DOUBLE_EQ(prezzo("C.1"), 1.27);
+    EXPECT_DOUBLE_EQ(prezzo("D.1"), 4.84);
+    EXPECT_EQ(ricalcoli, 1);
+    p.verificaTotali();
+}
+
+// A click given while the prices are written waits for nothing: it is dropped,
+// and the pass over the items is not moved away from under its feet.
+TEST_F(VariazioneRifiutata, AClickWhileThePricesAreWrittenIsNotRun)
+{
+    contenitore.resize(1000, 600);
+    contenitore.show();
+    QApplication::setActiveWindow(&contenitore);
+    QApplication::processEvents();
+    scegli(1);
+    pagina->Edit2->setText("10");
+    QWidget* ultimo = pagina->DBNavigatorVarPrezzi->button(ui::nbLast);
+    ASSERT_TRUE(ultimo->isEnabled());
+    const QPoint centro = ultimo->rect().center();
+    QCoreApplication::postEvent(ultimo, new QMouseEvent(QEvent::MouseButtonPress, centro, ultimo->mapToGlobal(centro),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(ultimo, new QMouseEvent(QEvent::MouseButtonRelease, centro, ultimo->mapToGlobal(centro),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(prezzo("A.1"), 21.99);
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 11.00);
+    EXPECT_DOUBLE_EQ(prezzo("C.1"), 1.27);
+    EXPECT_DOUBLE_EQ(prezzo("D.1"), 4.84);
+    EXPECT_EQ(barra->value(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The three modes on a project whose products are not whole cents: after each
+// run every row holds its quantity times its new price to the cent, the items,
+// the classes and the project the sums of the rounded rows.
+TEST_F(PaginaVariazione, EachModeLeavesEveryAmountToTheCent)
+{
+    Progetto c{fx.makeProject("PC")};
+    c.alCentesimo(true);
+    DataFixture::exec(c.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
+                            "WHERE m.ripcod = TOTARTICOLI.ripcod)");
+    DataFixture::exec(c.db, "UPDATE articoli SET quan_tot_i = (SELECT TOTAL(quan_tot_i) FROM TOTARTICOLI t "
+                            "WHERE t.codice = articoli.codice)");
+    for (const char* r : {"('NP.TOS24_01.A00.B005', 'Rete', 'Rete elettrosaldata\nin acciaio B450C per esteso', 2.07)",
+                          "('25.A15.C60.020.XYZ', 'Trasporto', 'Trasporto a discarica oltre i primi 20 km', 0.35)"})
+        DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, DESABB1, ANNOTAZION, PREZZO_APP) VALUES ") + r);
+    fx.caption("Label149")->setText(c.db);
+    DaiDirProge(c.db);
+    contenitore.show();
+    db::Table& a = DataProgetto->Articoli;
+
+    // By hand: the price typed in its box.
+    ASSERT_TRUE(a.locate("codice", db::Value(QStringLiteral("01.A04.B12.005.a"))));
+    QTest::mouseClick(pagina->DBEdit105, Qt::LeftButton);
+    pagina->DBEdit105->selectAll();
+    QTest::keyClicks(pagina->DBEdit105, "12,55");
+    dialogs->expectConfirmation(kManuale, Yes);
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0101.A04.B12.005.a"), 41.83); // 3.333 x 12.55 = 41.82915
+    c.verificaTotali();
+    c.verificaComputo();
+
+    // By ten per cent: 0.25 becomes 0.28 (0.275), and 2.5 x 0.28 in each class.
+    scegli(1);
+    pagina->Edit2->setText("10");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.articoloImporto("25.A15.C60.010.XYZ"), 1.4);
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0201.A02.A10.005.a"), -15.26); // -0.756 x 20.19 = -15.26364
+    c.verificaTotali();
+    c.verificaComputo();
+
+    // From the new list: a price taken over, an item replaced.
+    scegli(2);
+    ASSERT_TRUE(DataSistema->Listini.locate("cod", db::Value(QStringLiteral("NUOVO"))));
+    dialogs->expectConfirmation(kListino, Yes);
+    dialogs->expectModal("VarPrezziLF", [&](QDialog&) {
+        TVarPrezziLF& w = *VarPrezziLF;
+        EXPECT_TRUE(a.locate("codice", db::Value(QStringLiteral("25.A15.C60.010.XYZ"))));
+        w.SpeedButton3Click(); // on to NP.TOS24_01.A00.B005, whose text is the same
+        EXPECT_DOUBLE_EQ(reale(c.db, "SELECT prezzo_app FROM articoli WHERE codice = 'NP.TOS24_01.A00.B005'"), 2.07);
+        EXPECT_TRUE(a.locate("codice", db::Value(QStringLiteral("25.A15.C60.010.XYZ"))));
+        EXPECT_TRUE(Datagen->ZTable2.locate("CODICE", db::Value(QStringLiteral("25.A15.C60.020.XYZ"))));
+        dialogs->expectConfirmation(kSostituisci, Yes);
+        w.SpeedButton1Click();
+        w.SpeedButton2Click();
+        return 0;
+    });
+    pagina->BitBtn1Click();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(c.rigaImporto("01NP.TOS24_01.A00.B005"), 1.04);  // 0.5 x 2.07 = 1.035
+    EXPECT_DOUBLE_EQ(c.rigaImporto("0125.A15.C60.020.XYZ"), 0.88);    // 2.5 x 0.35 = 0.875
+    EXPECT_DOUBLE_EQ(c.articoloImporto("25.A15.C60.020.XYZ"), 1.76);  // not 5 x 0.35
+    c.verificaTotali();
+    c.verificaComputo();
     aRiposo();
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace anatest;
@@ -320,8 +321,9 @@ TEST_F(AnalisiPageTest, AnAnalysisIsBuiltCostedAndPublishedAtTheExactPrice)
                   "FROM analisi"),
               "MD.01.01.01:50.0:Operaio:MD:01 MT.01.01.02:50.0:Sabbia:MT:01");
     EXPECT_EQ(sis("SELECT costo FROM gesana").toDouble(), 100.0);
-    // The costing leaves the price for the next post of the header.
-    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana").toDouble(), 0.0);
+    // The price and the published price follow the cost at once.
+    EXPECT_EQ(sis("SELECT prezzo_app FROM gesana"), "126.5");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "126.5");
 
     premi(page->DBNavigator14, ui::nbEdit);
     EXPECT_FALSE(quotrixp.InInserimento);
@@ -336,7 +338,7 @@ TEST_F(AnalisiPageTest, AnAnalysisIsBuiltCostedAndPublishedAtTheExactPrice)
     EXPECT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("PA.02.01.001")));
     EXPECT_EQ(DataSistema->PrezziEle.fieldByName("prezzo").asFloat(), 126.5);
 
-    // Deleting a line recomputes the cost but not the price.
+    // Deleting a line recomputes the cost, the price and the published price.
     {
         ScriptedDialogs dialogs;
         dialogs->expectConfirmation("Eliminare il record?", Yes);
@@ -344,7 +346,8 @@ TEST_F(AnalisiPageTest, AnAnalysisIsBuiltCostedAndPublishedAtTheExactPrice)
         premi(page->DBNavigator15, ui::nbDelete);
     }
     EXPECT_EQ(quotrixp.UltimaAzione, "nbDelete ");
-    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana"), "50.0|126.5");
+    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana"), "50.0|63.25");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.02.01.001'"), "63.25");
 }
 
 TEST_F(AnalisiPageTest, TheCategoryOfAnAnalysisIsTheRipOfTheChosenEntryWhateverItsLength)
@@ -377,22 +380,15 @@ TEST_F(AnalisiPageTest, PublishingUnderAnotherSectorFilterUpdatesTheOnePaPrice)
     EXPECT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), "MT.01.01.02");
 }
 
-TEST_F(AnalisiPageTest, UsesTypedZeroBecomeOneAndAZeroUseIsRefusedBeforeThePost)
+TEST_F(AnalisiPageTest, AnEmptyUseOrCoefficientIsRefusedBeforeThePost)
 {
     apriSistema(QString::fromLatin1(kRiparti) + kPrezzi + "INSERT INTO gesana (codana, rip) VALUES ('01.001', '02');");
     mostra();
     page->BitBtn24->click();
-    nuovaVoce("MD.01.01.01", "2", "0");
-    EXPECT_EQ(sis("SELECT usovolte || '|' || costo FROM analisi"), "1.0|200.0");
-
-    // "00" is typed by editing "100": no single "0" ever shows.
+    nuovaVoce("MD.01.01.01", "2", "1");
     ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("MT.01.01.02")));
     premi(page->DBNavigator15, ui::nbInsert);
     digita(page->DBEdit192, "3");
-    digita(page->DBEdit193, "100");
-    tasto(page->DBEdit193, Qt::Key_Home);
-    tasto(page->DBEdit193, Qt::Key_Delete);
-    EXPECT_EQ(page->DBEdit193->text(), "00");
     {
         ScriptedDialogs dialogs;
         dialogs->expectConfirmation("Riempi i campi obbligatori", Yes);
@@ -417,22 +413,6 @@ TEST_F(AnalisiPageTest, UsesTypedZeroBecomeOneAndAZeroUseIsRefusedBeforeThePost)
         premi(page->DBNavigator15, ui::nbPost);
     }
     EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "1");
-}
-
-TEST_F(AnalisiPageTest, EditingALineTakesThePriceCurrentWhenItIsPosted)
-{
-    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi + "INSERT INTO gesana (codana, rip) VALUES ('01.001', '02');");
-    mostra();
-    page->BitBtn24->click();
-    nuovaVoce("MD.01.01.01", "1", "1");
-    ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("NT.02.01.03")));
-    premi(page->DBNavigator15, ui::nbEdit);
-    EXPECT_FALSE(page->DBEdit192->isReadOnly());
-    scrivi(page->DBEdit192, "2");
-    premi(page->DBNavigator15, ui::nbPost);
-    EXPECT_EQ(sis("SELECT codice || '|' || prezzo || '|' || costo || '|' || settore FROM analisi"),
-              "NT.02.01.03|60.0|120.0|NT");
-    EXPECT_EQ(sis("SELECT costo FROM gesana"), "120.0");
 }
 
 TEST_F(AnalisiPageTest, AStoredAnalysisWhoseProfitIsBlankedAndAnsweredNoIsLeftUnchanged)
@@ -825,4 +805,209 @@ TEST_F(AnalisiPageTest, APublicationThatFailsLeavesTheAnalysisKeyAndPriceAsTheyW
     EXPECT_EQ(sis("SELECT prezzo_app || '|' || clacod FROM gesana"), "99.0|PA.02.01.001");
     EXPECT_EQ(DataSistema->gesana.fieldByName("prezzo_app").asFloat(), 99.0);
     EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+}
+
+// ---- what is typed into an analysis is kept
+
+namespace {
+
+// Analysis 01.001 of category 07, posted and published at its price, with two lines;
+// the prices grid shows the labour first, as after opening the page.
+const char* const kMuratura =
+    "INSERT INTO riparti (rip, descrizione) VALUES ('02', 'Murature e intonaci'), ('07', 'Opere in cemento armato');"
+    "INSERT INTO prezzielementari (codice, rip, settore, descrizio, dataprezzo, prezzo, unita_mis, clacod) VALUES "
+    "('01.05', '07', 'MD', 'Operaio qualificato\nedile IV livello', '2025-03-01', 32.5, 'h', 'MD.07.01.05'),"
+    "('02.10', '07', 'MT', 'Malta bastarda\nper murature', '2025-03-01', 115, 'mc', 'MT.07.02.10'),"
+    "('03.01', '02', 'NT', 'Autocarro\nportata 10 t', '2025-03-01', 60, 'h', 'NT.02.03.01'),"
+    "('01.001', '07', 'PA', 'Muratura di mattoni pieni\na una testa', '2025-03-02', 92.98, 'mq', 'PA.07.01.001');"
+    "INSERT INTO gesana (codana, costo, prezzo_app, descrizio, spese_gen, percutili, unita_mis, clacod, rip) VALUES "
+    "('01.001', 73.5, 92.98, 'Muratura di mattoni pieni\na una testa', 15, 10, 'mq', 'PA.07.01.001', '07'),"
+    "('01.002', 60, 75.9, 'Intonaco civile\nper interni', 15, 10, 'mq', '', '02');"
+    "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, unita_mis, rip, settore) VALUES "
+    "('01.001', 'MD.07.01.05', 'Operaio qualificato\nedile IV livello', 32.5, 1.2, 1, 39, 'h', '07', 'MD'),"
+    "('01.001', 'MT.07.02.10', 'Malta bastarda\nper murature', 115, 0.3, 1, 34.5, 'mc', '07', 'MT'),"
+    "('01.002', 'NT.02.03.01', 'Autocarro\nportata 10 t', 60, 1, 1, 60, 'h', '02', 'NT');";
+
+const char* const kVoci = "SELECT group_concat(codice || ':' || replace(descrizio, char(10), '/') || ':' || prezzo || "
+                          "':' || usovolte || ':' || costo || ':' || unita_mis || ':' || rip || ':' || settore, ' ') "
+                          "FROM (SELECT * FROM analisi WHERE codana = '01.001' ORDER BY codice)";
+
+} // namespace
+
+class AnalisiDigitataTest : public AnalisiPageTest {
+protected:
+    void SetUp() override
+    {
+        AnalisiPageTest::SetUp();
+        apriSistema(kMuratura);
+        mostra();
+        cliccaBottone(page->BitBtn24);
+        ASSERT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.001");
+        ASSERT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), "MD.07.01.05");
+    }
+
+    void cliccaBottone(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A line of the lines grid by its code.
+    void cliccaVoce(const QString& codice)
+    {
+        for (int r = 0; r < page->DBGrid23->gridModel()->rowCount(); ++r)
+            if (page->DBGrid23->cellText(r, 0) == codice) {
+                cliccaCella(page->DBGrid23, r, 0);
+                ASSERT_EQ(DataSistema->analisi.fieldByName("codice").asString(), codice);
+                return;
+            }
+        FAIL() << "no line " << codice.toStdString();
+    }
+    // Typed into a box after a click into it, over what it held.
+    void scriviNel(QWidget* box, const QString& testo)
+    {
+        clicca(box);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, testo);
+    }
+};
+
+TEST_F(AnalisiDigitataTest, EditingALineKeepsItsOwnElementaryPriceWhicheverIsHighlighted)
+{
+    // Meanwhile the mortar's price was revised: the line takes its own price as it stands.
+    DataFixture::exec(sistema, "UPDATE prezzielementari SET prezzo = 118.4, descrizio = 'Malta bastarda\nM2,5' "
+                               "WHERE clacod = 'MT.07.02.10';");
+    cliccaVoce("MT.07.02.10");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    scriviNel(page->DBEdit193, "2");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis(kVoci), "MD.07.01.05:Operaio qualificato/edile IV livello:32.5:1.0:39.0:h:07:MD "
+                          "MT.07.02.10:Malta bastarda/M2,5:118.4:2.0:17.76:mc:07:MT");
+    EXPECT_EQ(sis("SELECT costo FROM gesana WHERE codana = '01.001'"), "56.76");
+    EXPECT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), "MD.07.01.05");
+}
+
+TEST_F(AnalisiDigitataTest, TheUsesBoxLeftAtZeroUsesThePriceOnceAndKeepsAnyOtherValue)
+{
+    struct Caso {
+        const char* digitato;
+        const char* mostrato; // the box once left
+        const char* usovolte;
+        const char* costo;    // of the mortar line: 115 x 0.3 / uses
+    };
+    const Caso casi[] = {{"0,5", "0,5", "0.5", "69.0"}, {"0", "1", "1.0", "34.5"}, {"00", "1", "1.0", "34.5"},
+                         {"0,0", "1", "1.0", "34.5"},  {"3", "3", "3.0", "11.5"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        cliccaVoce("MT.07.02.10");
+        cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+        scriviNel(page->DBEdit193, QString::fromUtf8(c.digitato));
+        // Nothing is changed while typing.
+        EXPECT_EQ(page->DBEdit193->text(), QString::fromUtf8(c.digitato));
+        clicca(page->DBEdit192);
+        EXPECT_EQ(page->DBEdit193->text(), QString::fromUtf8(c.mostrato));
+        cliccaPulsante(page->DBNavigator15, ui::nbPost);
+        EXPECT_EQ(sis("SELECT usovolte || '|' || costo FROM analisi WHERE codice = 'MT.07.02.10'"),
+                  QString::fromUtf8(c.usovolte) + "|" + QString::fromUtf8(c.costo));
+    }
+    // Posted straight from the box, a zero is used once too.
+    cliccaVoce("MT.07.02.10");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    scriviNel(page->DBEdit193, "00");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT usovolte || '|' || costo FROM analisi WHERE codice = 'MT.07.02.10'"), "1.0|34.5");
+}
+
+TEST_F(AnalisiDigitataTest, ThePriceAndThePublishedPriceFollowALineEditedOrDeleted)
+{
+    cliccaVoce("MD.07.01.05");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    scriviNel(page->DBEdit192, "1,5");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    // 32.5 x 1.5 + 34.5 = 83.25; x 1.15 x 1.10 = 105.31
+    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana WHERE codana = '01.001'"), "83.25|105.31");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.07.01.001'"), "105.31");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.07.01.001'"), "1");
+    EXPECT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("PA.07.01.001")));
+    EXPECT_EQ(DataSistema->PrezziEle.fieldByName("prezzo").asFloat(), 105.31);
+    EXPECT_EQ(page->DBEdit191->text(), "105,31");
+
+    cliccaVoce("MT.07.02.10");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    // 48.75 x 1.265 = 61.67
+    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana WHERE codana = '01.001'"), "48.75|61.67");
+    EXPECT_EQ(sis("SELECT prezzo FROM prezzielementari WHERE clacod = 'PA.07.01.001'"), "61.67");
+
+    // An analysis never published has its price follow, and nothing is published.
+    ASSERT_EQ(page->DBGrid6->cellText(1, 0), "01.002");
+    cliccaCella(page->DBGrid6, 1, 0);
+    cliccaVoce("NT.02.03.01");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    scriviNel(page->DBEdit192, "2");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT costo || '|' || prezzo_app FROM gesana WHERE codana = '01.002'"), "120.0|151.8");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE settore = 'PA'"), "1");
+}
+
+TEST_F(AnalisiDigitataTest, ANewAnalysisWithATakenCodeShowsNoLinesAndCancelAlwaysCancels)
+{
+    cliccaPulsante(page->DBNavigator14, ui::nbInsert);
+    ASSERT_TRUE(page->DBEdit187->hasFocus());
+    EXPECT_EQ(page->DBGrid23->gridModel()->rowCount(), 0);
+    scriviNel(page->DBEdit197, "15");
+    scriviNel(page->DBEdit190, "10");
+    scriviNel(page->DBEdit196, "mq");
+    clicca(page->DBEdit187);
+    QTest::keyClicks(page->DBEdit187, "01001");
+    EXPECT_EQ(page->DBEdit187->text(), "01.001");
+    // Tab to the category list: no category yet, no key to compare.
+    QTest::keyClick(page->DBEdit187, Qt::Key_Tab);
+    ASSERT_TRUE(page->ComboBox3->hasFocus());
+    EXPECT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.001");
+    EXPECT_EQ(page->DBGrid23->gridModel()->rowCount(), 0);
+    EXPECT_EQ(DataSistema->analisi.recordCount(), 0);
+    // The category chosen after the code: the key PA.07.01.001 is taken.
+    QTest::keyClick(page->ComboBox3, Qt::Key_Down); // 02
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectInfo("il Codice immesso è già presente, cambialo!");
+        QTest::keyClick(page->ComboBox3, Qt::Key_Down); // 07
+    }
+    EXPECT_TRUE(page->DBEdit187->hasFocus());
+    EXPECT_EQ(DataSistema->gesana.fieldByName("rip").asString(), "07");
+
+    // No line can be added to it before it is stored.
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectWarning("Registra prima la nuova analisi, poi aggiungi le sue voci.");
+        cliccaPulsante(page->DBNavigator15, ui::nbInsert);
+    }
+    EXPECT_FALSE(DataSistema->analisi.editing());
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        dialogs->expectInfo("il Codice immesso è già presente, cambialo!");
+        cliccaPulsante(page->DBNavigator14, ui::nbPost);
+    }
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Insert);
+    EXPECT_EQ(page->DBGrid23->gridModel()->rowCount(), 0);
+    {
+        ScriptedDialogs dialogs; // cancel says nothing
+        BoxCheToglieIlFuoco box;
+        cliccaPulsante(page->DBNavigator14, ui::nbCancel);
+    }
+    EXPECT_EQ(DataSistema->gesana.state(), db::DatasetState::Browse);
+    EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "2");
+    EXPECT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.001");
+    EXPECT_EQ(page->DBGrid23->gridModel()->rowCount(), 2);
+    // Leaving the code box afterwards says nothing either.
+    {
+        ScriptedDialogs dialogs;
+        BoxCheToglieIlFuoco box;
+        clicca(page->DBMemo14);
+    }
+    EXPECT_EQ(quotrixp.UltimaAzione, "nbCancel");
 }

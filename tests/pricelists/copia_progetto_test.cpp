@@ -132,3 +132,20 @@ TEST_F(CopiaTest, ARefusedRowWritesNothingAndStillLinksTheItemTotalsToTheClasses
     EXPECT_EQ(righeTotali("01.A05.001.002"), "1:4.0:5.0:20.0:vecchia 2:6.0:5.0:30.0:vecchia -:-:5.0:-:vecchia");
     EXPECT_NE(DataProgetto->Articoli.fieldByName("prezzo_app").asFloat(), 14.0);
 }
+
+// At 0.35 the 2.5 of each class is 0.875: each row holds 0.88, the item their sum.
+TEST_F(CopiaTest, EachRowTakesItsAmountToTheCentAndTheItemTheirSum)
+{
+    DataFixture::exec(progetto, "UPDATE TOTARTICOLI SET quan_tot_i = 2.5 WHERE quan_tot_i IN (4, 6);"
+                                "UPDATE articoli SET quan_tot_i = 5 WHERE codice = '01.A05.001.002'");
+    RiapriTabelleProgetto();
+    DataFixture::exec(listino, "UPDATE elenco SET PREZZO_APP = 0.35 WHERE CODICE = '01.A05.001.002'");
+    articoli().refresh();
+    vaiAlGruppo("01.A");
+    vaiAllArticolo("01.A05.001.002");
+    EXPECT_TRUE(copia(true));
+    EXPECT_EQ(righeTotali("01.A05.001.002"),
+              "1:2.5:0.35:0.88:Scavo obbligato 2:2.5:0.35:0.88:Scavo obbligato -:-:0.35:-:Scavo obbligato");
+    EXPECT_EQ(p("SELECT quan_tot_i || '|' || tot_arti_i FROM articoli WHERE codice = '01.A05.001.002'"), "5.0|1.76");
+    expectTotaliARiposo();
+}

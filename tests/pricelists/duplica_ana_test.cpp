@@ -7,9 +7,11 @@
 #include "platform/ui/db_memo.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/speed_button.h"
+#include "pricelists/analisi_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 using namespace anatest;
 using ui::MessageKind;
@@ -81,9 +83,10 @@ TEST_F(DuplicaAnaTest, TheWindowHasItsControlsAndItsBufferOfTenColumns)
     EXPECT_EQ(w->DBGrid23, w->findChild<ui::DBGrid*>("DBGrid23"));
     EXPECT_EQ(w->DBGrid23->dataSource(), &DataSistema->Danalisi);
     EXPECT_EQ(w->NCodice, w->findChild<QLineEdit*>("NCodice"));
-    EXPECT_EQ(w->NCodice->editMask(), "9999;1;_");
-    EXPECT_EQ(w->NCodice->value(), "    ");
-    EXPECT_EQ(w->NCodice->text(), "____");
+    // The analysis code's own mask, as on the analysis page.
+    EXPECT_EQ(w->NCodice->editMask(), "!>AA.AAA;1;_");
+    EXPECT_EQ(w->NCodice->value(), "  .   ");
+    EXPECT_EQ(w->NCodice->text(), "__.___");
     EXPECT_EQ(w->Label1->text(), "Analisi in uso");
     EXPECT_EQ(w->Label2->text(), "Nuova Analisi");
     EXPECT_EQ(w->SpeedButton1->caption(), "Salva");
@@ -115,12 +118,12 @@ TEST_F(DuplicaAnaTest, AnAnalysisIsCopiedWithItsLinesUnderTheNewCode)
     apriSistema(kAnalisi);
     const QString voceSorgente = voci("01.001");
     const QString testataSorgente = testata("01.001");
-    salva("0102", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    salva("01102", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(voci("0102"), voceSorgente);
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '0102'"), "3");
-    EXPECT_EQ(testata("0102"), testataSorgente);
-    EXPECT_EQ(testata("0102"), "100.0|126.5|Muratura|15.0|10.0|mc|PA.02.01.001|02");
+    EXPECT_EQ(voci("01.102"), voceSorgente);
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '01.102'"), "3");
+    EXPECT_EQ(testata("01.102"), testataSorgente);
+    EXPECT_EQ(testata("01.102"), "100.0|126.5|Muratura|15.0|10.0|mc|PA.02.01.001|02");
     // The source is unchanged and not published again.
     EXPECT_EQ(voci("01.001"), voceSorgente);
     EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "4");
@@ -128,9 +131,9 @@ TEST_F(DuplicaAnaTest, AnAnalysisIsCopiedWithItsLinesUnderTheNewCode)
     EXPECT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.001");
 }
 
-// As the user does: a click into the new-code box (at its end), four digits typed,
-// "Salva" clicked.
-TEST_F(DuplicaAnaTest, TheNewCodeIsTypedIntoItsMaskedBoxAfterAClick)
+// As the user does: a click into the new-code box (at its end), the code typed in
+// small letters, "Salva" clicked.
+TEST_F(DuplicaAnaTest, TheNewCodeIsTypedIntoTheAnalysisCodesMaskAfterAClick)
 {
     apriSistema(kAnalisi);
     ScriptedDialogs dialogs;
@@ -142,61 +145,87 @@ TEST_F(DuplicaAnaTest, TheNewCodeIsTypedIntoItsMaskedBoxAfterAClick)
     ASSERT_TRUE(box->hasFocus());
     EXPECT_EQ(box->cursorPosition(), 0);
     digita(box, "01");
-    EXPECT_EQ(box->text(), "01__");
-    // Letters and blanks are no digits; a click past what is typed goes on after it.
-    digita(box, "x ");
+    EXPECT_EQ(box->text(), "01.___");
+    // Blanks and signs are no code characters; a click past what is typed goes on after it.
+    digita(box, " -");
     clicca(box, QPoint(box->width() - 4, box->height() / 2));
-    EXPECT_EQ(box->cursorPosition(), 2);
-    digita(box, "02");
-    EXPECT_EQ(box->text(), "0102");
-    EXPECT_EQ(box->value(), "0102");
+    EXPECT_EQ(box->cursorPosition(), 3);
+    digita(box, "a02");
+    EXPECT_EQ(box->text(), "01.A02");
+    EXPECT_EQ(box->value(), "01.A02");
     dialogs->expectConfirmation("Confermi la duplicazione dell'analisi", Yes);
     dialogs->expectInfo("Duplicazione finita");
     clicca(w->SpeedButton1);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '0102'"), "3");
-    EXPECT_EQ(testata("0102"), testata("01.001"));
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '01.A02'"), "3");
+    EXPECT_EQ(testata("01.A02"), testata("01.001"));
+}
+
+TEST_F(DuplicaAnaTest, TheCopyReadsOnTheAnalysisPageAndPublishesUnderItsOwnKeyOncePosted)
+{
+    apriSistema(kAnalisi);
+    salva("01102", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    QWidget finestra;
+    auto* page = new AnalisiPage(&finestra);
+    (new QVBoxLayout(&finestra))->addWidget(page);
+    finestra.resize(1400, 800);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    page->BitBtn24->click();
+    vaiA("01.102");
+    EXPECT_EQ(page->DBEdit187->text(), "01.102");
+    // Not published yet: it carries its source's key until it is posted.
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+    cliccaPulsante(page->DBNavigator14, ui::nbEdit);
+    cliccaPulsante(page->DBNavigator14, ui::nbPost);
+    EXPECT_EQ(sis("SELECT clacod || '|' || prezzo_app FROM gesana WHERE codana = '01.102'"), "PA.02.01.102|126.5");
+    EXPECT_EQ(sis("SELECT codice || '|' || settore || '|' || prezzo || '|' || rip FROM prezzielementari"),
+              "01.102|PA|126.5|02");
+    EXPECT_EQ(sis("SELECT clacod FROM gesana WHERE codana = '01.001'"), "PA.02.01.001");
 }
 
 TEST_F(DuplicaAnaTest, TwoDuplicationsInARowCopyEachOnlyTheLinesOfTheirSource)
 {
     apriSistema(kAnalisi);
-    salva("1000", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    salva("10000", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
     vaiA("01.002");
-    salva("2000", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '1000'"), "3");
-    EXPECT_EQ(voci("2000"), voci("01.002"));
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '2000'"), "1");
+    salva("20000", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '10.000'"), "3");
+    EXPECT_EQ(voci("20.000"), voci("01.002"));
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '20.000'"), "1");
 }
 
 TEST_F(DuplicaAnaTest, AnAnalysisWithoutLinesGivesAHeaderOnly)
 {
     apriSistema(kAnalisi);
     vaiA("01.003");
-    salva("0003", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
-    EXPECT_EQ(testata("0003"), testata("01.003"));
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '0003'"), "0");
+    salva("00003", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    EXPECT_EQ(testata("00.003"), testata("01.003"));
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '00.003'"), "0");
 }
 
 TEST_F(DuplicaAnaTest, AnExistingCodeIsRefusedAndTheSourceStaysTheCurrentAnalysis)
 {
-    apriSistema(QString::fromLatin1(kAnalisi) + "INSERT INTO gesana (codana) VALUES ('0102');");
+    apriSistema(QString::fromLatin1(kAnalisi) + "INSERT INTO gesana (codana) VALUES ('01.102');");
     vaiA("01.002");
-    salva("0102", [](ui::DialogScript& d) { d.expectInfo("Codice già presente nell'analisi, Cambialo."); });
+    salva("01102", [](ui::DialogScript& d) { d.expectInfo("Codice già presente nell'analisi, Cambialo."); });
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "01.002");
-    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '0102'"), "0");
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi WHERE codana = '01.102'"), "0");
     // The next "Salva" copies the same source.
-    salva("0103", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
-    EXPECT_EQ(voci("0103"), voci("01.002"));
+    salva("01103", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    EXPECT_EQ(voci("01.103"), voci("01.002"));
 }
 
-TEST_F(DuplicaAnaTest, ACodeWithoutItsFourDigitsIsRefused)
+TEST_F(DuplicaAnaTest, AnIncompleteCodeIsRefused)
 {
     apriSistema(kAnalisi);
-    for (const char* codice : {"    ", "12  ", "12", "", " 123"}) {
+    // The four digits of earlier copies are no analysis code either.
+    for (const char* codice : {"", "01", "0102", " 0110", "01.10"}) {
         SCOPED_TRACE(codice);
-        salva(codice, [](ui::DialogScript& d) { d.expectWarning("Il codice deve avere quattro cifre"); });
+        salva(codice, [](ui::DialogScript& d) {
+            d.expectWarning("Scrivi il codice intero della nuova analisi: due e tre lettere o cifre (es. 01.002)");
+        });
     }
     EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "3");
     EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "4");
@@ -229,7 +258,7 @@ TEST_F(DuplicaAnaTest, AFailureOnTheHeaderPostLeavesNoLinesBehind)
 {
     apriSistema(QString::fromLatin1(kAnalisi) +
                 "CREATE TRIGGER guasto BEFORE INSERT ON gesana BEGIN SELECT RAISE(ABORT, 'guasto'); END;");
-    salva("0102", [](ui::DialogScript& d) { d.expectMessageContaining(MessageKind::Error, "guasto", ui::Ok); });
+    salva("01102", [](ui::DialogScript& d) { d.expectMessageContaining(MessageKind::Error, "guasto", ui::Ok); });
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(sis("SELECT count(*) FROM analisi"), "4");
     EXPECT_EQ(sis("SELECT count(*) FROM gesana"), "3");

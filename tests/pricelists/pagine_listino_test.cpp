@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace listino;
 using ui::Yes;
@@ -446,6 +448,105 @@ TEST_F(PagineListinoTest, TheDescriptionSearchAndItsContinuation)
     e->SpeedButton40->click();
     digita(e->Edit6, "x");
     EXPECT_FALSE(e->SpeedButton3->isEnabled());
+}
+
+// ---- the code box of an item, as the user types into it
+
+class ElencoSulloSchermoTest : public PagineListinoTest {
+protected:
+    void SetUp() override
+    {
+        PagineListinoTest::SetUp();
+        DataFixture::exec(listino,
+                          "INSERT INTO gruppi (gruppo, codgruppo, titolo, tipo, descrizion) VALUES"
+                          " ('01', '01.A10', 'MURATURE PORTANTI', 'G', 'Murature portanti\nin elevazione');"
+                          // As "Duplica Articolo" stores a code typed longer than the mask.
+                          "INSERT INTO elenco (CODICE, GRUPPO, TITOLO, UNITA_MIS, DESABB1, SI_ANALISI, COSTO,"
+                          " PREZZO_APP, ANNOTAZION) VALUES ('01.A10.003.001.0001', '01.A10', 'MURATURE PORTANTI', 'MQ',"
+                          " 'Muratura a una testa', 'N', 41.2, 52.4, 'Muratura di mattoni pieni\na una testa');");
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning("Scegli un Listino!");
+            dialogs->expectWarning("Scegli un Progetto!");
+            window->show();
+            QApplication::processEvents();
+        }
+        QApplication::setActiveWindow(window.get());
+        apriListino();
+        window->SpeedButton2->click();
+        window->PageControl2->setActivePage(window->TabSheet10);
+        QApplication::processEvents();
+        ASSERT_TRUE(e->DBGrid3->isVisible());
+    }
+
+    // A click on the row of the groups grid whose code is given.
+    void cliccaGruppo(const QString& codice)
+    {
+        for (int r = 0; r < e->DBGrid3->gridModel()->rowCount(); ++r) {
+            if (e->DBGrid3->cellText(r, 1) == codice) {
+                const QRect cella = e->DBGrid3->visualRect(e->DBGrid3->gridModel()->index(r, 1));
+                QTest::mouseClick(e->DBGrid3->viewport(), Qt::LeftButton, Qt::NoModifier, cella.center());
+                ASSERT_EQ(gruppo(), codice);
+                return;
+            }
+        }
+        FAIL() << "no group " << codice.toStdString();
+    }
+
+    ScriptedDialogs nessunAltro; // a box nobody expects fails the test, never waits
+};
+
+TEST_F(ElencoSulloSchermoTest, ANewItemsCodeGoesOnAfterItsGroupsPart)
+{
+    cliccaGruppo("01.A10");
+    QTest::mouseClick(e->DBNavigator1->button(ui::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), e->DBEdit15);
+    EXPECT_EQ(e->DBEdit15->text(), "01.A10.___.___");
+    EXPECT_EQ(e->DBEdit15->cursorPosition(), 7);
+    QTest::keyClicks(QApplication::focusWidget(), "a10005");
+    EXPECT_EQ(e->DBEdit15->text(), "01.A10.A10.005");
+    QTest::mouseClick(e->DBNavigator1->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_EQ(stored("SELECT GRUPPO || '|' || ANNOTAZION FROM elenco WHERE CODICE = '01.A10.A10.005'"), "01.A10|-");
+}
+
+TEST_F(ElencoSulloSchermoTest, ACodeLongerThanTheMaskIsShownAndKeptWhole)
+{
+    cliccaGruppo("01.A10");
+    ASSERT_EQ(codice(), "01.A10.003.001.0001");
+    EXPECT_EQ(e->DBEdit15->text(), "01.A10.003.001.0001");
+    // Another box edited and posted: the code stays as it is.
+    QTest::mouseClick(e->DBEdit16, Qt::LeftButton);
+    QTest::keyClick(e->DBEdit16, Qt::Key_End);
+    QTest::keyClick(e->DBEdit16, Qt::Key_Backspace);
+    QTest::keyClick(e->DBEdit16, Qt::Key_Backspace);
+    QTest::keyClicks(e->DBEdit16, "mc");
+    QTest::mouseClick(e->DBNavigator1->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_EQ(stored("SELECT CODICE || '|' || UNITA_MIS FROM elenco WHERE GRUPPO = '01.A10'"),
+              "01.A10.003.001.0001|MC");
+    // The code itself is edited whole.
+    e->DBEdit15->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(e->DBEdit15, Qt::Key_End);
+    QTest::keyClick(e->DBEdit15, Qt::Key_Backspace);
+    QTest::keyClicks(e->DBEdit15, "2");
+    QTest::mouseClick(e->DBNavigator1->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_EQ(stored("SELECT CODICE FROM elenco WHERE GRUPPO = '01.A10'"), "01.A10.003.001.0002");
+    EXPECT_EQ(e->DBEdit15->text(), "01.A10.003.001.0002");
+}
+
+TEST_F(ElencoSulloSchermoTest, ARefusedCostNamesItsBoxsCaption)
+{
+    cliccaGruppo("01.A10");
+    QTest::mouseClick(e->DBEdit21, Qt::LeftButton);
+    e->DBEdit21->selectAll();
+    QTest::keyClicks(e->DBEdit21, "41,2,0");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectMessage(ui::MessageKind::Error,
+                               "'41,2,0' non è un valore numerico valido per Costo all'Impresa", ui::Ok);
+        QTest::mouseClick(e->DBNavigator1->button(ui::nbPost), Qt::LeftButton);
+    }
+    EXPECT_EQ(stored("SELECT COSTO FROM elenco WHERE GRUPPO = '01.A10'"), "41.2");
+    articoli().cancel();
 }
 
 TEST_F(PagineListinoTest, DuplicaArticoloOpensItsWindowModally)

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,14 @@ const Caso kCasi[] = {
     {0.5, " euro *Zero/50*"},
     {0.05, " euro *Zero/05*"},
     {0, " euro *Zero/00*"},
-    {-5, "Zero euro"},
-    {-0.5, "Zero euro"},
+    {-5, " euro *meno Cinque/00*"},
+    {-0.5, " euro *meno Zero/50*"},
+    {-0.37, " euro *meno Zero/37*"},
+    {-1250.5, " euro *meno MilleDueCentoCinquanta/50*"},
+    {-1250.999, " euro *meno MilleDueCentoCinquantaUno/00*"},
+    {-1.005, " euro *meno Uno/01*"},
+    {-89650.004, " euro *meno OttantaNoveMilaSeiCentoCinquanta/00*"},
+    {-0.004, " euro *Zero/00*"},
     {2001000, " euro *DueMilioniMille/00*"},
 };
 
@@ -38,10 +45,13 @@ void verificaTutti()
         ASSERT_TRUE(NumLettere(report::Value::fromNumber(c.importo), out)) << c.importo;
         EXPECT_EQ(out, QString::fromUtf8(c.atteso)) << c.importo;
     }
-    // A negative amount as the amount-in-words routine writes it.
+    // A negative amount in the same form as the amount-in-words routine writes it.
     QString neg;
     NumLettere(report::Value::fromNumber(-12.5), neg);
     EXPECT_EQ(neg, ImportoInLettere(-12.5));
+    QString testo;
+    EXPECT_TRUE(NumLettere(report::Value::fromText(QStringLiteral("-12,5")), testo));
+    EXPECT_EQ(testo, QStringLiteral(" euro *meno Dodici/50*"));
     // A text holding a number counts as the number; anything else prints nothing.
     QString t;
     EXPECT_TRUE(NumLettere(report::Value::fromText(QStringLiteral("12,5")), t));
@@ -60,20 +70,22 @@ void verificaTutti()
 TEST(NumLettere, WritesTheWordsAndCentsOfOneRoundingUnderTheCLocale)
 {
     const QLocale saved;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
     verificaTutti();
+    std::setlocale(LC_ALL, before.c_str());
     QLocale::setDefault(saved);
 }
 
 TEST(NumLettere, WritesTheSameUnderTheItalianLocale)
 {
     const QLocale saved;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // The C library's locale too, when the system has it.
-    const char* it = std::setlocale(LC_ALL, "it_IT.UTF-8");
+    std::setlocale(LC_ALL, "it_IT.UTF-8");
     verificaTutti();
-    if (it)
-        std::setlocale(LC_ALL, "C");
+    std::setlocale(LC_ALL, before.c_str());
     QLocale::setDefault(saved);
 }

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 namespace {
 
 struct Stampa {
@@ -370,7 +372,7 @@ TEST_F(StampeListino, TheLongestCodesAndTheWidestAmountsPrintWholeAtTheTemplates
 
 TEST_F(StampeListino, AThreeLineAnalysisDescriptionPushesItsCostLineDown)
 {
-    DataFixture::exec(sistema, "UPDATE gesana SET descrizio = 'Calcestruzzo confezionato a macchina' || char(10) || "
+    DataFixture::exec(sistema, "UPDATE gesana SET descrizio = 'Calcestruzzo confezionato' || char(10) || "
                                "'per opere di fondazione armate' || char(10) || 'classe di resistenza C25/30';");
     DirSistema();
     report::Report& r = *stampe->frReport1;
@@ -396,6 +398,42 @@ TEST_F(StampeListino, AThreeLineAnalysisDescriptionPushesItsCostLineDown)
     const qsizetype costi = testo.indexOf(QStringLiteral("Costo 100,00 - spese generali 15% - utili 10%"));
     ASSERT_GE(ultima, 0) << testo.toStdString();
     EXPECT_GT(costi, ultima) << testo.toStdString();
+}
+
+TEST_F(StampeListino, TheAnalysesPrintUnderEachHeadingWhatItNames)
+{
+    report::Report& r = *stampe->frReport1;
+    r.loadFromFile(data.folder.file(QStringLiteral("Report/analisi.lrf")));
+    const report::PreparedReport p = r.prepare();
+    ASSERT_FALSE(p.pages.empty());
+    // The columns of the heading, by their captions.
+    std::map<QString, QRectF> colonne;
+    for (const report::PreparedItem& it : p.pages[0].items)
+        if (it.band == report::BandType::PageHeader && it.name.startsWith(QLatin1String("Intestazione")))
+            colonne[it.text] = it.rect;
+    ASSERT_EQ(colonne.count(QStringLiteral("Quantità")), 1u);
+    ASSERT_EQ(colonne.count(QStringLiteral("U.M.")), 1u);
+    auto sotto = [](const QRectF& colonna, const QRectF& r) {
+        return std::min(colonna.right(), r.right()) - std::max(colonna.left(), r.left()) > 1;
+    };
+    // Under "Quantità" only the quantities of the lines, each the line's coefficient;
+    // the unit of an analysis under "U.M.".
+    QStringList quantita;
+    int unita = 0;
+    for (const report::PreparedPage& pg : p.pages)
+        for (const report::PreparedItem& it : pg.items) {
+            if (it.band == report::BandType::PageHeader || it.band == report::BandType::PageFooter || it.text.isEmpty())
+                continue;
+            if (sotto(colonne[QStringLiteral("Quantità")], it.rect) && it.name != QLatin1String("TotaleAnalisi") &&
+                it.name != QLatin1String("Maggiorazioni"))
+                quantita << it.name + QLatin1Char('=') + it.text;
+            if (it.name == QLatin1String("UnitaAnalisi")) {
+                ++unita;
+                EXPECT_TRUE(sotto(colonne[QStringLiteral("U.M.")], it.rect)) << it.text.toStdString();
+            }
+        }
+    EXPECT_EQ(quantita, (QStringList{"Coeff=3,000", "Coeff=3,500"}));
+    EXPECT_EQ(unita, 1);
 }
 
 TEST_F(StampeListino, TheSpreadsheetGoesToTheChosenNameAndReplacesAFileOnlyWhenTheUserSaysSo)

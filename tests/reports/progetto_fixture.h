@@ -2,7 +2,10 @@
 // A project shaped like a real one for the project prints: three classes, items
 // with long regional codes and descriptions of several lines, measurements
 // with deductions, one item in two classes, one row with no quantity; every
-// stored total computed here from the measurements, as the recomputation does.
+// stored total computed here from the measurements, unrounded. A fixture that
+// overrides estendi() can add more of a real project before it is written
+// (aggiungiVociRealistiche: a fourth class, rows that net negative, products
+// with half cents); a test that wants the program's own figures recomputes.
 
 #include "reports_fixture.h"
 
@@ -204,8 +207,39 @@ protected:
                                     (k + 2) * 2.7});
             voci.push_back(v);
         }
+        estendi();
         scrivi();
         DaiDirProge(progetto);
+    }
+
+    // Called before the project is written: the place to add classes and items.
+    virtual void estendi() {}
+
+    // A fourth class and more items: deductions that leave rows with a negative
+    // quantity, quantities of three decimals, products with a half cent or more
+    // than two decimals, an item in two classes whose rows round apart.
+    void aggiungiVociRealistiche()
+    {
+        classi.push_back({QStringLiteral("04"), QStringLiteral("Sistemazioni esterne e opere di urbanizzazione"), 10});
+        voci.push_back({"04", "01.A01.A10.010.Z", "mc", 12.35, "Scavo di sbancamento",
+                        "Scavo di sbancamento eseguito con mezzi meccanici,\nin terreni di qualsiasi natura,"
+                        "\ncompreso il carico sui mezzi di trasporto.",
+                        {{"Area parcheggio", "3,333", 3.333}}});
+        voci.push_back({"04", "01.A02.B20.015.c", "mq", 18.35, "Ripristino di pavimentazione",
+                        "Ripristino di pavimentazione in conglomerato bituminoso\nspessore fino a 10 cm.",
+                        {{"Tratto di via Garibaldi", "1,50", 1.5},
+                         {"A dedurre superficie già ripristinata", "2,256", -2.256}}});
+        voci.push_back({"04", "NP.04.SCAR.2024.BX", "t", 2.01, "Conferimento a discarica",
+                        "Conferimento a discarica autorizzata di materiali inerti\nda demolizione.",
+                        {{"Macerie del cortile", "1,00", 1.0}, {"A dedurre conferimenti già contabilizzati", "1,50", -1.5}}});
+        for (const char* c : {"02", "04"})
+            voci.push_back({QString::fromLatin1(c), "25.A15.C60.010.XY", "t", 0.25, "Trasporto a discarica",
+                            "Trasporto a discarica per ogni km oltre i primi 10,\ncompreso il ritorno a vuoto.",
+                            {{QStringLiteral("Trasporto classe %1").arg(QLatin1String(c)), "2,5", 2.5}}});
+        voci.push_back({"04", "01.A04.H10.005.c", "mc", 132.6, "Calcestruzzo per muri di sostegno",
+                        "Calcestruzzo per muri di sostegno, classe C28/35,\nconfezionato a macchina.",
+                        {{"Muro lato strada", "10,00 x 0,30 x 1,111", 3.333},
+                         {"Muro lato giardino", "0,5 x 2,01", 1.005}}});
     }
 
     static QString ripcod(const Voce& v) { return v.classe + v.codice; }

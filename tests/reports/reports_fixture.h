@@ -121,10 +121,7 @@ public:
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError())};
-        // The PDF writes "fi" and "fl" as the font's ligatures; viewers search them as letters.
-        const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                                 .replace(QChar(0xFB01), QStringLiteral("fi"))
-                                 .replace(QChar(0xFB02), QStringLiteral("fl"));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QStringList pages = text.split(QLatin1Char('\f'));
         if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
             pages.removeLast();

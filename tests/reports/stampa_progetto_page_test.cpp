@@ -6,6 +6,10 @@
 #include "progetto_fixture.h"
 #include "xlsx_lettura.h"
 
+#include "support/italian_environment.h"
+
+#include "estimate/ricalcolo.h"
+
 #include "platform/report/preview.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/page_control.h"
@@ -27,6 +31,22 @@
 using namespace stampetest;
 
 namespace {
+
+// The lines of the project prints as pdftotext lays them out; each amount "1.234,56".
+struct FormeStampate {
+    const QString importo = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
+    // An item's row: its number, its code (with dots), and the last figure of the line.
+    const QRegularExpression rigaVoce{QStringLiteral("^\\s*(\\d+)\\s+(\\S+\\.\\S+)\\s{2,}(?:.*\\s%1\\s*|.*)$").arg(importo),
+                                      QRegularExpression::MultilineOption};
+    // An item's closing line: unit, quantity, and price and amount when priced.
+    const QRegularExpression chiusura{QStringLiteral("(?:Sommano|Totale misure) (\\S+)\\s+%1(?:\\s+%1\\s+%1)?\\s*$").arg(importo),
+                                      QRegularExpression::MultilineOption};
+    const QRegularExpression riportare{QStringLiteral("A riportare\\s+") + importo};
+    const QRegularExpression riporto{QStringLiteral("Riporto\\s+") + importo};
+    const QRegularExpression classe{QStringLiteral("Totale Classe (\\S+) - .*?%1\\s*$").arg(importo),
+                                    QRegularExpression::MultilineOption};
+    const QRegularExpression totale{QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+") + importo};
+};
 
 class StampaProgetto : public ProgettoStampe {
 protected:
@@ -355,9 +375,19 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     ASSERT_TRUE(dialogs->done());
     expectRestState(dopoMisure);
 
-    // A database error while the report is prepared: the measurements are gone.
+    // A PDF that cannot be written: the error names the file, and nothing says it was printed.
     ASSERT_TRUE(rotto.remove());
     ASSERT_TRUE(QFile::copy(QStringLiteral(QX_RESOURCE_DIR "/Report/computoCA-CP.lrf"), rotto.fileName()));
+    const QString manca = dir.filePath(QStringLiteral("manca/computo.pdf"));
+    expectPdf(manca);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file PDF %1: la cartella %2 non esiste").arg(manca, dir.filePath(QStringLiteral("manca"))),
+                           ui::Ok);
+    stampa(3, 0, 1);
+    ASSERT_TRUE(dialogs->done());
+    expectRestState(dopoMisure);
+
+    // A database error while the report is prepared: the measurements are gone.
     DataProgetto->Misure.close();
     DataFixture::exec(progetto, "ALTER TABLE misure RENAME TO misure_altrove;");
     dialogs->expectMessageContaining(ui::MessageKind::Information, QStringLiteral("Si è verificato un errore-\r"), ui::Ok);
@@ -366,6 +396,44 @@ TEST_F(StampaProgetto, TheItemTotalsComeBackAsTheyWereWhateverHappens)
     expectRestState(dopoMisure);
     EXPECT_FALSE(DataProgetto->Misure.active());
     DataFixture::exec(progetto, "ALTER TABLE misure_altrove RENAME TO misure;");
+}
+
+TEST_F(StampaProgetto, ATemplateNamingWhatTheProgramDoesNotKnowIsToldBeforeItPrints)
+{
+    const QString file = data.folder.file(QStringLiteral("Report/computoCA-CP.lrf"));
+    auto riscrivi = [&](const QString& da, const QString& a) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(f.readAll());
+        f.close();
+        ASSERT_TRUE(xml.contains(da));
+        xml.replace(da, a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml.toUtf8());
+    };
+    // A newer format: said, and the print goes on with what the program reads.
+    riscrivi(QStringLiteral("<report version=\"1\""), QStringLiteral("<report version=\"2\""));
+    dialogs->expectWarning(QStringLiteral("Il modello di stampa Report/computoCA-CP.lrf contiene ciò che il programma non conosce:\n"
+                                          "- la versione \"2\" del formato (il programma conosce la versione 1)\n\n"
+                                          "La stampa prosegue con ciò che il programma conosce."));
+    QString titolo;
+    QStringList testi;
+    expectPreview(titolo, testi);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_EQ(titolo, QStringLiteral("ComputoMetricoEstimativo P1"));
+    EXPECT_TRUE(testi.join(QLatin1Char('\n')).contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+    expectRestState();
+    // Item rows from a data set that does not exist cannot print: said, and nothing is shown.
+    riscrivi(QStringLiteral("dataset=\"frDBDTotarti\""), QStringLiteral("dataset=\"frDBDVoci\""));
+    dialogs->expectMessageContaining(ui::MessageKind::Error,
+                                     QStringLiteral("- la versione \"2\" del formato (il programma conosce la versione 1)\n"
+                                                    "- il dataset \"frDBDVoci\" della banda Dati master"),
+                                     ui::Ok);
+    stampa(3, 0, 0);
+    ASSERT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_TRUE(dialogs->shown().back().text.endsWith(QStringLiteral("La stampa non può essere eseguita.")));
+    expectRestState();
 }
 
 TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
@@ -387,6 +455,8 @@ TEST_F(StampaProgetto, APrintFromAnyTabLeavesTheItemTotalsOpen)
 
 TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNumbers)
 {
+    // Exported as the users export it, in their locale.
+    ASSERT_EQ(testenv::italianStartProblem(), "");
     // The name chosen without the ending gets it; one that has it keeps it as it is.
     const QString scelto = dir.filePath(QStringLiteral("computo"));
     dialogs->expectSaveFile(scelto);
@@ -401,9 +471,6 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     ASSERT_TRUE(dialogs->done());
     EXPECT_FALSE(QFileInfo::exists(xlsx + QStringLiteral(".xlsx")));
 
-    const QJsonObject foglio = leggiXlsx(xlsx);
-    ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
-    const QJsonArray righe = foglio[QStringLiteral("rows")].toArray();
     auto testo = [](const QJsonArray& r) {
         QStringList t;
         for (const QJsonValue& c : r)
@@ -417,63 +484,64 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
                 n.push_back(c.toObject()[QStringLiteral("value")].toDouble());
         return n;
     };
-    const std::vector<const Voce*> ordine = inOrdine();
-    size_t voce = 0;
-    int intestazioni = 0, riportare = 0, riporto = 0;
-    std::map<QString, double> classi;
-    double totale = -1;
-    for (const QJsonValue& rv : righe) {
-        const QJsonArray r = rv.toArray();
-        const QString t = testo(r);
-        const std::vector<double> n = numeri(r);
-        if (t.contains(QStringLiteral("Designazione dei lavori")))
-            ++intestazioni;
-        if (t.contains(QStringLiteral("A riportare")))
-            ++riportare;
-        if (t.contains(QStringLiteral("Riporto")))
-            ++riporto;
-        if (t.startsWith(QStringLiteral("Sommano"))) {
-            ASSERT_LT(voce, ordine.size()) << t.toStdString();
-            const Voce& v = *ordine[voce++];
-            const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
-            ASSERT_EQ(n.size(), 3u) << t.toStdString();
-            EXPECT_NEAR(n[0], misurato, 1e-9);
-            EXPECT_NEAR(n[1], v.prezzo, 1e-9);
-            EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6);
-            for (const QJsonValue& c : r) {
-                if (c.toObject()[QStringLiteral("kind")].toString() == QLatin1String("number")) {
-                    EXPECT_EQ(c.toObject()[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+    // Every item with its measured quantity, price and amount, each class and the
+    // project with their totals, as SQL has them, whoever reads the file.
+    auto verifica = [&](const QJsonObject& foglio, const char* lettore) {
+        SCOPED_TRACE(lettore);
+        ASSERT_FALSE(foglio.contains(QStringLiteral("error"))) << foglio[QStringLiteral("error")].toString().toStdString();
+        const std::vector<const Voce*> ordine = inOrdine();
+        size_t voce = 0;
+        int intestazioni = 0, riportare = 0, riporto = 0;
+        std::map<QString, double> classi;
+        double totale = -1;
+        for (const QJsonValue& rv : foglio[QStringLiteral("rows")].toArray()) {
+            const QJsonArray r = rv.toArray();
+            const QString t = testo(r);
+            const std::vector<double> n = numeri(r);
+            if (t.contains(QStringLiteral("Designazione dei lavori")))
+                ++intestazioni;
+            if (t.contains(QStringLiteral("A riportare")))
+                ++riportare;
+            if (t.contains(QStringLiteral("Riporto")))
+                ++riporto;
+            if (t.startsWith(QStringLiteral("Sommano"))) {
+                ASSERT_LT(voce, ordine.size()) << t.toStdString();
+                const Voce& v = *ordine[voce++];
+                const double misurato = sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
+                ASSERT_EQ(n.size(), 3u) << t.toStdString();
+                EXPECT_NEAR(n[0], misurato, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[1], v.prezzo, 1e-9) << t.toStdString();
+                EXPECT_NEAR(n[2], misurato * v.prezzo, 1e-6) << t.toStdString();
+                for (const QJsonValue& c : r) {
+                    const QJsonObject cella = c.toObject();
+                    if (cella[QStringLiteral("kind")].toString() == QLatin1String("number") &&
+                        cella.contains(QStringLiteral("format"))) {
+                        EXPECT_EQ(cella[QStringLiteral("format")].toString(), QStringLiteral("#,##0.00"));
+                    }
                 }
             }
+            const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
+            if (m.hasMatch()) {
+                ASSERT_EQ(n.size(), 1u) << t.toStdString();
+                classi[m.captured(1)] = n[0];
+            }
+            if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
+                ASSERT_EQ(n.size(), 1u);
+                totale = n[0];
+            }
         }
-        const auto m = QRegularExpression(QStringLiteral("^Totale Classe (\\S+) ")).match(t);
-        if (m.hasMatch()) {
-            ASSERT_EQ(n.size(), 1u) << t.toStdString();
-            classi[m.captured(1)] = n[0];
-        }
-        if (t.startsWith(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI"))) {
-            ASSERT_EQ(n.size(), 1u);
-            totale = n[0];
-        }
-    }
-    EXPECT_EQ(voce, ordine.size());
-    // The column headings once, at the top; no page footer, nothing carried over.
-    EXPECT_EQ(intestazioni, 1);
-    EXPECT_EQ(riportare, 0);
-    EXPECT_EQ(riporto, 0);
-    ASSERT_EQ(classi.size(), 3u);
-    for (const auto& [n, importo] : classi)
-        EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
-    EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
-
-    // LibreOffice opens it.
-    const QString csv = convertiInCsv(xlsx, dir.path());
-    ASSERT_FALSE(csv.isEmpty());
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString contenuto = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("PR.E.01.A09.B02.045")));
-    EXPECT_TRUE(contenuto.contains(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI")));
+        EXPECT_EQ(voce, ordine.size());
+        // The column headings once, at the top; no page footer, nothing carried over.
+        EXPECT_EQ(intestazioni, 1);
+        EXPECT_EQ(riportare, 0);
+        EXPECT_EQ(riporto, 0);
+        ASSERT_EQ(classi.size(), 3u);
+        for (const auto& [n, importo] : classi)
+            EXPECT_NEAR(importo, totaleMisure(n), 1e-6) << n.toStdString();
+        EXPECT_NEAR(totale, totaleProgetto(), 1e-6);
+    };
+    verifica(leggiXlsx(xlsx), "openpyxl");
+    verifica(leggiXlsxConLibreOffice(xlsx, dir.path()), "LibreOffice");
 }
 
 TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)
@@ -513,16 +581,9 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
         return sql(QStringLiteral("SELECT SUM(prodotto) FROM misure WHERE ripcod = %1").arg(q(ripcod(v))));
     };
 
-    const QString importo = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
-    // An item's row: its number, its code (with dots), and the last figure of the line.
-    const QRegularExpression rigaVoce(QStringLiteral("^\\s*(\\d+)\\s+(\\S+\\.\\S+)\\s{2,}(?:.*\\s%1\\s*|.*)$").arg(importo),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpression chiusura(QStringLiteral("(?:Sommano|Totale misure) (\\S+)\\s+%1(?:\\s+%1\\s+%1)?\\s*$").arg(importo),
-                                      QRegularExpression::MultilineOption);
-    const QRegularExpression riportare(QStringLiteral("A riportare\\s+") + importo);
-    const QRegularExpression riporto(QStringLiteral("Riporto\\s+") + importo);
-    const QRegularExpression classe(QStringLiteral("Totale Classe (\\S+) - .*?%1\\s*$").arg(importo), QRegularExpression::MultilineOption);
-    const QRegularExpression totale(QStringLiteral("TOTALE COMPLESSIVO DEI LAVORI €\\s+") + importo);
+    const FormeStampate f;
+    const QRegularExpression &rigaVoce = f.rigaVoce, &chiusura = f.chiusura, &riportare = f.riportare,
+                             &riporto = f.riporto, &classe = f.classe, &totale = f.totale;
 
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -628,4 +689,130 @@ TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFigures
             EXPECT_FALSE(tutto.contains(QStringLiteral("1.234,56")));
         }
     }
+}
+
+namespace {
+
+// The bills of a project shaped like a real one, with the program's own figures
+// ("Ricalcola Tutto"), printed to PDF in the users' locale and read back: what
+// each page carries, each class total and the grand total are the sums of the
+// amounts printed above them, and the stored totals, to the cent.
+class StampaProgettoReale : public StampaProgetto {
+protected:
+    void estendi() override { aggiungiVociRealistiche(); }
+    void SetUp() override
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        StampaProgetto::SetUp();
+        ASSERT_TRUE(RicalcolaLotti(progetto));
+        RiapriTabelleProgetto();
+    }
+    void TearDown() override
+    {
+        StampaProgetto::TearDown();
+        testenv::useCLocale();
+    }
+    static long long centesimi(const QString& stampato) { return std::llround(numero(stampato) * 100); }
+    long long centesimiSql(const QString& query) const { return std::llround(sql(query) * 100); }
+    // The row's amount as the rule reads, worked out here: its product to the cent, a half away from zero.
+    static long long centesimiRiga(const Voce& v)
+    {
+        return std::llround(std::round(quantita(v) * v.prezzo * 1e6) / 1e4);
+    }
+};
+
+} // namespace
+
+TEST_F(StampaProgettoReale, ThePricedBillsAddUpToTheCentAndPrintEveryRow)
+{
+    const FormeStampate f;
+    const std::vector<const Voce*> ordine = inOrdine();
+    const int negative = int(sql("SELECT COUNT(*) FROM TOTARTICOLI WHERE quan_tot_i < 0"));
+    ASSERT_GE(negative, 2);
+    // The stored rows are the rule's, as worked out here.
+    for (const Voce* v : ordine)
+        EXPECT_EQ(centesimiSql(QStringLiteral("SELECT tot_arti_i FROM TOTARTICOLI WHERE ripcod = %1").arg(q(ripcod(*v)))),
+                  centesimiRiga(*v))
+            << ripcod(*v).toStdString();
+
+    const struct {
+        int variante;
+        const char* nome;
+        bool analitica; // amounts on the closing line under the measurements, else on the item's row
+    } casi[] = {{0, "reale-CA-CP", true}, {4, "reale-RA-CP", true}, {2, "reale-CS-CP", false}, {6, "reale-RS-CP", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QStringList pagine = pdf(QString::fromLatin1(c.nome), 3, c.variante);
+        ASSERT_GE(pagine.size(), 2); // something carried from one page to the next
+        ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+        long long stampati = 0, riportati = -1;
+        std::map<QString, long long> perClasse;
+        size_t righe = 0;
+        int sottoZero = 0;
+        for (int k = 0; k < pagine.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            const QString& pagina = pagine[k];
+            const auto r = f.riporto.match(pagina);
+            EXPECT_EQ(r.hasMatch(), k > 0);
+            if (k > 0) {
+                EXPECT_EQ(centesimi(r.captured(1)), riportati);
+            }
+            for (auto it = (c.analitica ? f.chiusura : f.rigaVoce).globalMatch(pagina); it.hasNext();) {
+                const auto m = it.next();
+                ASSERT_LT(righe, ordine.size()) << m.captured(0).toStdString();
+                const Voce& v = *ordine[righe++];
+                const long long cent = centesimi(m.captured(c.analitica ? 4 : 3));
+                EXPECT_EQ(cent, centesimiRiga(v)) << m.captured(0).toStdString();
+                stampati += cent;
+                perClasse[v.classe] += cent;
+                sottoZero += cent < 0;
+            }
+            const auto a = f.riportare.match(pagina);
+            EXPECT_EQ(a.hasMatch(), k + 1 < pagine.size());
+            if (a.hasMatch()) {
+                EXPECT_EQ(centesimi(a.captured(1)), stampati);
+                riportati = centesimi(a.captured(1));
+            }
+        }
+        // Every row with a quantity, those that the deductions leave negative among them.
+        EXPECT_EQ(righe, ordine.size());
+        EXPECT_EQ(righe, size_t(sql("SELECT COUNT(*) FROM TOTARTICOLI WHERE quan_tot_i <> 0")));
+        EXPECT_EQ(sottoZero, negative);
+        const QString tutto = pagine.join(QLatin1Char('\n'));
+        size_t classiStampate = 0;
+        for (auto it = f.classe.globalMatch(tutto); it.hasNext();) {
+            const auto m = it.next();
+            ++classiStampate;
+            EXPECT_EQ(centesimi(m.captured(2)), perClasse[m.captured(1)]) << m.captured(0).toStdString();
+            EXPECT_EQ(centesimi(m.captured(2)), centesimiSql("SELECT importo FROM lotti WHERE num = " + q(m.captured(1))))
+                << m.captured(0).toStdString();
+        }
+        EXPECT_EQ(classiStampate, classi.size());
+        const auto t = f.totale.match(tutto);
+        ASSERT_TRUE(t.hasMatch());
+        EXPECT_EQ(centesimi(t.captured(1)), stampati);
+        EXPECT_EQ(centesimi(t.captured(1)), centesimiSql(QStringLiteral("SELECT TOT_COMP FROM progetto")));
+    }
+    expectRestState();
+}
+
+TEST_F(StampaProgettoReale, TheMeasurementBookPrintsEveryMeasurement)
+{
+    const QStringList pagine = pdf(QStringLiteral("reale-misure"), 0, -1);
+    ASSERT_FALSE(pagine.isEmpty());
+    ASSERT_FALSE(pagine.front().startsWith(QStringLiteral("pdftotext failed"))) << pagine.front().toStdString();
+    const QString tutto = pagine.join(QLatin1Char('\n'));
+    size_t chiuse = 0;
+    for (auto it = FormeStampate().chiusura.globalMatch(tutto); it.hasNext(); it.next())
+        ++chiuse;
+    EXPECT_EQ(chiuse, voci.size());
+    int misure = 0;
+    for (const Voce& v : voci)
+        for (const Misura& m : v.misure) {
+            ++misure;
+            EXPECT_TRUE(tutto.contains(m.espressione)) << m.espressione.toStdString();
+            EXPECT_TRUE(tutto.contains(m.descrizione)) << m.descrizione.toStdString();
+        }
+    EXPECT_EQ(misure, int(sql("SELECT COUNT(*) FROM misure")));
+    expectRestState();
 }

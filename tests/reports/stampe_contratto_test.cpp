@@ -21,6 +21,7 @@
 
 #include <QPrintDialog>
 #include <QDate>
+#include <QLocale>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -94,6 +95,23 @@ protected:
         EXPECT_TRUE(dialogs->done());
         return pdfPages(file);
     }
+
+    // The text of every page of a print, runs of blanks made one.
+    static QString testo(const QStringList& pagine)
+    {
+        QString t = pagine.join(QLatin1Char('\n'));
+        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+    }
+
+    // A text that begins a line of the print.
+    static bool aInizioRiga(const QString& testo, const QString& riga)
+    {
+        return testo.contains(QRegularExpression(QStringLiteral("^ ?") + QRegularExpression::escape(riga),
+                                                 QRegularExpression::MultilineOption));
+    }
+
+    // An amount as the prints show it ("40.000,00").
+    static QString importo(double v) { return QLocale(QLocale::Italian, QLocale::Italy).toString(v, 'f', 2); }
 
     static QString lettere(double importo)
     {
@@ -215,8 +233,7 @@ TEST_F(StampeContratto, EachContractDocumentPrintsItsStoredFigures)
         if (c.pagine > 0) {
             EXPECT_EQ(pagine.size(), c.pagine);
         }
-        QString tutto = pagine.join(QLatin1Char('\n'));
-        tutto.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
+        const QString tutto = testo(pagine);
         for (const QString& t : c.presenti)
             EXPECT_TRUE(tutto.contains(t)) << t.toStdString() << "\n" << tutto.toStdString();
         for (const QString& t : c.assenti)
@@ -257,10 +274,6 @@ VALUES ('', '', '', 20000, 0, 2, 'Atto aggiuntivo uno', 'Atto aggiuntivo uno');
     ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
     ASSERT_NEAR(sql(QStringLiteral("SELECT totpaga FROM certipag WHERE ncertifpag = 1")), 86955, 0.005);
 
-    auto testo = [](const QStringList& pagine) {
-        QString t = pagine.join(QLatin1Char('\n'));
-        return t.replace(QRegularExpression(QStringLiteral("[ ]{2,}")), QStringLiteral(" "));
-    };
     const QString stato = testo(pdf(QStringLiteral("sal-calcolato"), true, 0));
     for (const QString& t : {QStringLiteral("S.A.L. n. 1 a tutto il 15/03/2021"), QStringLiteral("01.A02.A10.005.a"),
                              QStringLiteral("Totale fase 1 € 100.000,00"), "Diconsi" + lettere(100000)})
@@ -384,10 +397,11 @@ TEST_F(StampeContratto, APrintWhoseRowsDoNotExistSaysSoAndPrintsNothing)
     stampaContabilita(1, 0);
     ASSERT_TRUE(dialogs->done());
 
-    // No payment row at all.
+    // No payment row at all: nothing to choose a statement or a certificate by
+    // (the final account, which needs none, prints: see below).
     DataFixture::exec(progetto, "DELETE FROM pagamenti;");
     DaiDirProge(progetto);
-    for (int documento : {0, 1, 2}) {
+    for (int documento : {0, 1}) {
         dialogs->expectInfo(QStringLiteral("Nessun pagamento registrato: non c'è alcun S.A.L. da stampare"));
         stampaContabilita(documento, 0);
         ASSERT_TRUE(dialogs->done());
@@ -466,5 +480,223 @@ TEST_F(StampeContratto, TheTabsShowTheirPanelsAsEachChoiceIsConfirmed)
     EXPECT_EQ(DataProgetto->Pagamenti.fieldByName(QStringLiteral("ncertifpag")).asInteger(), 2);
     EXPECT_EQ(contabilita->DBGrid30->columns().size(), 3u);
     clic(contabilita->RadioGroup11->button(1));
+    EXPECT_FALSE(contabilita->Panel249->isVisible());
+}
+
+TEST_F(StampeContratto, TheFinalAccountPrintsWithoutPaymentsOnceComputed)
+{
+    // A contract settled without any statement: no payment, no certificate, no line.
+    DataFixture::exec(progetto, "DELETE FROM pagamenti; DELETE FROM certipag; DELETE FROM sal; "
+                                "UPDATE contabilita SET NUM_U_SAL = NULL, DATA_U_SAL = NULL, TOT_PAGATO = 0, "
+                                "TOT_DEDUZ = 1500, TOT_PROG = 481500, IVA_T_IMPO = 48150, CRED_IMPRE = 529650;");
+    DaiDirProge(progetto);
+    QString titolo;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        titolo = d.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    stampaContabilita(2, 0);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(titolo, QStringLiteral("Conto Finale 0-P1"));
+
+    const QString conto = testo(pdf(QStringLiteral("contofinale-senza-pagamenti"), true, 2));
+    for (const QString& t : {QStringLiteral("CONTO FINALE DEI LAVORI"), QStringLiteral("Totale pagato €"),
+                             importo(483000), importo(481500), importo(529650), "Diconsi" + lettere(529650)})
+        EXPECT_TRUE(conto.contains(t)) << t.toStdString() << "\n" << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("S.A.L. n."))) << conto.toStdString();
+
+    // Never computed: refused as with payments.
+    DataFixture::exec(progetto, "UPDATE contabilita SET TOTALE = NULL;");
+    DaiDirProge(progetto);
+    dialogs->expectInfo(QStringLiteral("Il conto finale non è ancora stato calcolato"));
+    stampaContabilita(2, 0);
+    ASSERT_TRUE(dialogs->done());
+}
+
+TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
+{
+    // Penalties above the balance: the contractor owes the client.
+    DataFixture::exec(progetto, "UPDATE contabilita SET IMP_GG_RIT = 90000, TOT_DEDUZ = 491000, TOT_PROG = -8000, "
+                                "IVA_T_IMPO = -800, CRED_IMPRE = -8800.5;");
+    DaiDirProge(progetto);
+    const QString conto = testo(pdf(QStringLiteral("contofinale-negativo"), true, 2));
+    EXPECT_TRUE(conto.contains(QStringLiteral("-8.800,50"))) << conto.toStdString();
+    EXPECT_TRUE(conto.contains(QStringLiteral("Diconsi euro *meno OttoMilaOttoCento/50*"))) << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("DiconsiZero"))) << conto.toStdString();
+}
+
+TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
+{
+    // As at start, before any activation defined the code, and after another
+    // project was activated: the caption holds the active project's code.
+    report::variables().define(QStringLiteral("codiceproge"), QString());
+    const QString codici[] = {QStringLiteral("SCUOLA-RODARI-2024"), QStringLiteral("PALESTRA-COMUNALE-25")};
+    for (const QString& codice : codici) {
+        SCOPED_TRACE(codice.toStdString());
+        data.caption(QStringLiteral("Label148"))->setText(codice);
+        const struct {
+            const char* nome;
+            bool contabilita;
+            int documento;
+        } stampe[] = {{"anagrafica", false, 0}, {"cronoprogramma", false, 1}, {"sal", true, 0},
+                      {"certificato", true, 1}, {"contofinale", true, 2}};
+        for (const auto& st : stampe) {
+            SCOPED_TRACE(st.nome);
+            const QStringList pagine = pdf(codice + QLatin1Char('-') + QString::fromLatin1(st.nome), st.contabilita, st.documento);
+            ASSERT_FALSE(pagine.isEmpty());
+            for (const QString& pagina : pagine) {
+                EXPECT_TRUE(pagina.contains(QStringLiteral("- Progetto ") + codice)) << pagina.toStdString();
+                EXPECT_FALSE(pagina.contains(QStringLiteral("- Progetto P1"))) << pagina.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(StampeContratto, TheCertificatePrintsThePhasesItStores)
+{
+    // The phases as the certificate stores them: two ordinary phases, the
+    // additional act and a phase without amount.
+    DataFixture::exec(progetto, R"(
+UPDATE certipag SET
+  cron1 = 1, cror1 = 'Vedi CronoProgramma all. al Contratto,Prog. 1', croi1 = 40000, croe1 = 40000, crod1 = '2021-04-30', crop1 = 100,
+  cron2 = 2, cror2 = 'Vedi CronoProgramma all. al Contratto,Prog. 2', croi2 = 100000, croe2 = 60000, crod2 = '2021-06-30', crop2 = 60,
+  cron3 = 3, cror3 = 'Atto aggiuntivo n. 1: rampa di accesso', croi3 = 20000, croe3 = 0, crod3 = '2021-07-15', crop3 = 0,
+  cron4 = 4, cror4 = 'Fase senza importo', croe4 = 0
+WHERE ncertifpag = 1;
+)");
+    DaiDirProge(progetto);
+    const QStringList pagine = pdf(QStringLiteral("certificato-fasi"), true, 1);
+    ASSERT_EQ(pagine.size(), 2);
+    const QString fasi = testo({pagine[1]});
+    EXPECT_TRUE(fasi.contains(QStringLiteral("FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO"))) << fasi.toStdString();
+    EXPECT_TRUE(fasi.contains(QStringLiteral("N. 1 del 10/05/2021"))) << fasi.toStdString();
+
+    // Each stored phase on its line, read back from the certificate with SQL.
+    int righe = 0;
+    for (int k = 1; k <= 22; ++k) {
+        auto colonna = [&](const char* c) {
+            return DataFixture::scalar(progetto, QStringLiteral("SELECT coalesce(%1%2, '') FROM certipag WHERE ncertifpag = 1")
+                                                     .arg(QLatin1String(c))
+                                                     .arg(k));
+        };
+        const QString n = colonna("cron");
+        if (n.isEmpty())
+            continue;
+        ++righe;
+        QStringList riga{QStringLiteral("%1").arg(n.toInt(), 2, 10, QLatin1Char('0')), colonna("cror")};
+        if (const QString d = colonna("crod"); !d.isEmpty())
+            riga << QDate::fromString(d.left(10), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+        if (const QString i = colonna("croi"); !i.isEmpty())
+            riga << importo(i.toDouble()) << importo(colonna("crop").toDouble());
+        riga << importo(colonna("croe").toDouble());
+        const QString attesa = riga.join(QLatin1Char(' '));
+        EXPECT_TRUE(fasi.contains(attesa)) << attesa.toStdString() << "\n" << fasi.toStdString();
+    }
+    EXPECT_EQ(righe, 4);
+    // No line for a phase the certificate does not have.
+    const QRegularExpression lineaDiFase(QStringLiteral("^ ?\\d\\d "), QRegularExpression::MultilineOption);
+    int stampate = 0;
+    for (auto m = lineaDiFase.globalMatch(fasi); m.hasNext(); m.next())
+        ++stampate;
+    EXPECT_EQ(stampate, righe) << fasi.toStdString();
+}
+
+TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
+{
+    // With the place: "place, date"; the final account dated the end of the works.
+    const QString certificato = testo(pdf(QStringLiteral("luogo-certificato"), true, 1));
+    EXPECT_TRUE(certificato.contains(QStringLiteral("Valleverde, 10/05/2021"))) << certificato.toStdString();
+    const QString conto = testo(pdf(QStringLiteral("luogo-conto"), true, 2));
+    EXPECT_TRUE(conto.contains(QStringLiteral("Valleverde, 04/08/2021"))) << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("15/09/2021"))) << conto.toStdString();
+
+    // Without the place, the date alone; without the end of the works, the account's own date.
+    for (const char* vuoto : {"NULL", "''", "'   '"}) {
+        SCOPED_TRACE(vuoto);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DES_SOMMA5 = %1, FINITO_LAV = NULL;").arg(QLatin1String(vuoto)));
+        DaiDirProge(progetto);
+        const QString c = testo(pdf(QStringLiteral("senza-luogo-certificato"), true, 1));
+        EXPECT_TRUE(aInizioRiga(c, QStringLiteral("10/05/2021 Il Direttore dei Lavori"))) << c.toStdString();
+        EXPECT_FALSE(c.contains(QStringLiteral(", 10/05/2021"))) << c.toStdString();
+        const QString f = testo(pdf(QStringLiteral("senza-luogo-conto"), true, 2));
+        EXPECT_TRUE(aInizioRiga(f, QStringLiteral("15/09/2021 Il Direttore dei Lavori"))) << f.toStdString();
+        EXPECT_FALSE(f.contains(QStringLiteral(", 15/09/2021"))) << f.toStdString();
+    }
+}
+
+TEST_F(StampeContratto, TheContractDataFitOnOnePageWithHeadingsOfSeveralLines)
+{
+    DataFixture::exec(progetto, "UPDATE contabilita SET "
+                                "INTE1 = 'Provincia di Torino' || char(10) || 'Settore Lavori Pubblici' || char(10) || "
+                                "'Servizio Tecnico - Edilizia Scolastica', "
+                                "DESCRIZ1 = 'Ristrutturazione della scuola primaria \"G. Rodari\"' || char(10) || "
+                                "'con adeguamento sismico, rifacimento delle coperture' || char(10) || "
+                                "'e nuovo portico con rampa di accesso';");
+    DaiDirProge(progetto);
+    const QStringList pagine = pdf(QStringLiteral("anagrafica-lunga"), false, 0);
+    ASSERT_EQ(pagine.size(), 1) << pagine.join(QStringLiteral("\n----\n")).toStdString();
+    const QString t = testo(pagine);
+    for (const QString& atteso : {QStringLiteral("Servizio Tecnico - Edilizia Scolastica"),
+                                  QStringLiteral("e nuovo portico con rampa di accesso"), QStringLiteral("Totale pagato €"),
+                                  importo(400000), QStringLiteral("Pagina 1 di 1")})
+        EXPECT_TRUE(t.contains(atteso)) << atteso.toStdString() << "\n" << t.toStdString();
+}
+
+TEST_F(StampeContratto, AnActsPhaseIsHeadedWithItsCompletionDate)
+{
+    // The act's own item row and a statement line of it carry no date: the phase has it.
+    DataFixture::exec(progetto, R"(
+INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, desabb1)
+VALUES ('', '', '', 20000, 0, 3, 'Atto aggiuntivo n. 1: rampa di accesso', 'Atto aggiuntivo n. 1: rampa di accesso');
+INSERT INTO sal (numsal, codice, numcrono, ripcod, riparto, tot_arti_i, quan_tot_i, quan_tot_f, tot_arti_f, quan_per_f, desabb1)
+VALUES (1, '', 3, '', '', 20000, 1, 0.25, 5000, 25, 'Atto aggiuntivo n. 1: rampa di accesso');
+UPDATE cronoprg SET dataultim = NULL WHERE numcrono = 2;
+)");
+    DaiDirProge(progetto);
+    const QString crono = testo(pdf(QStringLiteral("cronoprogramma-atto"), false, 1));
+    EXPECT_TRUE(crono.contains(QStringLiteral("Fase 3 - ultimazione 15/07/2021"))) << crono.toStdString();
+    // A line's own date comes first; a phase without any date is headed by its number alone.
+    EXPECT_TRUE(crono.contains(QStringLiteral("Fase 2 - ultimazione 30/06/2021"))) << crono.toStdString();
+    const QString stato = testo(pdf(QStringLiteral("sal-atto"), true, 0));
+    EXPECT_TRUE(stato.contains(QStringLiteral("Fase 3 - ultimazione 15/07/2021"))) << stato.toStdString();
+    EXPECT_TRUE(stato.contains(QStringLiteral("Totale fase 3 € 5.000,00"))) << stato.toStdString();
+
+    DataFixture::exec(progetto, "UPDATE cronoprg SET dataultim = NULL WHERE numcrono = 3;");
+    DaiDirProge(progetto);
+    const QString senza = testo(pdf(QStringLiteral("sal-atto-senza-data"), true, 0));
+    EXPECT_TRUE(senza.contains(QRegularExpression(QStringLiteral("Fase 3 ?\n")))) << senza.toStdString();
+    EXPECT_FALSE(senza.contains(QStringLiteral("Fase 3 - ultimazione"))) << senza.toStdString();
+}
+
+TEST_F(StampeContratto, AfterAContractDataPrintThePanelsStayToPrintAgain)
+{
+    for (int uscita : {0, 1}) {
+        SCOPED_TRACE(uscita);
+        if (uscita == 0)
+            dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        else
+            expectPdfPrint(dialogs.script(), dir.filePath(QStringLiteral("anagrafica-ristampa.pdf")));
+        stampaAppalto(0, uscita);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(PageControl6->isVisible());
+        EXPECT_TRUE(appalto->Panel239->isVisible());
+        EXPECT_TRUE(appalto->Panel241->isVisible());
+        EXPECT_EQ(appalto->RadioGroup9->itemIndex(), uscita);
+        // "Stampa" again, without confirming the choice again.
+        dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+        clic(appalto->RadioGroup9->button(0));
+        clic(appalto->SpeedButton71);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(appalto->Panel239->isVisible());
+    }
+    // Entering the tab again starts from the choice, as before.
+    PageControl6->setActivePage(TabSheet31);
+    PageControl6->setActivePage(TabSheet32);
+    EXPECT_FALSE(appalto->Panel239->isVisible());
+
+    // The accounting tab still asks for "Conferma Selezione" after a print.
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [](QDialog&) { return int(QDialog::Accepted); });
+    stampaContabilita(1, 0);
+    ASSERT_TRUE(dialogs->done());
     EXPECT_FALSE(contabilita->Panel249->isVisible());
 }

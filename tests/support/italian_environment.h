@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTime>
 #include <QtGlobal>
 
@@ -53,6 +54,33 @@ inline std::string useItalianLocale()
     const std::lconv* lc = std::localeconv();
     if (!lc || std::string(lc->decimal_point) != ",")
         return "the locale it_IT.UTF-8 has no decimal comma";
+    return {};
+}
+
+// Puts the users' locale in the environment of the test program, for the application
+// object to take when it starts: QCoreApplication sets the C locale from the
+// environment and Qt's system locale reads it there, as on the users' machines. Call
+// it before the application object exists (a static initialiser of the test program);
+// the programs the tests start (the readers of the files written) inherit it too.
+inline bool startInItalian()
+{
+    qputenv("LANG", kItalianLocale);
+    qputenv("LC_ALL", kItalianLocale);
+    return true;
+}
+
+// Empty when the program runs as its users run it, in the Italian locale taken from
+// the environment at start; else why not (the test must then fail, not skip).
+inline std::string italianStartProblem()
+{
+    if (qgetenv("LC_ALL") != kItalianLocale)
+        return "LC_ALL is not it_IT.UTF-8: the test program does not start in the users' locale";
+    const std::lconv* lc = std::localeconv();
+    if (!lc || std::string(lc->decimal_point) != ",")
+        return std::string("the C locale is ") + std::setlocale(LC_NUMERIC, nullptr) +
+               ", with no decimal comma: the locale it_IT.UTF-8 is missing (run scripts/install-deps)";
+    if (QLocale::system().decimalPoint() != QStringLiteral(","))
+        return "Qt's system locale has no decimal comma";
     return {};
 }
 

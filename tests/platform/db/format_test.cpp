@@ -121,9 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FormatFloatTest, ::testing::Values(
     // Too many integer digits for a picture: general format.
     FloatCase{"#,##0.00", 1e20, "1E20"}));
 
-// While the measurements window is open the decimal separator is '.', thousands stay '.'.
+// While the measurements window is open the decimal separator is '.', and nothing
+// groups the thousands: a '.' there could not be told from the cents.
 INSTANTIATE_TEST_SUITE_P(PointSeparator, FormatFloatTest, ::testing::Values(
-    FloatCase{"#,##0.00", 1234.5, "1.234.50", '.'},
+    FloatCase{"#,##0.00", 1234.5, "1234.50", '.'},
+    FloatCase{"#,##0.00", 5462.88, "5462.88", '.'},
+    FloatCase{"#,##0.00", -1234567890.12, "-1234567890.12", '.'},
+    FloatCase{"#,##0", 1234567, "1234567", '.'},
     FloatCase{"#,##0.00", 12.5, "12.50", '.'},
     FloatCase{"0.00", 2.675, "2.68", '.'},
     FloatCase{"#,##0.00", -0.004, "0.00", '.'},
@@ -367,7 +371,7 @@ TEST_F(Formats, SeparatorIsProgramWide)
     EXPECT_EQ(db::thousandSeparator(), QLatin1Char('.'));
     db::setDecimalSeparator(QLatin1Char('.'));
     EXPECT_EQ(db::decimalSeparator(), QLatin1Char('.'));
-    EXPECT_EQ(db::thousandSeparator(), QLatin1Char('.'));
+    EXPECT_TRUE(db::thousandSeparator().isNull());
     EXPECT_EQ(db::floatToText(2.5), QStringLiteral("2.5"));
     db::setDecimalSeparator(QLatin1Char(','));
     EXPECT_EQ(db::floatToText(2.5), QStringLiteral("2,5"));

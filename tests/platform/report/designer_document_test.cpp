@@ -319,3 +319,87 @@ TEST(DesignerProperties, ValuesAreReadWithEitherDecimalMarkAndRefusedWhenTheTemp
     }
     EXPECT_EQ(writeTemplate(t), writeTemplate(before));
 }
+
+TEST(DesignerProperties, TheReaderRefusesWhatTheDesignerRefuses)
+{
+    // A template of every kind of element; each case changes one attribute of one of them.
+    enum Where { PageAttr, GroupAttr, BandAttr, TextAttr, DetailAttr };
+    auto xmlOf = [](Where where, const QString& attribute, const QString& value) {
+        std::vector<std::vector<std::pair<QString, QString>>> attrs = {
+            {{"margin-left", "10"}, {"margin-top", "10"}},
+            {{"type", "groupheader"}, {"name", "G"}, {"condition", "1"}, {"height", "5"}},
+            {{"type", "masterdata"}, {"dataset", "frArticoli"}, {"height", "5"}},
+            {{"name", "t"}, {"x", "0"}, {"y", "0"}, {"width", "40"}, {"height", "5"}},
+            {{"type", "detaildata"}, {"dataset", "frMisure"}, {"height", "5"}},
+        };
+        auto& mine = attrs[size_t(where)];
+        auto it = std::find_if(mine.begin(), mine.end(), [&](const auto& a) { return a.first == attribute; });
+        if (it != mine.end())
+            it->second = value;
+        else
+            mine.emplace_back(attribute, value);
+        QStringList out(5);
+        for (size_t i = 0; i < attrs.size(); ++i)
+            for (const auto& [k, v] : attrs[i])
+                out[int(i)] += QStringLiteral(" %1=\"%2\"").arg(k, v);
+        return QStringLiteral("<report version=\"1\"><page%1><band%2/><band%3><text%4>x</text></band><band%5/></page></report>")
+            .arg(out[0], out[1], out[2], out[3], out[4])
+            .toUtf8();
+    };
+    const struct {
+        Where where;
+        const char* attribute;
+        const char* value;
+        const char* fragment; // in both messages
+    } cases[] = {
+        {TextAttr, "size", "1001", "non può superare 1000 punti"},
+        {TextAttr, "size", "0", "deve essere positiva"},
+        {TextAttr, "frame-width", "-0.1", "non può essere negativo"},
+        {TextAttr, "width", "-1", "non può essere negativa"},
+        {BandAttr, "height", "-0.5", "non può essere negativa"},
+        {DetailAttr, "depth", "1.5", "numero intero da 1 a 99"},
+        {DetailAttr, "depth", "100", "numero intero da 1 a 99"},
+        {GroupAttr, "level", "100", "numero intero da 0 a 99"},
+        {PageAttr, "margin-left", "-5", "non può essere negativo"},
+        {PageAttr, "margin-left", "300", "più grandi della pagina"},
+        // Not a size at all.
+        {BandAttr, "height", "inf", "non"},
+        {BandAttr, "height", "nan", "non"},
+        {TextAttr, "x", "-inf", "non"},
+        {TextAttr, "size", "inf", "non"},
+        {TextAttr, "frame-width", "nan", "non"},
+        {PageAttr, "margin-top", "inf", "non"},
+    };
+    const QByteArray sound = xmlOf(TextAttr, QStringLiteral("size"), QStringLiteral("1000"));
+    // The largest letters both take.
+    EXPECT_EQ(parseTemplate(sound, QStringLiteral("x")).pages[0].bands[1].objects[0].font.size, 1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);
+        const QString attribute = QString::fromLatin1(c.attribute), value = QString::fromLatin1(c.value);
+        const QString fragment = QString::fromUtf8(c.fragment);
+        QString reader;
+        try {
+            parseTemplate(xmlOf(c.where, attribute, value), QStringLiteral("Report/misure.lrf"));
+        } catch (const TemplateError& e) {
+            reader = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(reader.contains(QStringLiteral("Report/misure.lrf"))) << reader.toStdString();
+        EXPECT_TRUE(reader.contains(fragment)) << reader.toStdString();
+        // The designer, given the same value to type, refuses it with the same reason.
+        Template t = parseTemplate(sound, QStringLiteral("x"));
+        TemplatePage& page = t.pages[0];
+        QString designer;
+        try {
+            switch (c.where) {
+            case PageAttr: row(pageProperties(), c.attribute).set(page, value); break;
+            case GroupAttr: row(bandProperties(), c.attribute).set(page.bands[0], value); break;
+            case BandAttr: row(bandProperties(), c.attribute).set(page.bands[1], value); break;
+            case TextAttr: row(objectProperties(), c.attribute).set(page.bands[1].objects[0], value); break;
+            case DetailAttr: row(bandProperties(), c.attribute).set(page.bands[2], value); break;
+            }
+        } catch (const PropertyError& e) {
+            designer = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(designer.contains(fragment)) << designer.toStdString();
+    }
+}

@@ -576,6 +576,69 @@ TEST_F(DesignerWindowTest, NewObjectsArePlacedWithTheMouseAndNewBandsWhereTheSel
     EXPECT_EQ(doc().templ().title, QStringLiteral("Listino rivisto"));
 }
 
+TEST_F(DesignerWindowTest, BandsAreShownInTheOrderTheyPrintWhereverTheyWereInserted)
+{
+    // The bands from the top of the page down, as the canvas draws them.
+    auto shown = [&] {
+        std::vector<std::pair<double, BandType>> bands;
+        for (int b = 0; b < int(doc().page().bands.size()); ++b)
+            bands.emplace_back(canvas()->bandRect(b).top(), doc().page().bands[size_t(b)].type);
+        std::sort(bands.begin(), bands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<BandType> types;
+        for (const auto& [top, type] : bands)
+            types.push_back(type);
+        return types;
+    };
+    auto outlined = [&] {
+        QStringList captions;
+        QTreeWidgetItem* page = w->outline->topLevelItem(0)->child(0);
+        for (int i = 0; i < page->childCount(); ++i)
+            captions << page->child(i)->text(0).section(QLatin1Char(':'), 0, 0);
+        return captions;
+    };
+    // With the page footer selected, a summary; with the summary selected, a title.
+    click(canvas(), canvas()->bandLabelRect(2).center());
+    w->bandActions[BandType::Summary]->trigger();
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::Summary);
+    w->bandActions[BandType::Title]->trigger();
+    const std::vector<BandType> expected = {BandType::PageHeader, BandType::Title, BandType::MasterData, BandType::Summary,
+                                            BandType::PageFooter};
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(outlined(), (QStringList{QStringLiteral("Intestazione di pagina"), QStringLiteral("Titolo del report"),
+                                       QStringLiteral("Dati master"), QStringLiteral("Riepilogo"), QStringLiteral("Piè di pagina")}));
+    // The new title is the one selected; Down goes to the band shown under it.
+    ASSERT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::Title);
+    QTest::keyClick(canvas(), Qt::Key_Down);
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::MasterData);
+    QTest::keyClick(canvas(), Qt::Key_Up);
+    QTest::keyClick(canvas(), Qt::Key_Up);
+    EXPECT_EQ(doc().page().bands[size_t(doc().primary().band)].type, BandType::PageHeader);
+    // A detail band under the master rows, its header above it, whichever band was selected.
+    w->bandActions[BandType::DetailData]->trigger();
+    click(canvas(), canvas()->bandLabelRect(0).center());
+    w->bandActions[BandType::DetailFooter]->trigger();
+    EXPECT_EQ(shown(), (std::vector<BandType>{BandType::PageHeader, BandType::Title, BandType::MasterData, BandType::DetailData,
+                                              BandType::DetailFooter, BandType::Summary, BandType::PageFooter}));
+    // A band whose type changes moves to where it now prints.
+    const int summary = int(std::find_if(doc().page().bands.begin(), doc().page().bands.end(),
+                                         [](const Band& b) { return b.type == BandType::Summary; }) -
+                            doc().page().bands.begin());
+    click(canvas(), canvas()->bandLabelRect(summary).center());
+    auto* type = qobject_cast<QComboBox*>(editor("type"));
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    while (type->currentText() != QStringLiteral("Intestazione master"))
+        QTest::keyClick(type, Qt::Key_Up);
+    EXPECT_EQ(shown(), (std::vector<BandType>{BandType::PageHeader, BandType::Title, BandType::MasterHeader, BandType::MasterData,
+                                              BandType::DetailData, BandType::DetailFooter, BandType::PageFooter}));
+    // The file keeps them in the order they were made, each after the band selected then.
+    std::vector<BandType> inFile;
+    for (const Band& b : doc().page().bands)
+        inFile.push_back(b.type);
+    EXPECT_EQ(inFile, (std::vector<BandType>{BandType::PageHeader, BandType::DetailFooter, BandType::DetailData, BandType::MasterData,
+                                             BandType::PageFooter, BandType::MasterHeader, BandType::Title}));
+}
+
 TEST_F(DesignerWindowTest, PagesAreAddedShownAsTabsAndDeleted)
 {
     w->newPageAction->trigger();
@@ -633,6 +696,36 @@ TEST_F(DesignerWindowTest, NoLeavesTheFileAsItWasAndSaveAsWritesANewOne)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(loadTemplate(copy + QStringLiteral(".lrf")).pages[0].bands[0].objects[0].y, 1);
     EXPECT_EQ(loadTemplate(path).pages[0].bands[0].objects[0].y, 0);
+}
+
+TEST_F(DesignerWindowTest, SaveAsOverAnotherTemplateAsksWhateverWasTyped)
+{
+    const QString altro = dir.filePath(QStringLiteral("prezziele.lrf"));
+    write(altro, R"(<report title="Prezzi elementari"><page><band type="summary" height="5"/></page></report>)");
+    auto contenuto = [&] {
+        QFile f(altro);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray prima = contenuto();
+    click(canvas(), centre(0, 0));
+    QTest::keyClick(canvas(), Qt::Key_Down);
+    // Typed without its ending, or with it: "No" writes nothing and keeps the template's own file.
+    for (const QString& scritto : {dir.filePath(QStringLiteral("prezziele")), altro}) {
+        dialogs->script().expectSaveFile(scritto);
+        dialogs->script().expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(altro), ui::No);
+        w->saveAsAction->trigger();
+        EXPECT_TRUE(dialogs->script().done()) << dialogs->script().remaining().join('|').toStdString();
+        EXPECT_EQ(contenuto(), prima);
+        EXPECT_EQ(doc().path(), path);
+        EXPECT_TRUE(doc().modified());
+    }
+    // "Sì" replaces it, and the template belongs to it from then on.
+    dialogs->script().expectSaveFile(dir.filePath(QStringLiteral("prezziele")));
+    dialogs->script().expectConfirmation(QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(altro), ui::Yes);
+    w->saveAsAction->trigger();
+    EXPECT_EQ(doc().path(), altro);
+    EXPECT_EQ(loadTemplate(altro).title, QStringLiteral("Listino di prova"));
+    EXPECT_EQ(loadTemplate(altro).pages[0].bands[0].objects[0].y, 1);
 }
 
 TEST_F(DesignerWindowTest, ATemplateThePrintsCouldNotReadIsSavedOverAGoodOneOnlyWhenTheUserSaysSo)
@@ -694,6 +787,29 @@ TEST_F(DesignerWindowTest, OpenAsksAboutChangesAndAFileItCannotReadChangesNothin
     EXPECT_FALSE(doc().modified());
     EXPECT_FALSE(doc().canUndo());
     EXPECT_EQ(fx.r.fileName(), other);
+}
+
+TEST_F(DesignerWindowTest, ATemplateNamingWhatTheProgramDoesNotKnowOpensWithAWarning)
+{
+    const QString nuovo = dir.filePath(QStringLiteral("nuovo.lrf"));
+    write(nuovo, R"(<report version="3" title="Nuovo"><page>
+  <band type="masterdata" name="Voci" dataset="frDBDVoci" height="5"/>
+  <band type="summary" height="5" dataset="frArticoli"/>
+  <band type="pagefooter" height="5" dataset="frCapitoli"/></page></report>)");
+    dialogs->script().expectOpenFile(nuovo);
+    dialogs->script().expectWarning(QStringLiteral("Il modello di stampa %1 contiene ciò che il programma non conosce:\n"
+                                                   "- la versione \"3\" del formato (il programma conosce la versione 1)\n"
+                                                   "- il dataset \"frDBDVoci\" della banda Dati master Voci\n"
+                                                   "- il dataset \"frCapitoli\" della banda Piè di pagina")
+                                        .arg(nuovo));
+    clickTool(w->openAction);
+    EXPECT_TRUE(dialogs->script().done()) << dialogs->script().remaining().join('|').toStdString();
+    // It is open all the same, to be put right.
+    EXPECT_EQ(doc().path(), nuovo);
+    EXPECT_EQ(doc().templ().pages[0].bands[0].dataSet, QStringLiteral("frDBDVoci"));
+    // Saved, it is in the program's own format.
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(loadTemplate(nuovo).version, QStringLiteral("1"));
 }
 
 TEST_F(DesignerWindowTest, ThePreviewShowsTheTemplateBeingDesignedOnTheLiveData)

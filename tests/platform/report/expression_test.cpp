@@ -71,6 +71,41 @@ TEST(Expression, RefusesMalformedText)
         EXPECT_THROW(Expression(QString::fromUtf8(bad)), ExpressionError) << bad;
 }
 
+TEST(Expression, RefusesNestingPastItsBoundAndTakesWhatLiesWithinIt)
+{
+    auto repeated = [](const char* piece, int n) { return QString::fromLatin1(piece).repeated(n); };
+    const int past = 10000;
+    const QString tooDeep[] = {
+        repeated("(", past) + QStringLiteral("1") + repeated(")", past),
+        repeated("[", past) + QStringLiteral("x") + repeated("]", past),
+        repeated("IIF(1,", past) + QStringLiteral("1") + repeated(",0)", past),
+        repeated("not ", past) + QStringLiteral("x"),
+        repeated("-", past) + QStringLiteral("x"),
+        repeated("+", past) + QStringLiteral("x"),
+        QStringLiteral("1") + repeated("+1", past * 10),
+        QStringLiteral("x") + repeated(" and x", past),
+        repeated("(", kMaxExpressionDepth + 1) + QStringLiteral("1") + repeated(")", kMaxExpressionDepth + 1),
+    };
+    for (const QString& src : tooDeep) {
+        try {
+            Expression e(src);
+            ADD_FAILURE() << "taken: " << src.left(40).toStdString();
+        } catch (const ExpressionError& e) {
+            const QString why = QString::fromUtf8(e.what());
+            EXPECT_TRUE(why.contains(QStringLiteral("annidata oltre 500 livelli"))) << why.toStdString();
+            // The message names the expression by its beginning.
+            EXPECT_LT(why.size(), 200) << why.left(200).toStdString();
+        }
+    }
+    EXPECT_THROW(Script(QStringLiteral("a := ") + tooDeep[0]), ExpressionError);
+    // Within the bound the expression is taken and worked out.
+    TestScope s;
+    const int within = kMaxExpressionDepth - 10;
+    EXPECT_EQ(Expression(repeated("(", within) + QStringLiteral("x") + repeated(")", within)).evaluate(s).toText(), QStringLiteral("4"));
+    EXPECT_EQ(Expression(QStringLiteral("1") + repeated("+1", within)).evaluate(s).toText(), QString::number(within + 1));
+    EXPECT_EQ(Expression(repeated("-", 2 * (within / 2)) + QStringLiteral("x")).evaluate(s).toText(), QStringLiteral("4"));
+}
+
 TEST(Expression, HandsFunctionsTheTextOfTheirArguments)
 {
     TestScope s;

@@ -5,6 +5,9 @@
 
 #include "platform/report/expression.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace report;
 
 namespace {
@@ -179,6 +182,34 @@ TEST(ReportLevels, RunsTheBandScriptsBeforeAndAfterPrintOnAFreshCopyOfTheVariabl
         EXPECT_EQ(f.r.checkTemplate().size(), 1) << bad;
         EXPECT_THROW(f.r.prepare(), ExpressionError) << bad;
     }
+}
+
+TEST(ReportLevels, AnExpressionNestedTooDeepIsRefusedNamingItsTemplate)
+{
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("A.01"), QStringLiteral("A"), 10);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("annidato.lrf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QByteArray deep = QByteArray("(").repeated(10000) + "1" + QByteArray(")").repeated(10000);
+        out.write("<report version=\"1\"><page><band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\">"
+                  "<text name=\"t\" x=\"0\" y=\"0\" width=\"90\" height=\"5\">[" + deep + "]</text></band></page></report>");
+    }
+    f.r.loadFromFile(file);
+    try {
+        f.r.prepare();
+        ADD_FAILURE() << "prepared";
+    } catch (const ExpressionError& e) {
+        const QString why = QString::fromUtf8(e.what());
+        EXPECT_TRUE(why.contains(QStringLiteral("annidata oltre 500 livelli"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(file)) << why.toStdString();
+    }
+    // The designer's check tells it too.
+    const QStringList problems = f.r.checkTemplate();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("annidata oltre 500 livelli"))) << problems[0].toStdString();
 }
 
 TEST(ReportLevels, SumsAndNumbersRowsWithinEachGroup)

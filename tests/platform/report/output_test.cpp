@@ -5,12 +5,17 @@
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "support/dialog_script.h"
+#include "support/italian_environment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace report;
 
@@ -129,6 +134,128 @@ TEST(ReportOutput, PreviewShowsTwoPagesSideBySideUnderTheTitleAndFindsAndSaves)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("Voce2 2.001,00\r\nPagina 2\r\n"))) << text.toStdString();
+}
+
+TEST(ReportOutput, PreviewSavesInTheTypeChosenAndAsksBeforeReplacingAFile)
+{
+    FivePages f;
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("computo"));
+    auto contenuto = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    {
+        QFile old(nome + QStringLiteral(".pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("un altro documento");
+    }
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        auto& w = dynamic_cast<PreviewWindow&>(d);
+        for (int i = 0; i < 4; ++i)
+            QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        // "No" wrote nothing.
+        EXPECT_EQ(contenuto(nome + QStringLiteral(".pdf")), QByteArray("un altro documento"));
+        QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        QTest::mouseClick(w.saveButton, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    // A name without its ending takes the type chosen in the list.
+    dialogs->expectSaveFile(nome, QStringLiteral("CSV"));
+    dialogs->expectSaveFile(nome, QStringLiteral("Documento preparato"));
+    // The PDF that is there is replaced only when the user says so, typed with or without its ending.
+    dialogs->expectSaveFile(nome, QStringLiteral("PDF"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectSaveFile(nome + QStringLiteral(".pdf"), QStringLiteral("CSV"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectSaveFile(nome + QStringLiteral(".csv"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.csv esiste già. Sostituirlo?").arg(nome), ui::Yes);
+    dialogs->expectSaveFile(nome, QStringLiteral("PDF"));
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::Yes);
+    f.r.showPreview();
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(contenuto(nome + QStringLiteral(".csv"))).contains(QStringLiteral("Voce2 2.001,00\r\n")));
+    EXPECT_EQ(loadPrepared(nome + QStringLiteral(".qrp")).pageCount(), 5);
+    EXPECT_EQ(pdfPages(nome + QStringLiteral(".pdf")).size(), 5);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("computo.csv"), QStringLiteral("computo.pdf"),
+                                                                    QStringLiteral("computo.qrp")}));
+}
+
+TEST(ReportOutput, APdfThatCannotBeWrittenIsToldNamingTheFile)
+{
+    FivePages f;
+    const PreparedReport p = f.r.prepare();
+    QTemporaryDir dir;
+    const QString manca = dir.filePath(QStringLiteral("manca/computo.pdf"));
+    const QString cartella = dir.filePath(QStringLiteral("cartella.pdf"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("cartella.pdf")));
+    const QString esistente = dir.filePath(QStringLiteral("esistente.pdf"));
+    {
+        QFile old(esistente);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("precedente");
+    }
+    const struct {
+        QString file;
+        PreparedReport report;
+        const char* why;
+    } cases[] = {
+        {manca, p, "non esiste"},
+        {cartella, p, "è una cartella"},
+        {esistente, PreparedReport{}, "non ha pagine"},
+    };
+    auto messageOf = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::runtime_error& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("nessun errore");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        // Saved from the preview, or printed to a file through the print dialog.
+        const QString saved = messageOf([&] { PdfExport().exportReport(c.report, c.file); });
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.file);
+        QStringList told{saved};
+        // A printer is sent no page of an empty report (told below).
+        if (c.report.pageCount() > 0)
+            told << messageOf([&] { printPrepared(c.report, printer); });
+        for (const QString& m : told) {
+            EXPECT_TRUE(m.contains(c.file)) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.why))) << m.toStdString();
+        }
+    }
+    // The file there is left as it was.
+    QFile old(esistente);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("precedente"));
+    EXPECT_FALSE(QFileInfo::exists(manca));
+
+    // Through the preview the user reads it in a box, and the print of nothing is told.
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("frPreviewForm"), [&](QDialog& d) {
+        QTest::mouseClick(dynamic_cast<PreviewWindow&>(d).saveButton, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    dialogs->expectSaveFile(manca);
+    dialogs->expectMessage(ui::MessageKind::Error,
+                           QStringLiteral("Impossibile scrivere il file PDF %1: la cartella %2 non esiste").arg(manca, dir.filePath(QStringLiteral("manca"))),
+                           ui::Ok);
+    f.r.showPreview(p);
+    EXPECT_TRUE(dialogs->done()) << dialogs->remaining().join('|').toStdString();
+    dialogs->expectModal(QStringLiteral("PrintDialog1"), [&](QDialog& d) {
+        QPrinter* pr = dynamic_cast<QPrintDialog&>(d).printer();
+        pr->setOutputFormat(QPrinter::PdfFormat);
+        pr->setOutputFileName(esistente);
+        return int(QDialog::Accepted);
+    });
+    dialogs->expectInfo(QStringLiteral("Il documento non ha pagine: non c'è nulla da stampare."));
+    ASSERT_TRUE(f.r.askPrinter());
+    EXPECT_FALSE(f.r.printPrepared(PreparedReport{}));
 }
 
 TEST(ReportOutput, PreviewPutsTwoPagesOnOneRow)
@@ -313,4 +440,52 @@ TEST(ReportOutput, KeepsAPreparedDocumentWholeInItsFile)
     bad.write("non un documento");
     bad.close();
     EXPECT_THROW(loadPrepared(bad.fileName()), std::runtime_error);
+}
+
+TEST(ReportOutput, TheOtherFilesWrittenHoldTheSameNumbersInTheUsersLocale)
+{
+    // A template with sizes in tenths, a price list with decimals; CSV, prepared
+    // document and template written first in the C locale, then in the users' one.
+    ReportFixture f;
+    f.m.articolo(QStringLiteral("01.A09.B02.045.a"), QStringLiteral("mc"), 1234.5);
+    f.m.articolo(QStringLiteral("01.A09.B02.046"), QStringLiteral("mq"), 0.75);
+    f.load(QStringLiteral(
+        "<report version=\"1\"><page margin-left=\"12.5\" margin-top=\"10\" margin-right=\"10\" margin-bottom=\"10\">"
+        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"6.5\">"
+        "<text name=\"c\" x=\"0\" y=\"0.25\" width=\"30.5\" height=\"5\" size=\"8.5\">[frArticoli.\"CODICE\"]</text>"
+        "<text name=\"p\" x=\"110\" y=\"0\" width=\"30\" height=\"5\" frame-width=\"0.15\">[frArticoli.\"PREZZO\"]</text>"
+        "<text name=\"q\" x=\"145\" y=\"0\" width=\"30\" height=\"5\">[frArticoli.\"PREZZO\" / 3]</text>"
+        "</band></page></report>"));
+    QTemporaryDir dir;
+    auto scrivi = [&](const QString& come) {
+        const PreparedReport p = f.r.prepare();
+        CsvExport().exportReport(p, dir.filePath(come + QStringLiteral(".csv")));
+        savePrepared(p, dir.filePath(come + QStringLiteral(".qrp")));
+        saveTemplate(f.r.templ(), dir.filePath(come + QStringLiteral(".lrf")));
+    };
+    auto leggi = [&](const QString& nome) {
+        QFile in(dir.filePath(nome));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return in.readAll();
+    };
+    scrivi(QStringLiteral("c"));
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        const auto back = qScopeGuard([] { testenv::useCLocale(); });
+        scrivi(QStringLiteral("it"));
+        for (const char* ext : {".csv", ".qrp", ".lrf"})
+            EXPECT_EQ(leggi(QStringLiteral("it") + QLatin1String(ext)), leggi(QStringLiteral("c") + QLatin1String(ext))) << ext;
+        // Read back in the users' locale: the same template, the same pages.
+        const Template t = loadTemplate(dir.filePath(QStringLiteral("it.lrf")));
+        EXPECT_EQ(t.pages[0].marginLeft, 12.5);
+        EXPECT_EQ(t.pages[0].bands[0].height, 6.5);
+        EXPECT_EQ(t.pages[0].bands[0].objects[0].font.size, 8.5);
+        EXPECT_EQ(t.pages[0].bands[0].objects[1].frameWidth, 0.15);
+        const PreparedReport q = loadPrepared(dir.filePath(QStringLiteral("c.qrp")));
+        EXPECT_EQ(ReportFixture::items(q, QStringLiteral("p")).front()->value.number, 1234.5);
+    }
+    // Numbers as printed, in the program's own notation whatever the locale.
+    EXPECT_EQ(QString::fromUtf8(leggi(QStringLiteral("c.csv"))),
+              QStringLiteral("01.A09.B02.045.a;1234,5;411,5\r\n01.A09.B02.046;0,75;0,25\r\n"));
+    EXPECT_TRUE(leggi(QStringLiteral("c.lrf")).contains("margin-left=\"12.5\""));
 }

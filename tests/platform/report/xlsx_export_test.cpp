@@ -4,14 +4,19 @@
 #include "report_fixture.h"
 
 #include "platform/report/export_filter.h"
+#include "reports/xlsx_lettura.h"
+#include "support/italian_environment.h"
 #include "support/python_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace report;
 
@@ -256,4 +261,56 @@ TEST(XlsxExport, KeepsTheFirstPagesHeaderOnlyAlsoWhenTheTitleHeadsTheColumnsOfTh
     EXPECT_EQ(column.first(), QStringLiteral("Codice"));
     EXPECT_FALSE(column.join(QLatin1Char('|')).contains(QStringLiteral("Riporto"))) << column.join('|').toStdString();
     EXPECT_EQ(column.size(), 81);
+}
+
+TEST(XlsxExport, WritesEveryNumberInTheUsersLocaleAsTheReadersTakeIt)
+{
+    // The users' C locale writes "1234,5" where a spreadsheet wants "1234.5".
+    ASSERT_EQ(testenv::useItalianLocale(), "");
+    const auto back = qScopeGuard([] { testenv::useCLocale(); });
+    Esportazione f;
+    f.m.articolo(QStringLiteral("03.A01.001"), QStringLiteral("03"), 733.28);
+    f.totale += 733.28;
+    ++f.voci;
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("elenco.xlsx"));
+    XlsxExport().exportReport(f.r.prepare(), xlsx);
+
+    const QJsonObject sheet = readBack(xlsx);
+    ASSERT_FALSE(sheet.contains(QStringLiteral("error"))) << sheet[QStringLiteral("error")].toString().toStdString();
+    double prezzi = 0;
+    int codici = 0;
+    for (const QJsonValue& v : sheet[QStringLiteral("cells")].toArray()) {
+        const QJsonArray c = v.toArray();
+        if (c[1].toInt() == 4 && c[2].toString() == QLatin1String("number") && c[0].toInt() > 2) {
+            prezzi += c[3].toDouble();
+            ++codici;
+        }
+    }
+    // Every price and the total under them.
+    EXPECT_EQ(codici, f.voci + 1);
+    EXPECT_NEAR(prezzi, 2 * f.totale, 1e-9);
+    const QJsonObject widths = sheet[QStringLiteral("widths")].toObject();
+    EXPECT_GT(widths[QStringLiteral("B")].toDouble(), widths[QStringLiteral("A")].toDouble() * 2);
+    EXPECT_NE(widths[QStringLiteral("A")].toDouble(), std::floor(widths[QStringLiteral("A")].toDouble()));
+
+    // LibreOffice reads the same numbers.
+    const QJsonObject lo = stampetest::leggiXlsxConLibreOffice(xlsx, dir.path());
+    ASSERT_FALSE(lo.contains(QStringLiteral("error"))) << lo[QStringLiteral("error")].toString().toStdString();
+    bool trovato = false;
+    double totale = 0;
+    for (const QJsonValue& r : lo[QStringLiteral("rows")].toArray()) {
+        const QJsonArray row = r.toArray();
+        const QString primo = row.isEmpty() ? QString() : row[0].toObject()[QStringLiteral("value")].toString();
+        const QJsonObject ultimo = row.isEmpty() ? QJsonObject() : row.last().toObject();
+        if (primo == QLatin1String("03.A01.001")) {
+            trovato = true;
+            EXPECT_EQ(ultimo[QStringLiteral("kind")].toString(), QStringLiteral("number"));
+            EXPECT_DOUBLE_EQ(ultimo[QStringLiteral("value")].toDouble(), 733.28);
+        }
+        if (primo == QLatin1String("Totale"))
+            totale = ultimo[QStringLiteral("value")].toDouble();
+    }
+    EXPECT_TRUE(trovato);
+    EXPECT_NEAR(totale, f.totale, 1e-9);
 }

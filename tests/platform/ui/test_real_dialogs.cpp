@@ -3,8 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +183,27 @@ TEST(RealFileDialogs, SaveDialogIsOursAndProposesTheName)
     EXPECT_EQ(typed, "computo.xlsx");
     EXPECT_EQ(filters, (QStringList{"Excel (*.xlsx)", "Tutti (*)"}));
     EXPECT_EQ(chosen, QDir(tmp.path()).filePath("computo.xlsx"));
+}
+
+TEST(RealFileDialogs, AnExportDialogTellsTheTypeChosenInItsListAndAsksNothingItself)
+{
+    QTemporaryDir tmp;
+    QFile existing(QDir(tmp.path()).filePath("computo.csv"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        auto* types = dlg->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        dlg->selectFile("computo.csv");
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QString type;
+    const QString chosen = ui::chooseExportFile("Salva", "File PDF (*.pdf);;File CSV (*.csv)", "computo", tmp.path(), &type);
+    EXPECT_EQ(chosen, QDir(tmp.path()).filePath("computo.csv"));
+    EXPECT_EQ(type, "File CSV (*.csv)");
 }
 
 TEST(RealFileDialogs, CancelGivesAnEmptyPath)
