@@ -2,9 +2,9 @@
 
 #include "app/mem_file.h"
 #include "common/messages.h"
+#include "data/active_archives.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
-#include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/errors.h"
@@ -88,9 +88,9 @@ bool copiaParte(const QString& root, const Parte& p)
 }
 
 // The code of an active archive as the name of its backup folder.
-QString codiceAttivo(const QString& label)
+QString codiceAttivo(const Archivio& attivo)
 {
-    const QString codice = captions::text(label).trimmed();
+    const QString codice = attivo.codice.trimmed();
     if (!CodiceValido(codice))
         throw qx::Error(QStringLiteral("Non Posso Creare : ") + codice);
     return codice;
@@ -123,14 +123,14 @@ bool EseguiBackup(const QString& cartella, bool sistema, bool listino, bool prog
         }
         if (listino) {
             // The active price list, whatever file the price-list connection shows now.
-            ok = copiaParte(root, {QStringLiteral("Listini"), codiceAttivo(QStringLiteral("Label146")),
-                                   sys::lenientPath(captions::text(QStringLiteral("Label147")).trimmed()),
+            ok = copiaParte(root, {QStringLiteral("Listini"), codiceAttivo(archivi::listinoAttivo()),
+                                   sys::lenientPath(archivi::listinoAttivo().percorso.trimmed()),
                                    QStringLiteral("datigenerali.sdb"), QStringLiteral("Listino.mem")}) && ok;
             mostraStato(stato, 292);
         }
         if (progetto) {
-            ok = copiaParte(root, {QStringLiteral("Progetti"), codiceAttivo(QStringLiteral("Label148")),
-                                   sys::lenientPath(captions::text(QStringLiteral("Label149")).trimmed()),
+            ok = copiaParte(root, {QStringLiteral("Progetti"), codiceAttivo(archivi::progettoAttivo()),
+                                   sys::lenientPath(archivi::progettoAttivo().percorso.trimmed()),
                                    QStringLiteral("progetto.sdb"), QStringLiteral("Progetto.mem")}) && ok;
             mostraStato(stato, 438);
         }
@@ -193,12 +193,12 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
             if (diListino) {
                 RegistraArchivio(DataSistema->Listini, codice, QStringLiteral("percolis"), target);
                 mostraStato(stato, 60);
-                if (codice == captions::text(QStringLiteral("Label146")).trimmed())
+                if (codice == archivi::listinoAttivo().codice.trimmed())
                     DaiDirGen();
             } else {
                 RegistraArchivio(DataSistema->Progetti, codice, QStringLiteral("perco"), target);
                 mostraStato(stato, 100);
-                if (codice == captions::text(QStringLiteral("Label148")).trimmed())
+                if (codice == archivi::progettoAttivo().codice.trimmed())
                     DaiDirProge(target);
             }
         } else {

@@ -1,9 +1,9 @@
 #include "app/dbf_conversion.h"
 
 #include "common/messages.h"
+#include "data/active_archives.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
-#include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/dbf_modules.h"
 #include "data/opening.h"
@@ -70,7 +70,7 @@ public:
             return;
         fatta_ = true;
         if (listino_) {
-            const QString attivo = sys::lenientPath(captions::text(QStringLiteral("Label147")));
+            const QString attivo = sys::lenientPath(archivi::listinoAttivo().percorso);
             if (sys::fileExists(attivo)) {
                 ConnettiDatabase(Datagen->ZConDati, attivo);
                 ApriTabGen();
@@ -78,7 +78,7 @@ public:
                 Datagen->ZConDati.disconnect();
             }
         } else {
-            const QString attivo = sys::lenientPath(captions::text(QStringLiteral("Label149")));
+            const QString attivo = sys::lenientPath(archivi::progettoAttivo().percorso);
             if (sys::fileExists(attivo) && sys::samePath(attivo, destinazione_)) {
                 DaiDirProge(attivo);
             } else if (sys::fileExists(attivo)) {

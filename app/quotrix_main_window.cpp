@@ -9,6 +9,7 @@
 #include "app/update_check.h"
 #include "common/messages.h"
 #include "contract/contract_pages.h"
+#include "data/active_archives.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -241,11 +242,13 @@ void TQuotrixF::creaBarraAlta()
     archives->setVerticalSpacing(2);
     LabelListino = etichetta(PanelBarra, QStringLiteral("LabelListino"), QStringLiteral("Listino   :"));
     LabelProgetto = etichetta(PanelBarra, QStringLiteral("LabelProgetto"), QStringLiteral("Progetto:"));
-    // Empty until an archive is activated: an empty caption means none is active.
-    Label146 = etichetta(PanelBarra, QStringLiteral("Label146"), QString());
-    Label147 = etichetta(PanelBarra, QStringLiteral("Label147"), QString());
-    Label148 = etichetta(PanelBarra, QStringLiteral("Label148"), QString());
-    Label149 = etichetta(PanelBarra, QStringLiteral("Label149"), QString());
+    // What the active archives hold: empty until one is activated, meaning none is active.
+    const Archivio& listino = archivi::listinoAttivo();
+    const Archivio& progetto = archivi::progettoAttivo();
+    Label146 = etichetta(PanelBarra, QStringLiteral("Label146"), listino.codice);
+    Label147 = etichetta(PanelBarra, QStringLiteral("Label147"), listino.percorso);
+    Label148 = etichetta(PanelBarra, QStringLiteral("Label148"), progetto.codice);
+    Label149 = etichetta(PanelBarra, QStringLiteral("Label149"), progetto.percorso);
     QFont head = LabelListino->font();
     head.setPointSize(10);
     QFont code = head;
@@ -421,6 +424,7 @@ void TQuotrixF::creaSchede()
     for (ui::PageControl* pc : pageControls())
         pc->setActivePageIndex(0);
 
+    // Until a price list or project is chosen on its page.
     Label35 = etichetta(TabSheet1, QStringLiteral("Label35"), QStringLiteral("****"));
     Label51 = etichetta(TabSheet2, QStringLiteral("Label51"), QStringLiteral("****"));
 }
@@ -516,9 +520,11 @@ static void mostraErrore(const std::exception& e)
     ui::showMessage(ui::MessageKind::Error, qx::errorMessage(e), ui::Ok);
 }
 
-// Reads the file that names an active archive into its two captions; returns the
-// database path when a file exists there, nothing after the matching warning.
-static std::optional<QString> archivioAttivo(const QString& mem, const QString& scegli, QLabel* code, QLabel* path,
+// Reads the file that names an active archive into the state (its captions
+// follow); returns the database path when a file exists there, nothing after the
+// matching warning.
+static std::optional<QString> archivioAttivo(const QString& mem, const QString& scegli,
+                                             void (*imposta)(const QString& codice, const QString& percorso),
                                              const QString& nonViDati)
 {
     if (!QFileInfo::exists(mem)) {
@@ -533,8 +539,7 @@ static std::optional<QString> archivioAttivo(const QString& mem, const QString& 
         mostraErrore(e);
         return std::nullopt;
     }
-    code->setText(f.code);
-    path->setText(f.path);
+    imposta(f.code, f.path);
     const QString db = sys::lenientPath(f.path);
     if (!sys::fileExists(db)) {
         MostraAvviso(nonViDati);
@@ -545,7 +550,7 @@ static std::optional<QString> archivioAttivo(const QString& mem, const QString& 
 
 void TQuotrixF::attivaListino()
 {
-    const auto path = archivioAttivo(fileListinoMem(), QStringLiteral("Scegli un Listino!"), Label146, Label147,
+    const auto path = archivioAttivo(fileListinoMem(), QStringLiteral("Scegli un Listino!"), archivi::setListinoAttivo,
                                      QStringLiteral("Non vi dati nel listino,scegline un'altro!"));
     if (!path)
         return;
@@ -568,7 +573,7 @@ static void mostraErroreProgetto(const std::exception& e)
 
 void TQuotrixF::attivaProgetto()
 {
-    const auto path = archivioAttivo(fileProgettoMem(), QStringLiteral("Scegli un Progetto!"), Label148, Label149,
+    const auto path = archivioAttivo(fileProgettoMem(), QStringLiteral("Scegli un Progetto!"), archivi::setProgettoAttivo,
                                      QStringLiteral("Non vi dati nel Progetto,scegline un'altro!"));
     if (!path)
         return;
@@ -618,8 +623,8 @@ void TQuotrixF::FormActivate()
     db::Table& utente = DataSistema->Utente;
     NomeUtente = utente.active() && !utente.isEmpty() ? utente.fieldByName(QStringLiteral("utente")).asString()
                                                       : QString();
-    CodiceProgettoAttivo = Label148->text();
-    CodiceListinoAttivo = Label146->text();
+    CodiceProgettoAttivo = archivi::progettoAttivo().codice;
+    CodiceListinoAttivo = archivi::listinoAttivo().codice;
     NumRiga = 0;
     TotClasse = 0;
     TotPagina = 0;
@@ -632,7 +637,7 @@ void TQuotrixF::FormActivate()
     v.define(QStringLiteral("totpagina"), TotPagina);
     v.define(QStringLiteral("ripa"), QString());
     v.define(QStringLiteral("ripb"), QString());
-    v.define(QStringLiteral("codiceproge"), Label148->text());
+    v.define(QStringLiteral("codiceproge"), archivi::progettoAttivo().codice);
     v.define(QStringLiteral("codicelisti"), CodiceListinoAttivo);
     v.define(QStringLiteral("mnum"), 0);
     v.define(QStringLiteral("mnumlettera"), QString());
@@ -762,10 +767,11 @@ void TQuotrixF::PageControl1Change()
 {
     cambioScheda(PageControl1);
     // The project to duplicate, on "Duplicazione Progetto".
-    captions::setText(QStringLiteral("Label288"), Label148->text());
-    captions::setText(QStringLiteral("Label292"), Label148->text());
-    captions::setText(QStringLiteral("Label284"), Label149->text());
-    captions::setText(QStringLiteral("Label291"), Label149->text());
+    const Archivio& progetto = archivi::progettoAttivo();
+    captions::setText(QStringLiteral("Label288"), progetto.codice);
+    captions::setText(QStringLiteral("Label292"), progetto.codice);
+    captions::setText(QStringLiteral("Label284"), progetto.percorso);
+    captions::setText(QStringLiteral("Label291"), progetto.percorso);
 }
 
 void TQuotrixF::PageControl2Change() { cambioScheda(PageControl2); }

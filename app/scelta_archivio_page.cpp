@@ -4,8 +4,8 @@
 #include "app/quotrix_main_window.h"
 #include "common/folders.h"
 #include "common/messages.h"
+#include "data/active_archives.h"
 #include "data/archive_files.h"
-#include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/templates.h"
@@ -143,7 +143,7 @@ void SceltaArchivioPage::seguiRiga()
     db::Table& t = registro();
     if (!t.active())
         return;
-    scelto_->setText(t.fieldByName(tipo_.colonnaPercorso).asString());
+    tipo_.setScelto(t.fieldByName(tipo_.colonnaPercorso).asString());
     // Two texts that differ in the separator: the picker's change runs even when
     // it shows this folder already, and the chosen path always ends derived from the code.
     const QString code = t.fieldByName(QStringLiteral("cod")).asString();
@@ -153,7 +153,7 @@ void SceltaArchivioPage::seguiRiga()
 
 void SceltaArchivioPage::cartellaCambiata()
 {
-    scelto_->setText(picker_->text() + quotrixp.Separatore + tipo_.database);
+    tipo_.setScelto(picker_->text() + quotrixp.Separatore + tipo_.database);
 }
 
 void SceltaArchivioPage::radiceCartella()
@@ -215,7 +215,7 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
     // The row's own archive, whatever the picker shows meanwhile.
     const QString cartella = sys::programFolder() + tipo_.cartella + quotrixp.Separatore + code;
     const QString percorso = percorsoDelCodice(code);
-    if (sys::samePath(percorso, sys::lenientPath(captions::text(tipo_.percorsoAttivo)))) {
+    if (sys::samePath(percorso, sys::lenientPath(tipo_.attivo().percorso))) {
         MostraInfo(QStringLiteral("Impossibile cancellare il ") + tipo_.nome + QStringLiteral(" in uso"));
         throw qx::Abort();
     }
@@ -253,7 +253,7 @@ void SceltaArchivioPage::correggiPercorsi(const QString& domanda)
         // Moving on posts the row; past the last one as well.
         t.next();
     }
-    scelto_->setText(t.isEmpty() ? QString() : t.fieldByName(tipo_.colonnaPercorso).asString());
+    tipo_.setScelto(t.isEmpty() ? QString() : t.fieldByName(tipo_.colonnaPercorso).asString());
 }
 
 void SceltaArchivioPage::registraScelto(const QString& code, const QString& path)
@@ -309,7 +309,8 @@ static SceltaArchivioPage::Tipo tipoListino()
     t.colonnaPercorso = QStringLiteral("percolis");
     t.colonnaOpzione = QStringLiteral("modiagg");
     t.etichettaOpzione = QStringLiteral("Modificabile");
-    t.percorsoAttivo = QStringLiteral("Label147");
+    t.attivo = archivi::listinoAttivo;
+    t.setScelto = archivi::setListinoScelto;
     t.etichettaCartella = QStringLiteral("Locazione Listino:");
     t.etichettaPercorso = QStringLiteral("Percorso...:");
     t.testoAttiva = QStringLiteral("Attiva listino scelto");
@@ -401,7 +402,7 @@ SceltaListinoPage::Esito SceltaListinoPage::CreaListinoSuDisco()
     const QString templ = folder0 + QStringLiteral("Dati/datigenerali.sdb");
     const QString folder = folder0 + QStringLiteral("Listini") + quotrixp.Separatore + code;
     const QString target = folder + QStringLiteral("/datigenerali.sdb");
-    Label35->setText(target);
+    archivi::setListinoScelto(target);
     if (!sys::createDir(folder)) {
         MostraInfo(QStringLiteral("Non posso creare la Cartella : ") + folder);
         return Esito::NonCreata;
@@ -425,14 +426,14 @@ void SceltaListinoPage::RegistraListinoScelto(const QString& code, const QString
 void SceltaListinoPage::SpeedButton34Click()
 {
     try {
-        if (!sys::fileExists(Label35->text())) {
+        if (!sys::fileExists(archivi::listinoScelto())) {
             MostraInfo(QStringLiteral("Il Listino è inesistente sul Disco, cancellalo anche dagli archivi."));
             return;
         }
         const QString code = codiceDaAttivare();
         if (code.isEmpty())
             return;
-        const QString path = Label35->text();
+        const QString path = archivi::listinoScelto();
 
         db::Table& t = registro();
         if (t.locate(QStringLiteral("Cod"), db::Value(code), {true, false})) {
@@ -447,8 +448,7 @@ void SceltaListinoPage::SpeedButton34Click()
         DaiDirGen();
         RegistraListinoScelto(code, path);
         scriviFileMem(fileListinoMem(), code, path);
-        window_.Label146->setText(code);
-        window_.Label147->setText(path);
+        archivi::setListinoAttivo(code, path);
         window_.setCodiceListinoAttivo(code);
         ShowMessage(QStringLiteral("Listino attivato"));
     } catch (const std::exception& e) {
@@ -472,7 +472,8 @@ static SceltaArchivioPage::Tipo tipoProgetto()
     t.colonnaPercorso = QStringLiteral("perco");
     t.colonnaOpzione = QStringLiteral("contabilit");
     t.etichettaOpzione = QStringLiteral("Contabilità");
-    t.percorsoAttivo = QStringLiteral("Label149");
+    t.attivo = archivi::progettoAttivo;
+    t.setScelto = archivi::setProgettoScelto;
     t.etichettaCartella = QStringLiteral("Locazione Progetto:");
     t.etichettaPercorso = QStringLiteral("Percorso...: ");
     t.testoAttiva = QStringLiteral("Attiva progetto scelto");
@@ -525,8 +526,8 @@ void SceltaProgettoPage::DataSource4StateChange() { seguiRiga(); }
 
 void SceltaProgettoPage::DBEdit3Change()
 {
-    Label51->setText(sys::programFolder() + QStringLiteral("Progetti") + quotrixp.Separatore + DBEdit3->text() +
-                     quotrixp.Separatore + QStringLiteral("progetto.sdb"));
+    archivi::setProgettoScelto(sys::programFolder() + QStringLiteral("Progetti") + quotrixp.Separatore +
+                               DBEdit3->text() + quotrixp.Separatore + QStringLiteral("progetto.sdb"));
 }
 
 void SceltaProgettoPage::DBNavigator2BeforeAction(ui::NavButton button)
@@ -567,7 +568,7 @@ void SceltaProgettoPage::CreaCartellaProgetto()
         return;
     }
     const QString templ = sys::programFolder() + QStringLiteral("Dati/progetto.sdb");
-    const QString folder = sys::folderOf(Label51->text());
+    const QString folder = sys::folderOf(archivi::progettoScelto());
     if (!sys::dirExists(folder))
         sys::createDir(folder);
 
@@ -591,7 +592,7 @@ void SceltaProgettoPage::CreaCartellaProgetto()
     t.edit();
     t.fieldByName(QStringLiteral("perco")).setAsString(target);
     t.post();
-    Label51->setText(target);
+    archivi::setProgettoScelto(target);
     MostraInfo(QStringLiteral("Nuovo Progetto creato"));
 }
 
@@ -603,21 +604,20 @@ void SceltaProgettoPage::RegistraProgettoScelto(const QString& code, const QStri
 void SceltaProgettoPage::SpeedButton36Click()
 {
     try {
-        if (!sys::fileExists(Label51->text())) {
+        if (!sys::fileExists(archivi::progettoScelto())) {
             MostraInfo(QStringLiteral("Il Progetto è inesistente sul Disco, cancellalo anche dagli archivi."));
             return;
         }
         const QString code = codiceDaAttivare();
         if (code.isEmpty())
             return;
-        const QString path = Label51->text();
+        const QString path = archivi::progettoScelto();
         MostraInfo(code);
         ChiudiProgetto();
         DaiDirProge(path);
         RegistraProgettoScelto(code, path);
         scriviFileMem(fileProgettoMem(), code, path);
-        window_.Label148->setText(code);
-        window_.Label149->setText(path);
+        archivi::setProgettoAttivo(code, path);
         window_.setCodiceProgettoAttivo(code);
         ShowMessage(QStringLiteral("Progetto attivato"));
     } catch (const db::DatabaseError& e) {

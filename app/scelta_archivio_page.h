@@ -7,6 +7,7 @@
 // The two pages are twins: SceltaArchivioPage holds what they share, the two
 // subclasses their own handlers under their own names and their differences.
 
+#include "data/active_archives.h"
 #include "platform/db/data_source.h"
 #include "platform/ui/db_navigator.h"
 
@@ -40,7 +41,9 @@ public:
         QString colonnaPercorso; // "percolis", "perco"
         QString colonnaOpzione;  // "modiagg", "contabilit"
         QString etichettaOpzione; // "Modificabile", "Contabilità"
-        QString percorsoAttivo; // "Label147", "Label149": the active archive's database
+        // The active archive; the chosen one's database, which its caption follows.
+        const Archivio& (*attivo)() = nullptr;
+        void (*setScelto)(const QString& percorso) = nullptr;
         QString etichettaCartella; // "Locazione Listino:"
         QString etichettaPercorso; // "Percorso...:"
         QString testoAttiva;   // "Attiva listino scelto"

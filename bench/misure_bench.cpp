@@ -5,7 +5,7 @@
 
 #include "bench/cronometro.h"
 #include "bench/progetto_generato.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/schema.h"
@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -137,9 +136,7 @@ int main(int argc, char** argv)
 
     schema::installFieldDefinitions();
     createDataModules();
-    QLabel etichetta(path);
-    etichetta.setObjectName(QStringLiteral("Label149"));
-    captions::registerLabel(&etichetta);
+    archivi::setProgettoAttivo(QString(), path);
     DaiDirProge(path);
     DataProgePlus->misure.setMasterSource(&DataProgetto->DArticoli);
     CambiaCF = new TCambiaCF;
@@ -175,7 +172,6 @@ int main(int argc, char** argv)
     delete PrMisureF;
     delete CopiamisuraF;
     delete CambiaCF;
-    captions::unregisterLabel(&etichetta);
     destroyDataModules();
     return 0;
 }

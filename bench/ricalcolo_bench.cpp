@@ -6,7 +6,7 @@
 
 #include "bench/cronometro.h"
 #include "bench/progetto_generato.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/schema.h"
@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -123,9 +122,7 @@ int main(int argc, char** argv)
 
     schema::installFieldDefinitions();
     createDataModules();
-    QLabel etichetta(programma);
-    etichetta.setObjectName(QStringLiteral("Label149"));
-    captions::registerLabel(&etichetta);
+    archivi::setProgettoAttivo(QString(), programma);
 
     std::vector<double> tProgramma, tSql;
     for (int r = 0; r < kRipetizioni; ++r) {
@@ -182,7 +179,6 @@ int main(int argc, char** argv)
     std::printf("  ratio              %8.2f\n", programmaMs / sqlMs);
     std::printf("  same totals        %s\n", uguali ? "yes" : "NO");
 
-    captions::unregisterLabel(&etichetta);
     destroyDataModules();
     return uguali ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "data/archive_files.h"
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/connection.h"
@@ -65,14 +65,14 @@ void RilascioFile::reopen()
         sys::samePath(file, sys::programFolder() + QStringLiteral("Bin/sistema.sdb")))
         DirSistema();
     if (Datagen && wasClosed(Datagen->ZConDati)) {
-        const QString active = sys::lenientPath(captions::text(QStringLiteral("Label147")));
+        const QString active = sys::lenientPath(archivi::listinoAttivo().percorso);
         if (sys::samePath(file, active) && sys::fileExists(active)) {
             ConnettiDatabase(Datagen->ZConDati, active);
             ApriTabGen();
         }
     }
     if (DataProgetto && (wasClosed(DataProgetto->ZConproge) || wasClosed(DataProgePlus->ZConnProgePlus))) {
-        const QString active = sys::lenientPath(captions::text(QStringLiteral("Label149")));
+        const QString active = sys::lenientPath(archivi::progettoAttivo().percorso);
         if (sys::samePath(file, active) && sys::fileExists(active))
             DaiDirProge(active);
     }

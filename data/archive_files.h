@@ -18,8 +18,8 @@ bool CodiceValido(const QString& code);
 
 // Closes, for its lifetime, every connection of the program whose file is path
 // (canonical comparison); at the end reopens those that served the active
-// archives (the system database, the active price list of Label147, the active
-// project of Label149) through the program's opening routines. The others stay closed.
+// archives (the system database, the active price list and the active project,
+// data/active_archives.h) through the program's opening routines. The others stay closed.
 class RilascioFile {
 public:
     explicit RilascioFile(const QString& path);

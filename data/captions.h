@@ -1,9 +1,9 @@
 #pragma once
-// Captions of the main window that routines of every subsystem read or write:
-// the active price list and project (Label146 to Label149) and the archives
-// chosen on the File pages (Label35, Label51). The main window registers its
-// labels; a routine reads them by name. An empty caption of the active price list
-// or project means that none is active.
+// Captions of the main window that routines of other pages write or find by
+// name: the ones showing the archives (Label146 to Label149, Label35, Label51),
+// which follow the state of data/active_archives.h and are never read as it, and
+// those of the backup and duplication pages. The main window registers its
+// labels; a routine reaches them by name.
 
 #include <QString>
 

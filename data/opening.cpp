@@ -1,7 +1,7 @@
 #include "data/opening.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
 #include "platform/sys/files.h"
@@ -78,7 +78,7 @@ void ApriTabGen()
 
 void DaiDirGen()
 {
-    const QString path = captions::text(QStringLiteral("Label35"));
+    const QString path = archivi::listinoScelto();
     try {
         ConnettiDatabase(Datagen->ZConDati, path);
         ApriTabGen();

@@ -14,7 +14,7 @@ class Table;
 // The common steps: disconnect, set the database file and the library location, connect.
 void ConnettiDatabase(db::Connection& conn, const QString& path);
 
-// Opens the price list chosen on the File page (the path in Label35) and its tables.
+// Opens the price list chosen on the File page (archivi::listinoScelto()) and its tables.
 void DaiDirGen();
 // Reopens Datagen.Articoli and Datagen.Gruppi.
 void ApriTabGen();

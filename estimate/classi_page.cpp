@@ -1,7 +1,7 @@
 #include "estimate/classi_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "data/unit_state.h"
@@ -29,7 +29,7 @@ const QChar kCr = QLatin1Char('\r');
 
 QString progettoAttivo()
 {
-    return captions::text(QStringLiteral("Label149"));
+    return archivi::progettoAttivo().percorso;
 }
 
 // Rows that a statement counts, with its values bound.

@@ -1,7 +1,7 @@
 #include "estimate/computo_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/pr_misure_window.h"
@@ -227,7 +227,7 @@ void ComputoPage::SpeedButton78Click()
     blu.setColor(QPalette::Highlight, Qt::blue);
     ProgressBar4->setPalette(blu);
 
-    const QString percorso = captions::text(QStringLiteral("Label149"));
+    const QString percorso = archivi::progettoAttivo().percorso;
     const EsitoRiordino esito = RiordinoArchivi(percorso, [this](int posizione) {
         ProgressBar4->setValue(posizione);
         ProgressBar4->repaint();

@@ -5,6 +5,7 @@
 // window, which fills the measurement being added with them.
 // Created once at start-up, shown modally through ui::execModal.
 
+#include "estimate/misure.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
 
@@ -21,14 +22,6 @@ class DBGrid;
 class DBMemo;
 class SpeedButton;
 } // namespace ui
-
-// What "Conferma" copies.
-struct MisuraCopiata {
-    QString misura;
-    QString espre1;
-    double prodotto = 0.0;
-    QString descrizio;
-};
 
 class TCopiamisuraF : public QDialog {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "estimate/lotti_page.h"
 
 #include "common/messages.h"
+#include "data/active_archives.h"
 #include "data/archive_files.h"
-#include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
 #include "estimate/lotti.h"
@@ -208,7 +208,7 @@ void LottiPage::DBGrid11ColExit(int colonna)
         return;
     }
     colonneLotti(false);
-    riparti.fieldByName(QStringLiteral("codice")).setAsString(codiceLotto(captions::text(QStringLiteral("Label148")), id));
+    riparti.fieldByName(QStringLiteral("codice")).setAsString(codiceLotto(archivi::progettoAttivo().codice, id));
 }
 
 void LottiPage::DBNavigator25BeforeAction(ui::NavButton button)
@@ -328,7 +328,7 @@ void LottiPage::SpeedButton46Click()
     if (!ChiediConferma(QStringLiteral("Confermi la creazione del Progetto") + QStringLiteral("\r\n") + QStringLiteral(" ") +
                         lotto.codice))
         return;
-    const QString attivo = captions::text(QStringLiteral("Label149"));
+    const QString attivo = archivi::progettoAttivo().percorso;
     const QString file = fileProgettoDaLotto(lotto.codice);
     if (sys::samePath(file, attivo)) {
         MostraAvviso(QStringLiteral("Il Codice Progetto del Lotto è quello del progetto attivo: cambialo prima di procedere"));

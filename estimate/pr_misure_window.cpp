@@ -2,16 +2,15 @@
 
 #include "common/messages.h"
 #include "common/screen_fit.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/cambia_c_window.h"
 #include "estimate/copia_misura_window.h"
 #include "estimate/espressioni.h"
+#include "estimate/misure.h"
 #include "platform/db/errors.h"
-#include "platform/db/filter.h"
 #include "platform/db/format.h"
-#include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -43,16 +42,6 @@ constexpr int kLarghezzaPrincipale = 1000;
 constexpr int kLarghezzaAiuto = 600;
 constexpr int kAltezzaConTastiera = 820;
 constexpr int kAltezzaSenzaTastiera = 691;
-
-db::Field& campo(db::Dataset& ds, const char* nome)
-{
-    return ds.fieldByName(QString::fromLatin1(nome));
-}
-
-QString testo(db::Dataset& ds, const char* nome)
-{
-    return campo(ds, nome).asString();
-}
 
 void abilita(std::initializer_list<QWidget*> controlli, bool on)
 {
@@ -400,11 +389,7 @@ void TPrMisureF::FormActivate()
 void TPrMisureF::FormClose()
 {
     db::setDecimalSeparator(QLatin1Char(','));
-    db::Table& totarti = DataProgetto->Totarti;
-    totarti.setFiltered(false);
-    totarti.setFilter(QStringLiteral("codice<>' '"));
-    totarti.setFiltered(true);
-    DataProgetto->Misure.setFiltered(false);
+    filtriChiusura(DataProgetto->Misure, DataProgetto->Totarti);
 }
 
 void TPrMisureF::SpeedButton2Click()
@@ -519,15 +504,7 @@ void TPrMisureF::FiltraMisure()
     const QString c = DataProgetto->Articoli.fieldByName("codice").asString();
     const QString n = DataProgetto->Lotti.fieldByName("num").asString();
     DBEdit2->setText(n);
-    db::Table& misure = DataProgetto->Misure;
-    misure.setFiltered(false);
-    misure.setFilter(QStringLiteral("Riparto=") + db::quoteFilterValue(n));
-    misure.setFiltered(true);
-    db::Table& totarti = DataProgetto->Totarti;
-    totarti.setFiltered(false);
-    totarti.setFilter(QStringLiteral("Codice=") + db::quoteFilterValue(c) + QStringLiteral(" and Riparto=") +
-                      db::quoteFilterValue(n));
-    totarti.setFiltered(true);
+    filtriMisure(DataProgetto->Misure, DataProgetto->Totarti, c, n);
 }
 
 void TPrMisureF::DBGrid1CellClick()
@@ -544,11 +521,7 @@ void TPrMisureF::DBNavigator2Click()
 
 void TPrMisureF::ConvertiEspressione()
 {
-    db::Table& m = DataProgetto->Misure;
-    const QString digitata = DBMmis->text();
-    m.edit();
-    campo(m, "misura").setAsString(formaCalcolabile(digitata));
-    campo(m, "espre1").setAsString(formaDigitata(digitata));
+    scriviForme(DataProgetto->Misure, DBMmis->text());
 }
 
 void TPrMisureF::BitBtn24Click()
@@ -561,8 +534,7 @@ void TPrMisureF::BitBtn24Click()
         Speed3Click();
     }
     tornaAllaMisura();
-    m.edit();
-    campo(m, "espre1").setAsString(formaDaCalcolabile(testo(m, "misura")));
+    ricopiaForma(m);
     DBMmis->moveCursor(QTextCursor::End);
     Speed4->setEnabled(true);
 }
@@ -588,10 +560,7 @@ bool TPrMisureF::valuta(bool deduzione)
     try {
         tornaAllaMisura();
         ConvertiEspressione();
-        db::Table& m = DataProgetto->Misure;
-        const double v = valutaEspressione(testo(m, "misura"));
-        campo(m, "prodotto").setAsFloat(deduzione ? v * -1.0 : v);
-        campo(m, "riparto").setAsString(DataProgetto->Lotti.fieldByName("num").asString());
+        valutaMisura(DataProgetto->Misure, deduzione, DataProgetto->Lotti.fieldByName("num").asString());
         riuscita = true;
     } catch (const EspressioneNonValida& e) {
         ShowMessage(e.messaggio());
@@ -619,16 +588,20 @@ void TPrMisureF::SpeedB2Click()
 
 // ---- measurements
 
-EsitoTotali TPrMisureF::totali(const QString& ripcod, const QString& codice, const QString& classe)
+TabelleMisure TPrMisureF::tabelle() const
 {
-    const std::int64_t chiave = DataProgetto->Misure.active() ? DataProgetto->Misure.currentKey() : 0;
-    EsitoTotali e = AggiornaTotali({&DataProgetto->ZConproge, &DataProgetto->Articoli, &DataProgetto->Totarti,
-                                    &DataProgetto->Lotti},
-                                   {{ripcod}, {codice}, {classe}});
-    // Posting the item row moved its measurements back to the first one.
-    if (chiave != 0)
-        DataProgetto->Misure.gotoKey(chiave);
-    return e;
+    return {&DataProgetto->ZConproge, &DataProgetto->Misure, &DataProgetto->Totarti, &DataProgetto->Articoli,
+            &DataProgetto->Lotti};
+}
+
+void TPrMisureF::avvisaMancanti(const EsitoTotali& e)
+{
+    if (!e.articoliMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare Articoli"));
+    if (!e.righeMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare Articoli di progetto"));
+    if (!e.classiMancanti.isEmpty())
+        MostraInfo(QStringLiteral("Errore nel modificare quantità classi"));
 }
 
 void TPrMisureF::aggiornaMisureArticolo()
@@ -639,48 +612,14 @@ void TPrMisureF::aggiornaMisureArticolo()
 
 void TPrMisureF::Speed1Click()
 {
-    db::Table& misure = DataProgetto->Misure;
-    db::Table& totarti = DataProgetto->Totarti;
-    db::Table& articoli = DataProgetto->Articoli;
-    const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
-    const QString codice = articoli.fieldByName("codice").asString();
-    const QString ripcod = classe + codice;
-
-    int n = 1;
-    if (!misure.isEmpty()) {
-        misure.last();
-        n = misure.fieldByName("n_mis").asInteger() + 1;
-    }
-    DBEdit2->setText(classe);
-
-    db::Transaction t(DataProgetto->ZConproge, {&misure, &totarti});
-    // The item's row for the class first, so the new measurement has its master.
-    if (totarti.locate(QStringLiteral("ripcod"), db::Value(ripcod)))
-        totarti.edit();
-    else
-        totarti.append();
-    campo(totarti, "codice").setAsString(codice);
-    campo(totarti, "riparto").setAsString(classe);
-    campo(totarti, "ripcod").setAsString(ripcod);
-    campo(totarti, "descri").setAsString(DataProgetto->Lotti.fieldByName("descri").asString());
-    for (const char* c : {"unita_mis", "desabb1", "desabb2", "desabb3", "annotazion"})
-        campo(totarti, c).setAsString(testo(articoli, c));
-    campo(totarti, "prezzo_app").setAsFloat(articoli.fieldByName("prezzo_app").asFloat());
-    totarti.post();
-
-    misure.append();
-    campo(misure, "riparto").setAsString(classe);
-    campo(misure, "n_mis").setAsInteger(n);
-    campo(misure, "codice").setAsString(codice);
-    campo(misure, "ripcod").setAsString(ripcod);
-    misure.post();
-    t.commit();
-    chiave_ = misure.currentKey();
+    DBEdit2->setText(DataProgetto->Lotti.fieldByName("num").asString());
+    const MisuraAggiunta nuova = aggiungiMisura(tabelle());
+    chiave_ = nuova.chiave;
     tornaAllaMisura();
     // In edit from the start, so that the first key typed finds the editor ready.
-    misure.edit();
+    DataProgetto->Misure.edit();
 
-    DBEdit4->setText(QString::number(n));
+    DBEdit4->setText(QString::number(nuova.numero));
     MisuraNuova = true;
     valutato_.reset();
     deduzione_ = false;
@@ -699,7 +638,7 @@ void TPrMisureF::Speed3Click()
     statoModifica(false);
     // Its last evaluation is the stored one, when the stored quantity is one.
     const db::Field& prodotto = misure.fieldByName("prodotto");
-    valutataCome(testo(misure, "espre1"), prodotto.isNull() ? std::nan("") : prodotto.asFloat());
+    valutataCome(misure.fieldByName("espre1").asString(), prodotto.isNull() ? std::nan("") : prodotto.asFloat());
 }
 
 void TPrMisureF::Speed4Click()
@@ -716,27 +655,16 @@ void TPrMisureF::Speed4Click()
     const QString digitata = DBMmis->text();
     const QString descrizione = DBEdit9->text();
     try {
-        const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
-        const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
         DBMmis->updateRecord();
-        // The measurement and the totals it changes are stored together or not at all.
-        db::Transaction t(DataProgetto->ZConproge,
-                          {&misure, &DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti});
-        misure.edit();
-        campo(misure, "riparto").setAsString(classe);
-        campo(misure, "codice").setAsString(codice);
-        campo(misure, "ripcod").setAsString(classe + codice);
-        misure.post();
+        memorizzaMisura(tabelle());
         chiave_ = misure.currentKey();
-        totali(classe + codice, codice, classe);
-        t.commit();
     } catch (const std::exception& e) {
         // Nothing was stored: the measurement stays pending with what was typed.
         tornaAllaMisura();
         if (chiave_ != 0 && misure.currentKey() == chiave_) {
             misure.edit();
-            campo(misure, "espre1").setAsString(digitata);
-            campo(misure, "descrizio").setAsString(descrizione);
+            misure.fieldByName("espre1").setAsString(digitata);
+            misure.fieldByName("descrizio").setAsString(descrizione);
         }
         valutato_.reset();
         ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
@@ -749,11 +677,7 @@ void TPrMisureF::Speed4Click()
 
 void TPrMisureF::Speed5Click()
 {
-    db::Table& misure = DataProgetto->Misure;
-    if (misure.editing())
-        misure.cancel();
-    if (MisuraNuova && chiave_ != 0 && misure.gotoKey(chiave_))
-        misure.deleteRecord();
+    annullaMisura(DataProgetto->Misure, chiave_, MisuraNuova);
     chiave_ = 0;
     statoRiposo(true);
     MisuraNuova = false;
@@ -775,35 +699,9 @@ void TPrMisureF::Speed2Click()
         chiave_ = 0;
     });
     try {
-        // The deletion, the totals and the renumbering are stored together or not at all.
-        db::Transaction t(DataProgetto->ZConproge,
-                          {&misure, &DataProgetto->Totarti, &DataProgetto->Articoli, &DataProgetto->Lotti});
         UltimoProdotto = misure.fieldByName("prodotto").asFloat();
         DaCancellare = true;
-        const bool cancellata = n > 0;
-        TogliTotali(chiave);
-        std::int64_t dove = 0;
-        if (cancellata) {
-            // The ones after it close the gap.
-            std::vector<std::int64_t> dopo;
-            for (int i = 0; i < misure.recordCount(); ++i) {
-                misure.setRecNo(i + 1);
-                const int k = misure.fieldByName("n_mis").asInteger();
-                if (k > n && k > 1)
-                    dopo.push_back(misure.currentKey());
-            }
-            for (std::int64_t k : dopo) {
-                misure.gotoKey(k);
-                misure.edit();
-                campo(misure, "n_mis").setAsInteger(misure.fieldByName("n_mis").asInteger() - 1);
-                misure.post();
-            }
-            if (!dopo.empty())
-                dove = dopo.front();
-        }
-        t.commit();
-        if (dove != 0)
-            misure.gotoKey(dove);
+        avvisaMancanti(cancellaMisura(tabelle(), chiave).esito);
         aggiornaMisureArticolo();
     } catch (const db::DatabaseError& e) {
         // Rolled back: the list shows the measurement again, where it was.
@@ -812,37 +710,9 @@ void TPrMisureF::Speed2Click()
     }
 }
 
-void TPrMisureF::TogliTotali(std::int64_t chiave)
-{
-    auto fine = qScopeGuard([this] { DaCancellare = false; });
-    db::Table& misure = DataProgetto->Misure;
-    if (!misure.gotoKey(chiave) || misure.fieldByName("n_mis").asInteger() <= 0)
-        return;
-    UltimoProdotto = misure.fieldByName("prodotto").asFloat();
-    const QString codice = testo(misure, "codice");
-    const QString ripcod = testo(misure, "ripcod");
-    const QString riparto = testo(misure, "riparto");
-    // A database error reaches the caller, whose one transaction then undoes it all.
-    if (DaCancellare)
-        misure.deleteRecord();
-    const EsitoTotali e = totali(ripcod, codice, riparto);
-    if (!e.articoliMancanti.isEmpty())
-        MostraInfo(QStringLiteral("Errore nel modificare Articoli"));
-    if (!e.righeMancanti.isEmpty())
-        MostraInfo(QStringLiteral("Errore nel modificare Articoli di progetto"));
-    if (!e.classiMancanti.isEmpty())
-        MostraInfo(QStringLiteral("Errore nel modificare quantità classi"));
-}
-
 void TPrMisureF::Button1Click()
 {
-    const QString classe = DataProgetto->Lotti.fieldByName("num").asString();
-    const QString codice = DataProgetto->Articoli.fieldByName("codice").asString();
-    db::Table& totarti = DataProgetto->Totarti;
-    const QString ripcod = totarti.isEmpty() ? classe + codice : testo(totarti, "ripcod");
-    db::Transaction t(DataProgetto->ZConproge, {&DataProgetto->Articoli, &totarti, &DataProgetto->Lotti});
-    totali(ripcod, codice, classe);
-    t.commit();
+    correggiMisura(tabelle());
 }
 
 // ---- moving and copying
@@ -856,12 +726,8 @@ void TPrMisureF::SpeedButton5Click()
 
     // What the user meant, before the chooser opens.
     const QString da = DataProgetto->Lotti.fieldByName("num").asString();
-    const bool conMisura = !misure.isEmpty();
-    const std::int64_t chiave = conMisura ? misure.currentKey() : 0;
+    const std::int64_t chiave = misure.isEmpty() ? 0 : misure.currentKey();
     const std::int64_t chiaveArticolo = articoli.isEmpty() ? 0 : articoli.currentKey();
-    const QString codice = articoli.fieldByName("codice").asString();
-    const QString vecchiaRiga = conMisura ? testo(misure, "ripcod") : QString();
-    const QString codiceMisura = conMisura ? testo(misure, "codice") : QString();
 
     // The window's activation follows, once the move is done or refused.
     auto attiva = qScopeGuard([&] {
@@ -880,7 +746,7 @@ void TPrMisureF::SpeedButton5Click()
 
     if (copia.connected())
         copia.disconnect();
-    copia.setDatabase(captions::text(QStringLiteral("Label149")));
+    copia.setDatabase(archivi::progettoAttivo().percorso);
     copia.connect();
     classi.close();
     classi.setTableName(QStringLiteral("lotti"));
@@ -894,49 +760,10 @@ void TPrMisureF::SpeedButton5Click()
         return;
     MisuraNuova = false;
 
-    db::Connection& progetto = DataProgetto->ZConproge;
     EsitoTotali esito;
     try {
-        db::Transaction t(progetto, {&misure, &mTotarti, &classi, &articoli});
-        TotaliToccati toccati;
-        toccati.classi = {da, a};
-        if (conMisura) {
-            const QString nuovaRiga = a + codiceMisura;
-            misure.gotoKey(chiave);
-            misure.edit();
-            campo(misure, "riparto").setAsString(a);
-            campo(misure, "ripcod").setAsString(nuovaRiga);
-            misure.post();
-
-            mTotarti.open();
-            if (mTotarti.locate(QStringLiteral("ripcod"), db::Value(nuovaRiga))) {
-                mTotarti.edit();
-                campo(mTotarti, "descri").setAsString(descrizione);
-                mTotarti.post();
-            } else {
-                mTotarti.append();
-                campo(mTotarti, "codice").setAsString(codice);
-                campo(mTotarti, "riparto").setAsString(a);
-                campo(mTotarti, "ripcod").setAsString(nuovaRiga);
-                for (const char* c : {"unita_mis", "desabb1", "desabb2", "desabb3", "annotazion"})
-                    campo(mTotarti, c).setAsString(testo(articoli, c));
-                campo(mTotarti, "prezzo_app").setAsFloat(articoli.fieldByName("prezzo_app").asFloat());
-                campo(mTotarti, "descri").setAsString(descrizione);
-                mTotarti.post();
-            }
-            // The row left without measurements goes; one that keeps some stays.
-            toccati.righe = {nuovaRiga};
-            if (nuovaRiga != vecchiaRiga) {
-                if (contaMisure(progetto, vecchiaRiga) == 0 &&
-                    mTotarti.locate(QStringLiteral("ripcod"), db::Value(vecchiaRiga)))
-                    mTotarti.deleteRecord();
-                else
-                    toccati.righe.prepend(vecchiaRiga);
-            }
-            toccati.articoli = {codice};
-        }
-        esito = AggiornaTotali({&progetto, &articoli, &mTotarti, &classi}, toccati);
-        t.commit();
+        esito = spostaMisura({&DataProgetto->ZConproge, &misure, &mTotarti, &classi, &articoli}, chiave, da, a,
+                             descrizione);
     } catch (const std::exception& e) {
         esito = {};
         ShowMessage(QStringLiteral("Errore:") + qx::errorMessage(e));
@@ -964,12 +791,7 @@ void TPrMisureF::SpeedBcopiaClick()
     const MisuraCopiata& c = *CopiamisuraF->copiata;
     chiave_ = chiave;
     tornaAllaMisura();
-    db::Table& m = DataProgetto->Misure;
-    m.edit();
-    campo(m, "misura").setAsString(c.misura);
-    campo(m, "espre1").setAsString(c.espre1);
-    campo(m, "prodotto").setAsFloat(c.prodotto);
-    campo(m, "descrizio").setAsString(c.descrizio);
+    copiaMisura(DataProgetto->Misure, c);
     valutataCome(c.espre1, c.prodotto);
     Speed4->setEnabled(true);
 }

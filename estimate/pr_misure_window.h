@@ -5,7 +5,7 @@
 // and, once stored, carried into the item row, the item and the class.
 // Created once at start-up, shown modally through ui::execModal.
 
-#include "estimate/totali.h"
+#include "estimate/misure.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
 
@@ -59,9 +59,6 @@ public:
     void FiltraMisure();
     void ConvertiEspressione();
     void InserisciTasto(const QString& tasto);
-    // Removes the stored quantity of the measurement with this key from the totals,
-    // deleting it first when DaCancellare is set.
-    void TogliTotali(std::int64_t chiave);
 
     // ---- state
     bool MisuraNuova = false;
@@ -135,7 +132,10 @@ private:
     void valutataCome(const QString& espre1, double prodotto);
     // Back on the measurement the handler in progress acts on.
     void tornaAllaMisura();
-    EsitoTotali totali(const QString& ripcod, const QString& codice, const QString& classe);
+    // The project's datasets the window shows, for the measurement operations.
+    TabelleMisure tabelle() const;
+    // The rows a change of the totals did not find, as the window tells them.
+    void avvisaMancanti(const EsitoTotali& e);
     void aggiornaMisureArticolo();
     void centra();
 

@@ -1,7 +1,7 @@
 #include "estimate/prendi_classi_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/prendi_classi.h"
@@ -186,7 +186,7 @@ void PrendiClassiPage::SpeedButton82Click()
 
     ui::WaitCursor attesa;
     ListBox9->clear();
-    const QString attivo = captions::text(QStringLiteral("Label149"));
+    const QString attivo = archivi::progettoAttivo().percorso;
     QString errore;
     try {
         PrendiClasse(r, t, destinazione.descrizione, [this](const QString& voce, bool scorrevole) {

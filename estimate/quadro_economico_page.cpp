@@ -2,7 +2,7 @@
 
 #include "common/amount_words.h"
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "estimate/quadro_economico.h"
 #include "estimate/ricalcolo_tutto.h"
@@ -296,7 +296,7 @@ void QuadroEconomicoPage::Speed2Click()
 {
     std::optional<ui::WaitCursor> attesa(std::in_place);
     const bool quantita = ChiediConferma(QStringLiteral("Ricalcolo il Progetto ?"));
-    if (!RicalcolaTutto(progetto(), captions::text(QStringLiteral("Label149")), quantita, [this] { BitBtn18Click(); }))
+    if (!RicalcolaTutto(progetto(), archivi::progettoAttivo().percorso, quantita, [this] { BitBtn18Click(); }))
         return;
     attesa.reset();
     MostraInfo(QStringLiteral("Ricalcolo terminato"));

@@ -1,7 +1,7 @@
 #include "estimate/variazione_prezzi_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/ricalcolo.h"
@@ -187,7 +187,7 @@ void VariazionePrezziPage::BitBtn1Click()
         return;
     StatoARiposo riposo(Label17, ProgressBar1);
     db::Table& articoli = DataProgetto->Articoli;
-    const QString progetto = captions::text(QStringLiteral("Label149"));
+    const QString progetto = archivi::progettoAttivo().percorso;
     auto passo = [this](int pos) { avanza(pos); };
     // One variation, all of it or nothing: the items' prices and amounts and the class
     // rows and totals they reach. The question and the recomputation follow on their own.

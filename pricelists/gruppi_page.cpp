@@ -1,6 +1,6 @@
 #include "pricelists/gruppi_page.h"
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
 #include "platform/ui/builders.h"
@@ -108,5 +108,5 @@ void GruppiPage::SpeedButton9Click()
 
 void GruppiPage::BitBtn12Click()
 {
-    invertiSezioneCodice(DMPcopia->ZDati, DMPcopia->ZTable1, captions::text(QStringLiteral("Label147")));
+    invertiSezioneCodice(DMPcopia->ZDati, DMPcopia->ZTable1, archivi::listinoAttivo().percorso);
 }

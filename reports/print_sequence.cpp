@@ -1,7 +1,7 @@
 #include "reports/print_sequence.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "platform/report/export_filter.h"
 #include "platform/report/report_variables.h"
 #include "platform/report/template_unknowns.h"
@@ -76,7 +76,7 @@ EsitoStampa EseguiStampa(const QString& nomeFile, const QString& titolo, UscitaS
     }
     // Every print carries the code of the project active now, whatever the last
     // activation of the main window defined.
-    report::variables().define(QStringLiteral("codiceproge"), captions::text(QStringLiteral("Label148")));
+    report::variables().define(QStringLiteral("codiceproge"), archivi::progettoAttivo().codice);
     report::Report& r = *s->frReport1;
     r.loadFromFile(percorso);
     // Rows of a data set the program does not have cannot print: the print ends

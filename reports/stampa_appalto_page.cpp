@@ -1,7 +1,7 @@
 #include "reports/stampa_appalto_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/handler.h"
@@ -131,7 +131,7 @@ void StampaAppaltoPage::SpeedButton71Click()
     const int documento = RadioGroup7->itemIndex();
     if (documento < 0)
         return;
-    const QString codice = captions::text(QStringLiteral("Label148"));
+    const QString codice = archivi::progettoAttivo().codice;
     VistaTabella voci(d.Totarti);
     VistaTabella fasi(d.Cronoprg);
     auto ripristina = [&] {

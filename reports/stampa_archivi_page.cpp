@@ -1,6 +1,6 @@
 #include "reports/stampa_archivi_page.h"
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/db/filter.h"
 #include "platform/ui/builders.h"
@@ -236,7 +236,7 @@ void StampaArchiviPage::SpeedButton65Click()
     const int doc = RadioGroup1->itemIndex();
     if (doc < 0)
         return;
-    const QString codice = captions::text(QStringLiteral("Label146"));
+    const QString codice = archivi::listinoAttivo().codice;
     const bool gruppiAperti = g.Gruppi.active();
     const bool articoliAperti = g.Articoli.active();
     const QString filtroArticoli = g.Articoli.filter();

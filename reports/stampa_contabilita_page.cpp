@@ -1,7 +1,7 @@
 #include "reports/stampa_contabilita_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_grid.h"
@@ -122,7 +122,7 @@ void StampaContabilitaPage::SpeedButton75Click()
         MostraInfo(QStringLiteral("Nessun pagamento registrato: non c'è alcun S.A.L. da stampare"));
         return;
     }
-    const QString codice = captions::text(QStringLiteral("Label148"));
+    const QString codice = archivi::progettoAttivo().codice;
     const QString n = senzaPagamenti
                           ? QStringLiteral("0")
                           : QString::number(std::llround(d.Pagamenti.fieldByName(QStringLiteral("ncertifpag")).asFloat()));

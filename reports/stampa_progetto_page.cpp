@@ -1,7 +1,7 @@
 #include "reports/stampa_progetto_page.h"
 
 #include "common/messages.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
 #include "platform/report/report_variables.h"
@@ -175,7 +175,7 @@ void StampaProgettoPage::SpeedButton67Click()
     const int documento = RadioGroup4->itemIndex();
     if (documento < 0)
         return;
-    const QString codice = captions::text(QStringLiteral("Label148"));
+    const QString codice = archivi::progettoAttivo().codice;
 
     // The item totals go back to the current class, with the filter and order
     // they had, and the measurements to their order, on every path.

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/quotrix_main_window.h"
 #include "app/sistema_window.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "platform/sys/program_folder.h"
 #include "platform/ui/dialogs.h"
@@ -111,7 +112,7 @@ QImage appalto()
                   150);
 }
 
-QImage archivi()
+QImage cartelleArchivi()
 {
     QImage img = canvas(720, 300);
     QPainter p(&img);
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     bool ok = save(flusso(), out, "flusso.png") && save(computo(), out, "computo.png") &&
-              save(appalto(), out, "appalto.png") && save(archivi(), out, "archivi.png");
+              save(appalto(), out, "appalto.png") && save(cartelleArchivi(), out, "archivi.png");
 
     // The windows of a fresh program folder next to this tool's program folder.
     QTemporaryDir tmp;
@@ -199,10 +200,10 @@ int main(int argc, char** argv)
     createWindows();
     QuotrixF->setWindowState(Qt::WindowNoState);
     QuotrixF->resize(1400, 820);
-    QuotrixF->Label146->setText(QStringLiteral("LAZIO2024"));
-    QuotrixF->Label147->setText(QStringLiteral("/home/utente/Quotrix/Listini/LAZIO2024/datigenerali.sdb"));
-    QuotrixF->Label148->setText(QStringLiteral("SCUOLA"));
-    QuotrixF->Label149->setText(QStringLiteral("/home/utente/Quotrix/Progetti/SCUOLA/progetto.sdb"));
+    // Shown as active only: the picture needs no database behind them.
+    archivi::setListinoAttivo(QStringLiteral("LAZIO2024"),
+                              QStringLiteral("/home/utente/Quotrix/Listini/LAZIO2024/datigenerali.sdb"));
+    archivi::setProgettoAttivo(QStringLiteral("SCUOLA"), QStringLiteral("/home/utente/Quotrix/Progetti/SCUOLA/progetto.sdb"));
     QApplication::processEvents();
     ok = save(QuotrixF->grab().toImage().scaledToWidth(900, Qt::SmoothTransformation), out,
               "finestra-principale.png") && ok;

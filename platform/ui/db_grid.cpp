@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -427,6 +428,9 @@ void DBGrid::handOverEditor()
         return;
     }
     const QModelIndex at = currentIndex();
+    // A message shown while the text is written takes the focus, and the view may
+    // let the editor go meanwhile: it is closed only if it is still this view's.
+    QPointer<QLineEdit> kept(line);
     if (line->isModified() && at.row() == model_->currentRow()) {
         committing_ = true;
         followPending_ = false;
@@ -436,7 +440,8 @@ void DBGrid::handOverEditor()
         } fine{committing_};
         model_->writeCell(at, line->text());
     }
-    closeEditor(line, QAbstractItemDelegate::NoHint);
+    if (kept && cellEditor() == kept)
+        closeEditor(kept, QAbstractItemDelegate::NoHint);
     if (followPending_) {
         followPending_ = false;
         followCursor(model_->currentRow());

@@ -11,6 +11,7 @@
 #include "app/quotrix_main_window.h"
 #include "app/register_pages.h"
 #include "app/riconversione_page.h"
+#include "data/captions.h"
 #include "platform/ui/tab_page.h"
 #include "data/data_modules.h"
 #include "platform/ui/check_group.h"

@@ -6,7 +6,7 @@
 #include "support/data_fixture.h"
 
 #include "app/mem_file.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/opening.h"
 #include "platform/sys/program_folder.h"
 
@@ -114,12 +114,10 @@ struct ArchiviAttivi {
         riempiProgetto(progetto);
         ASSERT_TRUE(scriviFileMem(fileListinoMem(), lis, listino));
         ASSERT_TRUE(scriviFileMem(fileProgettoMem(), pro, progetto));
-        captions::setText(QStringLiteral("Label146"), lis);
-        captions::setText(QStringLiteral("Label147"), listino);
-        captions::setText(QStringLiteral("Label148"), pro);
-        captions::setText(QStringLiteral("Label149"), progetto);
-        captions::setText(QStringLiteral("Label35"), listino);
-        captions::setText(QStringLiteral("Label51"), progetto);
+        archivi::setListinoAttivo(lis, listino);
+        archivi::setProgettoAttivo(pro, progetto);
+        archivi::setListinoScelto(listino);
+        archivi::setProgettoScelto(progetto);
         DirSistema();
         DaiDirGen();
         DaiDirProge(progetto);

@@ -174,11 +174,11 @@ TEST_F(Backup, CopiesTheActiveArchivesNotWhateverTheConnectionsShow)
     riempiListino(altro, "Altro");
     {
         ScriptedDialogs quiet;
-        captions::setText("Label35", altro);
+        archivi::setListinoScelto(altro);
         DaiDirGen();
     }
     // The code of the active list comes with blanks around it.
-    captions::setText("Label146", "  L1 ");
+    archivi::setListinoAttivo("  L1 ", archivi::listinoAttivo().percorso);
     ScriptedDialogs dialogs;
     dialogs->expectInfo(kSuccesso);
     EXPECT_TRUE(EseguiBackup(destinazione + "/", false, true, false, &stato));

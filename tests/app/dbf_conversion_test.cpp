@@ -142,7 +142,7 @@ TEST_F(ConversioneDBF, PriceListOpensWithItsGroupsAndItems)
 
     // The program opens the new price list.
     ScriptedDialogs dialogs;
-    captions::setText("Label35", db);
+    archivi::setListinoScelto(db);
     DaiDirGen();
     EXPECT_EQ(Datagen->Gruppi.recordCount(), 3);
     EXPECT_EQ(Datagen->Gruppi.fieldByName("codgruppo").asString(), "01.A01");

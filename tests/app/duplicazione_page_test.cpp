@@ -49,8 +49,7 @@ protected:
                           "INSERT INTO progetto (COMMITTE, TOTAIVA, TOT_COMP, SOMMEA_DIS, TOTALE1, TOTLETTERE) "
                           "VALUES ('Comune di Prova', 22, 100, 10, 132, 'centotrentadue');");
         riga(registro(Kind::Progetto), "SRC", sorgente);
-        captions::setText("Label148", "SRC");
-        captions::setText("Label149", sorgente);
+        archivi::setProgettoAttivo("SRC", sorgente);
         {
             ScriptedDialogs dialogs;
             DaiDirProge(sorgente);
@@ -93,8 +92,7 @@ TEST_F(DuplicazioneTest, TheSourceCaptionsShowTheActiveProject)
 TEST_F(DuplicazioneTest, WithNoProjectActiveNothingIsCopied)
 {
     ChiudiProgetto();
-    captions::setText("Label148", QString());
-    captions::setText("Label149", QString());
+    archivi::setProgettoAttivo(QString(), QString());
     window->PageControl1Change();
     for (QLabel* l : {page->Label288, page->Label292, page->Label284, page->Label291})
         EXPECT_EQ(l->text(), QString()) << l->objectName().toStdString();

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/quotrix_main_window.h"
 #include "app/sistema_window.h"
+#include "data/active_archives.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "estimate/cambia_c_window.h"
@@ -225,6 +226,11 @@ TEST_P(MemFilesTest, StartUp)
     EXPECT_EQ(w().Label147->text(), expand(c.label147));
     EXPECT_EQ(w().Label148->text(), c.label148);
     EXPECT_EQ(w().Label149->text(), expand(c.label149));
+    // The captions show the state the routines read.
+    EXPECT_EQ(archivi::listinoAttivo().codice, c.label146);
+    EXPECT_EQ(archivi::listinoAttivo().percorso, expand(c.label147));
+    EXPECT_EQ(archivi::progettoAttivo().codice, c.label148);
+    EXPECT_EQ(archivi::progettoAttivo().percorso, expand(c.label149));
     EXPECT_EQ(Datagen->ZConDati.connected(), c.listinoOpen);
     EXPECT_EQ(Datagen->Gruppi.active(), c.listinoOpen);
     EXPECT_EQ(DataProgetto->ZConproge.connected(), c.progettoOpen);
@@ -441,8 +447,7 @@ TEST_F(MainWindowTest, TheFileTabChangeCopiesTheActiveProjectToTheDuplicationCap
         labels.back()->setObjectName(QString::fromLatin1(n));
         captions::registerLabel(labels.back().get());
     }
-    w().Label148->setText(QStringLiteral("P7"));
-    w().Label149->setText(QStringLiteral("/x/progetto.sdb"));
+    archivi::setProgettoAttivo(QStringLiteral("P7"), QStringLiteral("/x/progetto.sdb"));
     w().SpeedButton1->click();
     w().PageControl1->tabBar()->setCurrentIndex(4);
     EXPECT_TRUE(w().TabSheet5->bold());

@@ -6,6 +6,7 @@
 #include "app/quotrix_main_window.h"
 #include "app/register_pages.h"
 #include "app/scelta_archivio_page.h"
+#include "data/active_archives.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -73,6 +74,7 @@ struct Registro {
     QString tabella;   // "listini"
     QString colonna;   // "percolis"
     QString labelCodice, labelPercorso; // the active archive's captions
+    void (*setAttivo)(const QString& codice, const QString& percorso); // the active archive
     db::Table& table() const { return page->registro(); }
 };
 
@@ -101,12 +103,12 @@ protected:
             SceltaListinoPage* p = sceltaListinoPage(*window);
             return {k, p, p->DirectoryEdit2, p->Label35, p->DBNavigator9, p->DBEdit50, p->DBEdit1, p->DBComboBox2,
                     p->SpeedButton34, p->BitBtn7, "Listino", "Listini", "datigenerali.sdb", "listini", "percolis",
-                    "Label146", "Label147"};
+                    "Label146", "Label147", archivi::setListinoAttivo};
         }
         SceltaProgettoPage* p = sceltaProgettoPage(*window);
         return {k, p, p->DirectoryEdit4, p->Label51, p->DBNavigator2, p->DBEdit3, p->DBEdit4, p->DBComboBox3,
                 p->SpeedButton36, p->BitBtn8, "Progetto", "Progetti", "progetto.sdb", "progetti", "perco",
-                "Label148", "Label149"};
+                "Label148", "Label149", archivi::setProgettoAttivo};
     }
 
     // The database of a code in the program folder.

@@ -333,7 +333,7 @@ TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAnd
         if (c.subFolder)
             QDir().mkpath(folder + "/sotto");
         riga(reg, "DEL", path);
-        captions::setText(reg.labelPercorso, c.active ? path : QStringLiteral("altro"));
+        reg.setAttivo(QString(), c.active ? path : QStringLiteral("altro"));
         scegli(reg, "DEL");
         {
             ScriptedDialogs dialogs;
@@ -445,8 +445,7 @@ TEST_P(RegistriTest, ActivationWritesTheMemFileThatTheNextActivationReads)
     EXPECT_EQ(righe(reg), 1);
 
     // The next start reads the file back.
-    captions::setText(reg.labelCodice, "prima");
-    captions::setText(reg.labelPercorso, "prima");
+    reg.setAttivo("prima", "prima");
     {
         ScriptedDialogs dialogs;
         dialogs->expectWarning(reg.kind == Kind::Listino ? "Scegli un Progetto!" : "Scegli un Listino!");

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         a.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(a.db);
+        archivi::setProgettoAttivo(QString(), a.db);
         a.progetto(100000, 25000, 10, 150);
         finestra = std::make_unique<QWidget>();
         auto* l = new QVBoxLayout(finestra.get());

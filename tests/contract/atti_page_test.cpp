@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         a.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(a.db);
+        archivi::setProgettoAttivo(QString(), a.db);
         a.contratto("TOT_COMP, NETTO_IMPO", "1000, 1000");
         for (int n = 1; n <= 4; ++n)
             a.fase(n, 100 * n, "X" + QString::number(n));

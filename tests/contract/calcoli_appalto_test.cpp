@@ -197,7 +197,7 @@ protected:
     void SetUp() override
     {
         a.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(a.db);
+        archivi::setProgettoAttivo(QString(), a.db);
     }
     void apri() { DaiDirProge(a.db); }
 

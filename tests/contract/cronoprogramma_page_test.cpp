@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         a.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(a.db);
+        archivi::setProgettoAttivo(QString(), a.db);
         a.progetto(1000, 0);
         a.classe("A", "Edili");
         a.classe("B", "Finiture");

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         a.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(a.db);
+        archivi::setProgettoAttivo(QString(), a.db);
         finestra = std::make_unique<QWidget>();
         auto* l = new QVBoxLayout(finestra.get());
         sal = new SalPage(finestra.get());

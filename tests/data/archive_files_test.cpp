@@ -4,7 +4,7 @@
 #include "support/dialog_script.h"
 
 #include "data/archive_files.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 
@@ -35,9 +35,9 @@ struct Rilascio : ::testing::Test {
         fx.makeSystem();
         project = fx.makeProject("P1");
         priceList = fx.makePriceList("L1");
-        captions::setText("Label147", priceList);
-        captions::setText("Label149", project);
-        captions::setText("Label35", priceList);
+        archivi::setListinoAttivo(QString(), priceList);
+        archivi::setProgettoAttivo(QString(), project);
+        archivi::setListinoScelto(priceList);
         DirSistema();
         DaiDirGen();
         DaiDirProge(project);
@@ -77,7 +77,7 @@ TEST_F(Rilascio, ReopensThePriceListAndTheSystemButNotAFileThatIsNotActive)
     EXPECT_TRUE(DataSistema->Listini.active());
 
     QString other = fx.makeProject("P2");
-    captions::setText("Label35", other);
+    archivi::setListinoScelto(other);
     ConnettiDatabase(DataLotti->ZProge, other);
     {
         RilascioFile r(other);

@@ -3,7 +3,7 @@
 #include "support/data_fixture.h"
 #include "support/dialog_script.h"
 
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/component.h"
@@ -29,7 +29,7 @@ TEST_F(Opening, DaiDirGenOpensThePriceListOfLabel35)
     QString path = fx.makePriceList("L1");
     DataFixture::exec(path, "INSERT INTO gruppi (codgruppo, titolo) VALUES ('01', 'Scavi');"
                             "INSERT INTO elenco (CODICE, GRUPPO) VALUES ('01.001', '01'), ('02.001', '02');");
-    captions::setText("Label35", path);
+    archivi::setListinoScelto(path);
     ScriptedDialogs dialogs;
     DaiDirGen();
     EXPECT_TRUE(Datagen->Gruppi.active());
@@ -42,7 +42,7 @@ TEST_F(Opening, DaiDirGenOnAPathWithoutDatabaseReportsAndCreatesNothing)
 {
     ScriptedDialogs dialogs;
     dialogs->expectInfo("Si è verificato un errore in DaiDirGen");
-    captions::setText("Label35", "****"); // its initial text: used as it stands
+    archivi::setListinoScelto("****"); // used as it stands
     DaiDirGen();
     EXPECT_FALSE(Datagen->ZConDati.connected());
     EXPECT_FALSE(QFileInfo::exists("****"));

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 0);
         p.classe("1", "Uno", 22);
         p.classe("2", "Due", 10);

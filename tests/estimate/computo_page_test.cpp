@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 0);
         p.classe("01", "Uno", 22);
         p.classe("02", "Due", 10);

@@ -20,8 +20,10 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace esttest;
 using ui::No;
@@ -57,8 +59,7 @@ protected:
         fx.makeSystem();
         DirSistema();
         p.db = fx.makeProject("P23");
-        fx.caption("Label148")->setText("P23");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo("P23", p.db);
         p.intestazione(true, 10);
         p.classe("01", "Scavi", 22);
         p.classe("02", "Murature", 10);
@@ -438,6 +439,56 @@ TEST_F(PaginaLottiDigitata, AShareBelowOneTypedInTheGridIsRefused)
     tasto(Qt::Key_Return);
     pagina->DBNavigator25->click(ui::nbPost);
     EXPECT_DOUBLE_EQ(reale(p.db, "SELECT importo FROM ripclassi"), 25.025);
+}
+
+// A message box takes the focus as a real one does: the cell's editor loses it and
+// is let go while the message is up, before the script answers.
+class MessaggioCheTogliIlFuoco : public ui::DialogScript {
+public:
+    using ui::DialogScript::DialogScript;
+    int showMessage(const ui::MessageRequest& r) override
+    {
+        QEventLoop giro;
+        QTimer::singleShot(0, &giro, [] {
+            if (QWidget* f = QApplication::focusWidget())
+                f->clearFocus();
+        });
+        QTimer::singleShot(20, &giro, &QEventLoop::quit);
+        giro.exec();
+        return ui::DialogScript::showMessage(r);
+    }
+};
+
+// A share refused at the tick leaves the whole class; corrected in its cell and
+// posted again with the tick, the new share is handed over and stored.
+TEST_F(PaginaLottiDigitata, AShareRefusedAtTheTickIsCorrectedAndPostedAgain)
+{
+    MessaggioCheTogliIlFuoco messaggi([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
+    ui::DialogHandler* prima = ui::dialogHandler();
+    ui::setDialogHandler(&messaggi);
+    classeCorrente("02");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbInsert), Qt::LeftButton);
+    ui::DBGrid* c = pagina->DBGrid35;
+    ASSERT_TRUE(c->isAncestorOf(QApplication::focusWidget()));
+    digita("02");
+    tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->currentIndex().column(), 3);
+    digita("0,5");
+    messaggi.expectInfo(kQuotaNonValida);
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(messaggi.done());
+    EXPECT_EQ(righe(p.db, "SELECT classe, percentuale, importo FROM ripclassi"), QStringList{"02|1.0|50.0"});
+
+    c->setFocus(Qt::OtherFocusReason);
+    const QRect r = c->visualRect(c->model()->index(c->currentRow(), 3));
+    QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, r.center());
+    tasto(Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    digita("2");
+    QTest::mouseClick(pagina->DBNavigator25->button(ui::nbPost), Qt::LeftButton);
+    ui::setDialogHandler(prima);
+    EXPECT_FALSE(comp().editing());
+    EXPECT_EQ(righe(p.db, "SELECT classe, percentuale, importo FROM ripclassi"), QStringList{"02|2.0|25.0"});
 }
 
 } // namespace

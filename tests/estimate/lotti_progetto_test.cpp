@@ -26,8 +26,7 @@ protected:
         sistema = fx.makeSystem();
         DirSistema();
         p.db = fx.makeProject("P23");
-        fx.caption("Label148")->setText("P23");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo("P23", p.db);
         p.intestazione(true, 10);
         p.classe("01", "Intera", 22);
         p.classe("02", "Metà", 10);
@@ -254,8 +253,7 @@ TEST_F(ProgettoDaLotto, TheLotsProjectHasItsAmountsToTheCent)
 {
     p.db = fx.makeProject("PC"); // the active project from now on
     Progetto& c = p;
-    fx.caption("Label148")->setText("PC");
-    fx.caption("Label149")->setText(c.db);
+    archivi::setProgettoAttivo("PC", c.db);
     c.alCentesimo(true);
     DataFixture::exec(c.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
                             "WHERE m.ripcod = TOTARTICOLI.ripcod)");

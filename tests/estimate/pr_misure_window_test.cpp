@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         // The rate that applies is 22 in both: the class's own when divided, IVA1 when not.
         p.intestazione(divisa(), divisa() ? 4 : 22);
         if (divisa()) {

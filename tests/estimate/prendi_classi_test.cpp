@@ -48,7 +48,7 @@ protected:
         ref.misura("02", "A.1", 1, "7", 7);
 
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 10);
         p.classe("01", "Scavi", 22);
         p.classe("03", "Finiture", 4);

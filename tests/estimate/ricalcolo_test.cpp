@@ -165,7 +165,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
     }
     void apri() { DaiDirProge(p.db); }
     // "Ricalcola Tutto" confirmed, with the technical expenses computed quietly.
@@ -583,7 +583,7 @@ TEST_F(Ricalcolo, EveryAmountIsASumOfRowsEachToTheCent)
     for (const bool divisa : {true, false}) {
         SCOPED_TRACE(divisa);
         p.db = fx.makeProject(divisa ? "CD" : "CN");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.alCentesimo(divisa);
         apri();
         ASSERT_TRUE(tutto());

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 10);
         p.classe("01", "Scavi", 22);
         p.classe("02", "Murature", 10);
@@ -166,7 +166,7 @@ TEST(RiordinoAlCentesimo, EveryRowAtItsCentAndTheItemsAndClassesTheirSums)
 {
     DataFixture fx;
     Progetto p{fx.makeProject("PC")};
-    fx.caption("Label149")->setText(p.db);
+    archivi::setProgettoAttivo(QString(), p.db);
     p.alCentesimo(true);
     DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = (SELECT TOTAL(prodotto) FROM misure m "
                             "WHERE m.ripcod = TOTARTICOLI.ripcod), tot_arti_i = prezzo_app * (SELECT TOTAL(prodotto) "

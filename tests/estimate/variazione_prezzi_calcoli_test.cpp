@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 10);
         p.classe("01", "Uno", 22);
         p.classe("02", "Due", 10);

@@ -44,7 +44,7 @@ protected:
     {
         fx.makeSystem();
         p.db = fx.makeProject("P1");
-        fx.caption("Label149")->setText(p.db);
+        archivi::setProgettoAttivo(QString(), p.db);
         p.intestazione(true, 10);
         p.classe("01", "Uno", 22);
         p.classe("02", "Due", 10);
@@ -391,7 +391,7 @@ TEST_F(PaginaVariazione, EachModeLeavesEveryAmountToTheCent)
     for (const char* r : {"('NP.TOS24_01.A00.B005', 'Rete', 'Rete elettrosaldata\nin acciaio B450C per esteso', 2.07)",
                           "('25.A15.C60.020.XYZ', 'Trasporto', 'Trasporto a discarica oltre i primi 20 km', 0.35)"})
         DataFixture::exec(listino, QStringLiteral("INSERT INTO elenco (CODICE, DESABB1, ANNOTAZION, PREZZO_APP) VALUES ") + r);
-    fx.caption("Label149")->setText(c.db);
+    archivi::setProgettoAttivo(QString(), c.db);
     DaiDirProge(c.db);
     contenitore.show();
     db::Table& a = DataProgetto->Articoli;

@@ -66,8 +66,7 @@ protected:
         listino = data.makePriceList(QStringLiteral("L1"));
         DataFixture::exec(listino, QString::fromUtf8(kGruppi));
         DataFixture::exec(listino, QString::fromUtf8(kArticoli));
-        data.caption(QStringLiteral("Label146"))->setText(QStringLiteral("L1"));
-        data.caption(QStringLiteral("Label147"))->setText(listino);
+        archivi::setListinoAttivo(QStringLiteral("L1"), listino);
         apriListino();
     }
 
@@ -101,8 +100,7 @@ protected:
                           " ('201.A05.001.002', '01.A05.001.002', '2', 6, 30, 5, 'vecchia', 4),"
                           " (NULL, '01.A05.001.002', NULL, NULL, NULL, 5, 'vecchia', NULL),"
                           " ('101.B10.001.002', '01.B10.001.002', '1', 1, 7, 7, 'altro', NULL);");
-        data.caption(QStringLiteral("Label148"))->setText(QStringLiteral("P1"));
-        data.caption(QStringLiteral("Label149"))->setText(progetto);
+        archivi::setProgettoAttivo(QStringLiteral("P1"), progetto);
         ConnettiDatabase(DataProgetto->ZConproge, progetto);
         RiapriTabelleProgetto();
         return progetto;

@@ -7,7 +7,7 @@
 
 #include "app/mem_file.h"
 #include "app/quotrix_main_window.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "platform/ui/char_case.h"
 #include "platform/ui/db_combo_box.h"
 #include "platform/ui/db_edit.h"
@@ -74,8 +74,7 @@ protected:
     {
         ListinoFixture::SetUp();
         window = std::make_unique<TQuotrixF>();
-        captions::setText("Label146", "L1");
-        captions::setText("Label147", listino);
+        archivi::setListinoAttivo("L1", listino);
         g = gruppiPage(window->TabSheet11);
         e = elencoPrezziPage(window->TabSheet10);
         ASSERT_TRUE(g && e);

@@ -5,7 +5,7 @@
 
 #include "app/mem_file.h"
 #include "app/quotrix_main_window.h"
-#include "data/captions.h"
+#include "data/active_archives.h"
 #include "platform/report/render.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_memo.h"
@@ -209,8 +209,7 @@ protected:
         ASSERT_TRUE(scriviFileMem(fileListinoMem(), QStringLiteral("L1"), listino));
         ASSERT_TRUE(scriviFileMem(fileProgettoMem(), QStringLiteral("P1"), progetto));
         window = std::make_unique<TQuotrixF>();
-        captions::setText("Label146", "L1");
-        captions::setText("Label147", listino);
+        archivi::setListinoAttivo("L1", listino);
         g = gruppiPage(window->TabSheet11);
         e = elencoPrezziPage(window->TabSheet10);
         ASSERT_TRUE(g && e && StampaArchiviPage::instance());

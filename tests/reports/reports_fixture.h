@@ -67,9 +67,8 @@ protected:
                           "('AN.01', 100, 126.5, 'Calcestruzzo confezionato', 15, 10, 'mc');"
                           "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, costo, unita_mis) VALUES "
                           "('AN.01', 'C01', 'Cemento', 12.5, 3, 37.5, 'q'), ('AN.01', 'S01', 'Sabbia', 18, 3.5, 63, 'mc');");
-        data.caption(QStringLiteral("Label146"))->setText(QStringLiteral("L1"));
-        data.caption(QStringLiteral("Label147"))->setText(listino);
-        data.caption(QStringLiteral("Label148"))->setText(QStringLiteral("P1"));
+        archivi::setListinoAttivo(QStringLiteral("L1"), listino);
+        archivi::setProgettoAttivo(QStringLiteral("P1"), QString());
         ConnettiDatabase(Datagen->ZConDati, listino);
         ApriTabGen();
         DirSistema();

@@ -528,12 +528,12 @@ TEST_F(StampeContratto, ACreditBelowZeroPrintsInWordsAsNegative)
 TEST_F(StampeContratto, EveryPrintCarriesTheCodeOfTheProjectActiveNow)
 {
     // As at start, before any activation defined the code, and after another
-    // project was activated: the caption holds the active project's code.
+    // project was activated.
     report::variables().define(QStringLiteral("codiceproge"), QString());
     const QString codici[] = {QStringLiteral("SCUOLA-RODARI-2024"), QStringLiteral("PALESTRA-COMUNALE-25")};
     for (const QString& codice : codici) {
         SCOPED_TRACE(codice.toStdString());
-        data.caption(QStringLiteral("Label148"))->setText(codice);
+        archivi::setProgettoAttivo(codice, archivi::progettoAttivo().percorso);
         const struct {
             const char* nome;
             bool contabilita;

@@ -16,6 +16,7 @@ DataFixture::DataFixture()
 {
     schema::installFieldDefinitions();
     createDataModules();
+    archivi::azzera();
     for (const char* n : {"Label35", "Label51", "Label146", "Label147", "Label148", "Label149"}) {
         // The top bar's captions of the active archives are empty while none is active.
         const bool attivo = std::string_view(n).starts_with("Label14");
@@ -30,6 +31,7 @@ DataFixture::~DataFixture()
 {
     for (auto& l : labels_)
         captions::unregisterLabel(l.get());
+    archivi::azzera();
     destroyDataModules();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// A temporary program folder with the data modules created and the captions the
-// shared routines read, for tests of the data layer and of the windows.
+// A temporary program folder with the data modules created, no archive active
+// or chosen (data/active_archives.h) and the captions that show them, for tests
+// of the data layer and of the windows.
 
 #include "temp_program_folder.h"
+
+#include "data/active_archives.h"
 
 #include <QLabel>
 #include <QString>
