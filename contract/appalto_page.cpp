@@ -1,6 +1,7 @@
 #include "contract/appalto_page.h"
 
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "contract/calcola_sal.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
@@ -253,10 +254,7 @@ void AppaltoPage::SpeedButton53Click()
     }
     // The schedule may have changed through the first connection since these were read.
     for (db::Table* t : {&DataProgePlus->CronoAA, &DataProgePlus->TotACr})
-        if (t->active()) {
-            t->checkBrowseMode();
-            t->refresh();
-        }
+        rileggi(*t);
     // The working days and the executed figures are written together or not at all.
     db::Transaction transazione(DataProgetto->ZConproge,
                                 {&contabilita, &DataProgePlus->CronoAA, &DataProgePlus->TotACr});

@@ -1,5 +1,7 @@
 #include "contract/atti_page.h"
 
+#include "common/campi.h"
+#include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
@@ -42,19 +44,6 @@ public:
         painter->restore();
     }
 };
-
-db::Field& campo(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c));
-}
-
-void rileggi(db::Table& t)
-{
-    if (t.active()) {
-        t.checkBrowseMode();
-        t.refresh();
-    }
-}
 
 } // namespace
 

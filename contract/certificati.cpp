@@ -1,7 +1,9 @@
 #include "contract/certificati.h"
 
+#include "common/campi.h"
 #include "common/ordinal.h"
 #include "common/rounding.h"
+#include "common/tabelle.h"
 #include "contract/colonne_numerate.h"
 #include "data/data_modules.h"
 #include "platform/db/table.h"
@@ -14,51 +16,10 @@ const char* const kRiferimentoCronoprogramma = "Vedi CronoProgramma all. al Cont
 
 namespace {
 
-db::Field& campo(db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c));
-}
-
-double reale(db::Table& t, const char* c)
-{
-    return campo(t, c).asFloat();
-}
-
-void scrivi(db::Table& t, const char* c, double v)
-{
-    campo(t, c).setAsFloat(v);
-}
-
 db::Field& membro(db::Table& t, const char* famiglia, int k)
 {
     return t.fieldByName(colonnaNumerata(QString::fromLatin1(famiglia), k));
 }
-
-// The certificate table shows every row while a certificate is computed; its
-// filter comes back afterwards.
-class SenzaFiltro {
-public:
-    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
-    {
-        if (era_)
-            t_.setFiltered(false);
-    }
-    ~SenzaFiltro()
-    {
-        if (era_ && t_.active()) {
-            try {
-                t_.setFiltered(true);
-            } catch (...) {
-            }
-        }
-    }
-    SenzaFiltro(const SenzaFiltro&) = delete;
-    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
-
-private:
-    db::Table& t_;
-    bool era_;
-};
 
 void calcolaNetto(db::Table& cert)
 {

@@ -1,5 +1,6 @@
 #include "contract/conto_finale.h"
 
+#include "common/campi.h"
 #include "common/rounding.h"
 #include "contract/calcoli_appalto.h"
 #include "platform/db/table.h"
@@ -45,16 +46,6 @@ QDate data(const db::Table& t, const char* c)
         return {};
     const QDateTime dt = f.asDateTime();
     return dataVuota(dt) ? QDate() : dt.date();
-}
-
-double reale(const db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c)).asFloat();
-}
-
-int intero(const db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c)).asInteger();
 }
 
 } // namespace

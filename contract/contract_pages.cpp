@@ -9,7 +9,7 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/tab_page.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 namespace {
 
@@ -19,13 +19,8 @@ Pagina* riempi(ui::TabSheet* sheet)
     ui::TabPage* page = ui::TabPage::of(sheet);
     if (!page)
         return nullptr;
-    QWidget* body = page->body();
-    auto* l = qobject_cast<QBoxLayout*>(body->layout());
-    if (!l) {
-        l = new QVBoxLayout(body);
-        l->setContentsMargins(0, 0, 0, 0);
-    }
-    auto* p = new Pagina(body);
+    QBoxLayout* l = page->bodyColumn();
+    auto* p = new Pagina(page->body());
     l->addWidget(p);
     return p;
 }

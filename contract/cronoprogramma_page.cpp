@@ -1,6 +1,8 @@
 #include "contract/cronoprogramma_page.h"
 
+#include "common/campi.h"
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
 #include "data/data_modules.h"
@@ -46,36 +48,6 @@ public:
 private:
     std::vector<db::Dataset*> ds_;
 };
-
-QString testo(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c)).asString();
-}
-
-int intero(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c)).asInteger();
-}
-
-double reale(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c)).asFloat();
-}
-
-db::Field& campo(db::Dataset& d, const char* c)
-{
-    return d.fieldByName(QString::fromLatin1(c));
-}
-
-// Re-reads a table the handler is about to write, so its whole-row writes carry
-// what the other connection stored meanwhile.
-void rileggi(db::Table& t)
-{
-    if (t.active()) {
-        t.checkBrowseMode();
-        t.refresh();
-    }
-}
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "contract/sal.h"
 
+#include "common/campi.h"
 #include "common/ordinal.h"
 #include "common/rounding.h"
+#include "common/tabelle.h"
 #include "contract/calcola_sal.h"
 #include "contract/calcoli_appalto.h"
 #include "data/data_modules.h"
@@ -16,16 +18,6 @@ const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: e
 
 namespace {
 
-db::Field& campo(db::Table& t, const char* c)
-{
-    return t.fieldByName(QString::fromLatin1(c));
-}
-
-double reale(db::Table& t, const char* c)
-{
-    return campo(t, c).asFloat();
-}
-
 // One statement operation writes all of it or nothing: after a failure the
 // contract datasets show again what is stored.
 class TransazioneSal : public db::Transaction {
@@ -37,31 +29,6 @@ public:
                            &DataProgePlus->CronoBB})
     {
     }
-};
-
-// The certificate table shows every row while a statement is opened.
-class SenzaFiltro {
-public:
-    explicit SenzaFiltro(db::Table& t) : t_(t), era_(t.filtered())
-    {
-        if (era_)
-            t_.setFiltered(false);
-    }
-    ~SenzaFiltro()
-    {
-        if (era_ && t_.active()) {
-            try {
-                t_.setFiltered(true);
-            } catch (...) {
-            }
-        }
-    }
-    SenzaFiltro(const SenzaFiltro&) = delete;
-    SenzaFiltro& operator=(const SenzaFiltro&) = delete;
-
-private:
-    db::Table& t_;
-    bool era_;
 };
 
 bool contrattoPresente()

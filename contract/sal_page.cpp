@@ -1,6 +1,7 @@
 #include "contract/sal_page.h"
 
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "contract/caselle_contratto.h"
 #include "contract/sal.h"
 #include "data/data_modules.h"
@@ -227,10 +228,7 @@ void SalPage::TabSheet25Enter()
 {
     // The schedule may have changed on the other connection since these were read.
     for (db::Table* t : {&DataProgePlus->CronoAA, &DataProgePlus->TotACr})
-        if (t->active()) {
-            t->checkBrowseMode();
-            t->refresh();
-        }
+        rileggi(*t);
     db::Table& certipag = DataProgetto->Certipag;
     db::Table& pagamenti = DataProgetto->Pagamenti;
     if (!certipag.active()) {

@@ -11,23 +11,14 @@
 #include "platform/ui/page_control.h"
 #include "platform/ui/tab_page.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 namespace {
 
-// The body's column, made on first use.
 QBoxLayout* colonnaDi(ui::TabSheet* sheet)
 {
     ui::TabPage* page = ui::TabPage::of(sheet);
-    if (!page)
-        return nullptr;
-    QWidget* body = page->body();
-    auto* l = qobject_cast<QBoxLayout*>(body->layout());
-    if (!l) {
-        l = new QVBoxLayout(body);
-        l->setContentsMargins(0, 0, 0, 0);
-    }
-    return l;
+    return page ? page->bodyColumn() : nullptr;
 }
 
 } // namespace

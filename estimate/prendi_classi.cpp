@@ -1,5 +1,6 @@
 #include "estimate/prendi_classi.h"
 
+#include "common/campi.h"
 #include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -67,11 +68,6 @@ private:
     };
     std::vector<Stato> stati_;
 };
-
-QString testo(const db::Table& t, const char* campo)
-{
-    return t.fieldByName(QString::fromLatin1(campo)).asString();
-}
 
 // Every column of the source row but idx into the column of the same name.
 void copiaColonne(const db::Table& da, db::Table& a, const std::function<void(const QString&)>& dopoColonna)

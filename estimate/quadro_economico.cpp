@@ -1,5 +1,6 @@
 #include "estimate/quadro_economico.h"
 
+#include "common/campi.h"
 #include "common/messages.h"
 #include "common/rounding.h"
 #include "platform/db/dataset.h"
@@ -9,16 +10,6 @@
 #include <string>
 
 namespace {
-
-double reale(const db::Dataset& ds, const char* campo)
-{
-    return ds.fieldByName(QString::fromLatin1(campo)).asFloat();
-}
-
-void scrivi(db::Dataset& ds, const char* campo, double v)
-{
-    ds.fieldByName(QString::fromLatin1(campo)).setAsFloat(v);
-}
 
 // The order of the sum is part of the rule: the same amounts added otherwise may differ in the last digit.
 const char* const kVociQuadro[] = {"SPESE_TEC",  "CNAP_IMP",   "IVA_T_IMPO", "LIB_IMP",    "IVA_IMPOL1",

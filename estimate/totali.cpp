@@ -1,5 +1,6 @@
 #include "estimate/totali.h"
 
+#include "common/campi.h"
 #include "common/rounding.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -7,15 +8,6 @@
 #include "platform/db/sql_query.h"
 
 #include <QSet>
-
-namespace {
-
-void scrivi(db::Dataset& ds, const char* campo, double v)
-{
-    ds.fieldByName(QString::fromLatin1(campo)).setAsFloat(v);
-}
-
-} // namespace
 
 RegolaIva leggiRegolaIva(db::Connection& c)
 {

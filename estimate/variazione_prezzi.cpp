@@ -1,5 +1,6 @@
 #include "estimate/variazione_prezzi.h"
 
+#include "common/campi.h"
 #include "common/rounding.h"
 #include "estimate/quadro_economico.h"
 #include "estimate/ricalcolo.h"
@@ -15,16 +16,6 @@
 namespace {
 
 const QString kLfCr = QStringLiteral("\n\r");
-
-QString testoDi(const db::Dataset& d, const char* colonna)
-{
-    return d.fieldByName(QString::fromLatin1(colonna)).asString();
-}
-
-double realeDi(const db::Dataset& d, const char* colonna)
-{
-    return d.fieldByName(QString::fromLatin1(colonna)).asFloat();
-}
 
 // One pass over the rows in their order, each written by scrivi and posted.
 template <typename Scrivi>
@@ -48,7 +39,7 @@ void perOgniArticolo(db::Dataset& articoli, const AvanzamentoVariazione& avanzam
 void riprezza(db::Dataset& riga, double prezzo)
 {
     riga.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(prezzo);
-    riga.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(riga, "quan_tot_i"), prezzo));
+    riga.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(reale(riga, "quan_tot_i"), prezzo));
 }
 
 bool codiceUsatoAltrove(db::Connection& c, const QString& codice, std::int64_t chiave)
@@ -75,17 +66,17 @@ double prezzoVariato(double prezzo, int percentuale)
 void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanzamento)
 {
     perOgniArticolo(articoli, avanzamento, [&] {
-        const double q = realeDi(articoli, "quan_tot_i");
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(q, realeDi(articoli, "prezzo_app")));
+        const double q = reale(articoli, "quan_tot_i");
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(q, reale(articoli, "prezzo_app")));
     });
 }
 
 void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoVariazione& avanzamento)
 {
     perOgniArticolo(articoli, avanzamento, [&] {
-        const double nuovo = prezzoVariato(realeDi(articoli, "prezzo_app"), percentuale);
+        const double nuovo = prezzoVariato(reale(articoli, "prezzo_app"), percentuale);
         articoli.fieldByName(QStringLiteral("prezzo_app")).setAsFloat(nuovo);
-        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(realeDi(articoli, "quan_tot_i"), nuovo));
+        articoli.fieldByName(QStringLiteral("tot_arti_i")).setAsFloat(ImportoRiga(reale(articoli, "quan_tot_i"), nuovo));
     });
 }
 
@@ -100,7 +91,7 @@ bool allineaListino(db::Dataset& elenco, const QString& codice, const QString& d
 {
     if (!elenco.active() || !elenco.locate(QStringLiteral("CODICE"), db::Value(codice)))
         return false;
-    if (testoDi(elenco, "ANNOTAZION") != descrizione) {
+    if (testo(elenco, "ANNOTAZION") != descrizione) {
         db::LocateOptions o;
         o.partialKey = true;
         elenco.locate(QStringLiteral("ANNOTAZION"), db::Value(descrizione.left(40)), o);
@@ -122,13 +113,13 @@ EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::
     if (!articoli.active() || articoli.isEmpty() || !elenco.active())
         return esito;
     articoli.next(); // on the last row it stays there and examines it again
-    esito.codice = testoDi(articoli, "codice");
-    const QString descrizione = testoDi(articoli, "annotazion");
+    esito.codice = testo(articoli, "codice");
+    const QString descrizione = testo(articoli, "annotazion");
     if (!elenco.locate(QStringLiteral("CODICE"), db::Value(esito.codice)))
         return esito;
-    if (testoDi(elenco, "ANNOTAZION") == descrizione) {
-        const double nuovo = realeDi(elenco, "PREZZO_APP");
-        if (realeDi(articoli, "prezzo_app") == nuovo) {
+    if (testo(elenco, "ANNOTAZION") == descrizione) {
+        const double nuovo = reale(elenco, "PREZZO_APP");
+        if (reale(articoli, "prezzo_app") == nuovo) {
             esito.tipo = EsitoRicerca::PrezzoUguale;
             return esito;
         }
@@ -148,7 +139,7 @@ EsitoRicerca cercaPerSostituire(db::Dataset& articoli, db::Dataset& elenco, db::
     o.partialKey = true;
     if (elenco.locate(QStringLiteral("ANNOTAZION"), db::Value(descrizione.left(80)), o)) {
         esito.tipo = EsitoRicerca::Diverso;
-        esito.simile = testoDi(elenco, "CODICE");
+        esito.simile = testo(elenco, "CODICE");
     } else {
         esito.tipo = EsitoRicerca::DiversoSenzaSimile;
     }
@@ -179,7 +170,7 @@ RifiutoSostituzione verificaSostituzione(db::Connection& connessione, const db::
         return RifiutoSostituzione::NessunArticolo;
     if (!elenco.active() || elenco.isEmpty())
         return RifiutoSostituzione::NessunaRigaListino;
-    const QString nuovo = testoDi(elenco, "CODICE");
+    const QString nuovo = testo(elenco, "CODICE");
     if (nuovo.trimmed().isEmpty())
         return RifiutoSostituzione::CodiceVuoto;
     if (codiceUsatoAltrove(connessione, nuovo, articoli.currentKey()))
@@ -195,11 +186,11 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
     const RifiutoSostituzione rifiuto = verificaSostituzione(connessione, articoli, elenco);
     if (rifiuto != RifiutoSostituzione::Nessuno)
         return rifiuto;
-    const QString vecchio = testoDi(articoli, "codice");
-    const QString nuovo = testoDi(elenco, "CODICE");
-    const double prezzo = realeDi(elenco, "PREZZO_APP");
-    const QString completa = testoDi(elenco, "ANNOTAZION");
-    const QString ridotta = testoDi(elenco, "DESABB1");
+    const QString vecchio = testo(articoli, "codice");
+    const QString nuovo = testo(elenco, "CODICE");
+    const double prezzo = reale(elenco, "PREZZO_APP");
+    const QString completa = testo(elenco, "ANNOTAZION");
+    const QString ridotta = testo(elenco, "DESABB1");
     auto scriviQuattro = [&](db::Dataset& d) {
         if (&d == &totarti)
             riprezza(d, prezzo);
@@ -210,7 +201,7 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
         d.fieldByName(QStringLiteral("codice")).setAsString(nuovo);
     };
     auto nuovoRipcod = [&](db::Dataset& d) {
-        d.fieldByName(QStringLiteral("ripcod")).setAsString(testoDi(d, "riparto") + nuovo);
+        d.fieldByName(QStringLiteral("ripcod")).setAsString(testo(d, "riparto") + nuovo);
     };
 
     db::Transaction transazione(connessione, {&articoli, &totarti, &misure});
@@ -222,7 +213,7 @@ RifiutoSostituzione sostituisciArticolo(db::Connection& connessione, db::Dataset
         for (db::Dataset* d : {&totarti, &misure}) {
             d->first();
             while (!d->eof() && !d->isEmpty()) {
-                if (testoDi(*d, "codice") == vecchio) {
+                if (testo(*d, "codice") == vecchio) {
                     d->edit();
                     if (d == &totarti)
                         scriviQuattro(*d);

@@ -1,5 +1,6 @@
 #include "pricelists/analisi_calcoli.h"
 
+#include "common/campi.h"
 #include "common/rounding.h"
 #include "data/data_modules.h"
 #include "platform/db/connection.h"
@@ -16,16 +17,6 @@
 namespace {
 
 const char* const kSettori[] = {"MD", "MT", "NT", "PA"};
-
-double numero(const db::Dataset& ds, const char* colonna)
-{
-    return ds.fieldByName(QLatin1String(colonna)).asFloat();
-}
-
-QString testo(const db::Dataset& ds, const char* colonna)
-{
-    return ds.fieldByName(QLatin1String(colonna)).asString();
-}
 
 bool esiste(db::Connection& conn, const QString& sql, const std::vector<db::Value>& params)
 {
@@ -112,7 +103,7 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
         for (analisi.first(); !analisi.eof(); analisi.next()) {
             if (analisi.isEmpty())
                 break;
-            somma += costoVoce(numero(analisi, "prezzo"), numero(analisi, "coeffi"), numero(analisi, "usovolte"));
+            somma += costoVoce(reale(analisi, "prezzo"), reale(analisi, "coeffi"), reale(analisi, "usovolte"));
         }
     } catch (...) {
         if (corrente)
@@ -229,7 +220,7 @@ void completaAnalisi(db::Dataset& gesana)
     if (gesana.isEmpty())
         return;
     const double prezzo =
-        prezzoAnalisi(numero(gesana, "costo"), numero(gesana, "spese_gen"), numero(gesana, "percutili"));
+        prezzoAnalisi(reale(gesana, "costo"), reale(gesana, "spese_gen"), reale(gesana, "percutili"));
     if (!std::isfinite(prezzo))
         throw qx::Error(QStringLiteral("Prezzo dell'analisi non calcolabile"));
     gesana.edit();
@@ -255,7 +246,7 @@ void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const Q
     set("settore", db::Value("PA"));
     set("descrizio", db::Value(testo(gesana, "descrizio")));
     prezzi.fieldByName(QStringLiteral("dataprezzo")).setAsDateTime(quando);
-    set("prezzo", db::Value(numero(gesana, "prezzo_app")));
+    set("prezzo", db::Value(reale(gesana, "prezzo_app")));
     set("unita_mis", db::Value(testo(gesana, "unita_mis")));
     set("clacod", db::Value(chiave));
     set("rip", db::Value(testo(gesana, "rip")));

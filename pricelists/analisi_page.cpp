@@ -1,5 +1,6 @@
 #include "pricelists/analisi_page.h"
 
+#include "common/campi.h"
 #include "common/messages.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
@@ -43,11 +44,6 @@ QLabel* intestazione(QWidget* parent, const QString& testo)
     f.setBold(true);
     l->setFont(f);
     return l;
-}
-
-db::Field& campo(db::Dataset& ds, const char* nome)
-{
-    return ds.fieldByName(QLatin1String(nome));
 }
 
 // An empty box: a text column holding nothing, a number column left blank.

@@ -1,5 +1,6 @@
 #include "pricelists/duplica_calcoli.h"
 
+#include "common/campi.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -19,11 +20,6 @@ const char* const kColonneVoce[] = {"codice", "descrizio", "prezzo", "coeffi", "
 // The header's columns taken over by the copy.
 const char* const kColonneTestata[] = {"costo", "percutili", "spese_gen", "prezzo_app", "descrizio",
                                        "unita_mis", "clacod", "rip"};
-
-db::Field& campo(const db::Dataset& ds, const char* nome)
-{
-    return ds.fieldByName(QLatin1String(nome));
-}
 
 } // namespace
 

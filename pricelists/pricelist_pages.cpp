@@ -8,7 +8,6 @@
 #include "pricelists/gruppi_page.h"
 
 #include <QBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -21,11 +20,7 @@ ui::TabPage* paginaDi(ui::TabSheet* sheet, const char* titleBar, const char* tit
 template <class Page>
 Page* riempi(ui::TabPage* page)
 {
-    auto* l = qobject_cast<QBoxLayout*>(page->body()->layout());
-    if (!l) {
-        l = new QVBoxLayout(page->body());
-        l->setContentsMargins(0, 0, 0, 0);
-    }
+    QBoxLayout* l = page->bodyColumn();
     auto* p = new Page(page->body());
     l->addWidget(p, 1);
     return p;

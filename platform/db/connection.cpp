@@ -70,6 +70,30 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+void forEachStatement(sqlite3* db, const QString& sql, const std::function<int(sqlite3_stmt*)>& run)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* p = text.constData();
+    const char* end = p + text.size();
+    while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        checkSqlite(db, sqlite3_prepare_v2(db, p, int(end - p), &st, &tail));
+        p = tail;
+        if (!st)
+            continue; // blanks or a comment
+        int rc;
+        try {
+            rc = run(st);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+        checkSqlite(db, rc);
+    }
+}
+
 void bindValue(sqlite3_stmt* st, int index, const Value& v)
 {
     switch (v.kind()) {
@@ -221,30 +245,19 @@ void Connection::exec(const QString& sql, const std::vector<Value>& params)
 {
     if (!connected() && !database_.isEmpty())
         connect();
-    sqlite3* db = handle();
-    QByteArray text = sql.toUtf8();
-    const char* p = text.constData();
-    const char* end = p + text.size();
     bool first = true;
-    while (p < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
-        checkSqlite(db, rc);
-        p = tail;
-        if (!st)
-            continue; // blanks or a comment
+    forEachStatement(handle(), sql, [&](sqlite3_stmt* st) {
         if (first) {
             int n = sqlite3_bind_parameter_count(st);
             for (int i = 0; i < n && i < int(params.size()); ++i)
                 bindValue(st, i + 1, params[size_t(i)]);
             first = false;
         }
+        int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
-        sqlite3_finalize(st);
-        checkSqlite(db, rc);
-    }
+        return rc;
+    });
 }
 
 std::int64_t Connection::lastInsertId() const

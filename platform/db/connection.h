@@ -75,6 +75,12 @@ private:
 // Throws DatabaseError for an SQLite result code other than OK/ROW/DONE.
 void checkSqlite(sqlite3* db, int rc, const QString& context = {});
 
+// Runs the statements of an SQL text one after the other: each is prepared and
+// handed to run, which steps it and returns the last step's result code; the
+// statement is finalized afterwards whatever happens, and a failed step throws.
+// Blanks and comments between statements are passed over.
+void forEachStatement(sqlite3* db, const QString& sql, const std::function<int(sqlite3_stmt*)>& run);
+
 // Binds a value to a statement parameter.
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
 // Reads a result column as a value; its text goes into the arena when one is given.

@@ -8,25 +8,7 @@
 
 namespace db {
 
-Query::Query(DataModule* owner, const QString& name, Connection* conn) : Dataset(owner, name), conn_(conn) {}
-
-Query::~Query()
-{
-    closeOnDestruction();
-    if (conn_ && attached_)
-        conn_->detach(this);
-}
-
-void Query::setConnection(Connection* c)
-{
-    if (c == conn_)
-        return;
-    close();
-    if (conn_ && attached_)
-        conn_->detach(this);
-    attached_ = false;
-    conn_ = c;
-}
+Query::Query(DataModule* owner, const QString& name, Connection* conn) : ConnectionDataset(owner, name, conn) {}
 
 void Query::setSql(const QString& text)
 {
@@ -75,27 +57,11 @@ void Query::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
 
 void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows, TextArena* arena)
 {
-    if (!conn_)
-        throw DatabaseError(QStringLiteral("%1: nessuna connessione").arg(name()));
-    if (!conn_->connected())
-        conn_->connect();
-    sqlite3* db = conn_->handle();
-    conn_->attach(this);
-    attached_ = true;
+    sqlite3* db = attachedHandle();
     rowsAffected_ = 0;
 
-    QByteArray text = sql_.toUtf8();
-    const char* p = text.constData();
-    const char* end = p + text.size();
     bool kept = false;
-    while (p < end) {
-        sqlite3_stmt* st = nullptr;
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
-        checkSqlite(db, rc);
-        p = tail;
-        if (!st)
-            continue;
+    forEachStatement(db, sql_, [&](sqlite3_stmt* st) {
         // Parameters.
         int np = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= np; ++i) {
@@ -145,6 +111,7 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
                 columns->push_back(ci);
             }
         }
+        int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!keep)
                 continue;
@@ -165,12 +132,10 @@ void Query::run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Ro
             }
             rows->push_back(std::move(r));
         }
-        int changes = sqlite3_changes(db);
-        sqlite3_finalize(st);
-        checkSqlite(db, rc);
         if (nc == 0)
-            rowsAffected_ += changes;
-    }
+            rowsAffected_ += sqlite3_changes(db);
+        return rc;
+    });
     if (rows && !kept) {
         columns->clear();
         rows->clear();

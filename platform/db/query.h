@@ -2,7 +2,7 @@
 // A free query: SQL text run on a connection. Opening runs it and keeps the rows
 // it returns; a statement that returns no rows runs all the same.
 
-#include "platform/db/dataset.h"
+#include "platform/db/connection_dataset.h"
 
 #include <map>
 
@@ -10,13 +10,9 @@ namespace db {
 
 class Connection;
 
-class Query : public Dataset {
+class Query : public ConnectionDataset {
 public:
     Query(DataModule* owner, const QString& name, Connection* conn = nullptr);
-    ~Query() override;
-
-    Connection* connection() const { return conn_; }
-    void setConnection(Connection* c);
 
     const QString& sql() const { return sql_; }
     void setSql(const QString& text); // the query must be closed
@@ -45,13 +41,11 @@ protected:
 private:
     void run(std::vector<ColumnInfo>* columns, std::vector<std::unique_ptr<Row>>* rows, TextArena* arena);
 
-    Connection* conn_ = nullptr;
     QString sql_;
     std::map<QString, Value> named_;   // lower-case name without ':'
     std::map<int, Value> positional_;
     DataSource* paramSource_ = nullptr;
     int rowsAffected_ = 0;
-    bool attached_ = false;
 };
 
 } // namespace db

@@ -9,26 +9,8 @@
 namespace db {
 
 Table::Table(DataModule* owner, const QString& name, Connection* conn, const QString& table)
-    : Dataset(owner, name), conn_(conn), table_(table)
+    : ConnectionDataset(owner, name, conn), table_(table)
 {
-}
-
-Table::~Table()
-{
-    closeOnDestruction();
-    if (conn_ && attached_)
-        conn_->detach(this);
-}
-
-void Table::setConnection(Connection* c)
-{
-    if (c == conn_)
-        return;
-    close();
-    if (conn_ && attached_)
-        conn_->detach(this);
-    attached_ = false;
-    conn_ = c;
 }
 
 void Table::setTableName(const QString& t)
@@ -38,22 +20,12 @@ void Table::setTableName(const QString& t)
     table_ = t;
 }
 
-void Table::releaseRows()
-{
-}
-
 void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows, TextArena& arena)
 {
-    if (!conn_)
-        throw DatabaseError(QStringLiteral("%1: nessuna connessione").arg(name()));
+    requireConnection();
     if (table_.isEmpty())
         throw DatabaseError(QStringLiteral("%1: nome della tabella mancante").arg(name()));
-    // Opening a dataset on a disconnected connection that has a path connects it.
-    if (!conn_->connected())
-        conn_->connect();
-    sqlite3* db = conn_->handle();
-    conn_->attach(this);
-    attached_ = true;
+    sqlite3* db = attachedHandle();
 
     const QString qt = quoteIdentifier(table_);
     quotedTable_ = qt.toStdString();
@@ -137,7 +109,7 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
 {
     if (cachedUpdates)
         return;
-    sqlite3* db = conn_->handle();
+    sqlite3* db = connection()->handle();
     std::string sql = "INSERT INTO " + quotedTable_;
     std::string cols, marks;
     std::vector<const Value*> binds;
@@ -158,7 +130,7 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
         sql += " DEFAULT VALUES";
     else
         sql += " (" + cols + ") VALUES (" + marks + ")";
-    sqlite3_stmt* st = conn_->cachedStatement(sql);
+    sqlite3_stmt* st = connection()->cachedStatement(sql);
     for (size_t i = 0; i < binds.size(); ++i)
         bindValue(st, int(i) + 1, *binds[i]);
     int rc = sqlite3_step(st);
@@ -192,7 +164,7 @@ void Table::updateRow(const Row& old, Row& row, const std::vector<bool>& changed
         row.key = old.key;
         return;
     }
-    sqlite3* db = conn_->handle();
+    sqlite3* db = connection()->handle();
     std::string sql = "UPDATE " + quotedTable_ + " SET ";
     std::vector<const Value*> binds;
     bool any = false;
@@ -210,7 +182,7 @@ void Table::updateRow(const Row& old, Row& row, const std::vector<bool>& changed
     if (!any)
         return;
     appendWhere(sql, old, binds);
-    sqlite3_stmt* st = conn_->cachedStatement(sql);
+    sqlite3_stmt* st = connection()->cachedStatement(sql);
     for (size_t i = 0; i < binds.size(); ++i) {
         if (binds[i])
             bindValue(st, int(i) + 1, *binds[i]);
@@ -229,11 +201,11 @@ void Table::deleteRow(const Row& row)
 {
     if (cachedUpdates)
         return;
-    sqlite3* db = conn_->handle();
+    sqlite3* db = connection()->handle();
     std::string sql = "DELETE FROM " + quotedTable_;
     std::vector<const Value*> binds;
     appendWhere(sql, row, binds);
-    sqlite3_stmt* st = conn_->cachedStatement(sql);
+    sqlite3_stmt* st = connection()->cachedStatement(sql);
     for (size_t i = 0; i < binds.size(); ++i) {
         if (binds[i])
             bindValue(st, int(i) + 1, *binds[i]);

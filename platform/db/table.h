@@ -1,7 +1,7 @@
 #pragma once
 // A table dataset: one table of a connection, loaded whole in key order.
 
-#include "platform/db/dataset.h"
+#include "platform/db/connection_dataset.h"
 
 namespace db {
 
@@ -10,13 +10,9 @@ class Connection;
 enum class UpdateMode { Changed, All };   // an update writes the changed columns, or every column
 enum class WhereMode { KeyOnly, All };    // the row is found by its key, or by all its old values
 
-class Table : public Dataset {
+class Table : public ConnectionDataset {
 public:
     Table(DataModule* owner, const QString& name, Connection* conn = nullptr, const QString& table = {});
-    ~Table() override;
-
-    Connection* connection() const { return conn_; }
-    void setConnection(Connection* c);
     const QString& tableName() const { return table_; }
     void setTableName(const QString& t); // the table must be closed
 
@@ -32,7 +28,6 @@ public:
 protected:
     void loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_ptr<Row>>& rows,
                   TextArena& arena) override;
-    void releaseRows() override;
     void insertRow(Row& row, const std::vector<bool>& assigned) override;
     void updateRow(const Row& old, Row& row, const std::vector<bool>& changed) override;
     void deleteRow(const Row& row) override;
@@ -41,12 +36,10 @@ protected:
 private:
     void appendWhere(std::string& sql, const Row& old, std::vector<const Value*>& binds) const;
 
-    Connection* conn_ = nullptr;
     QString table_;
     std::string quotedTable_;
     std::vector<std::string> quotedColumns_; // quoted column names, in order
     bool hasIdxColumn_ = false;
-    bool attached_ = false;
 };
 
 } // namespace db

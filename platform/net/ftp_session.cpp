@@ -196,11 +196,16 @@ bool FtpSession::connectAndLogin()
     m_resumable.reset();
     if (!ensureHandle())
         return false;
+    return command("NOOP", "Login");
+}
+
+bool FtpSession::command(const char* text, const char* what)
+{
     prepare(urlFor(m_dir, QString()));
-    curl_slist* commands = curl_slist_append(nullptr, "NOOP");
+    curl_slist* commands = curl_slist_append(nullptr, text);
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, commands);
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    const bool ok = perform("Login");
+    const bool ok = perform(what);
     curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
     return ok;
@@ -276,14 +281,7 @@ bool FtpSession::supportsResume()
         return *m_resumable;
     if (!ensureHandle())
         return false;
-    prepare(urlFor(m_dir, QString()));
-    curl_slist* commands = curl_slist_append(nullptr, "FEAT");
-    curl_easy_setopt(m_curl, CURLOPT_QUOTE, commands);
-    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-    const bool ok = perform("FEAT");
-    curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(commands);
-    if (!ok)
+    if (!command("FEAT", "FEAT"))
         return false;
     m_resumable = featListsRestStream(m_replies);
     return *m_resumable;

@@ -88,6 +88,8 @@ private:
     // A limit of the settings, cut to the time the deadline leaves (at least 1 ms).
     int bounded(int limitMs) const;
     bool perform(const char* what);
+    // Sends one command on the control connection, in the current folder, with no transfer.
+    bool command(const char* text, const char* what);
     QString scrub(QString text) const;
     QString resolveDir(const QString& path) const;
 

@@ -19,15 +19,15 @@
 
 namespace ui {
 
-DBEdit::DBEdit(const QString& name, QWidget* parent) : QLineEdit(parent)
+DBEdit::DBEdit(const QString& name, QWidget* parent)
+    : QLineEdit(parent), link_([this](bool on) { QLineEdit::setReadOnly(on); })
 {
     setObjectName(name);
     link_.onDataChange = [this] { showField(); };
     link_.onUpdateData = [this] { handOver(); };
-    link_.onEditingChange = [this] { updateReadOnly(); };
     connect(this, &QLineEdit::textEdited, this, [this] { textEditedElsewhere(); });
     connect(this, &QLineEdit::textChanged, this, [this] { fitText(); });
-    updateReadOnly();
+    link_.updateReadOnly();
 }
 
 DBEdit::~DBEdit() = default;
@@ -44,8 +44,7 @@ void DBEdit::setDataField(const QString& fieldName)
 
 void DBEdit::setReadOnly(bool on)
 {
-    readOnly_ = on;
-    updateReadOnly();
+    link_.setReadOnly(on);
 }
 
 bool DBEdit::acceptsInput() const
@@ -153,11 +152,6 @@ void DBEdit::reset()
     link_.reset();
 }
 
-void DBEdit::updateReadOnly()
-{
-    QLineEdit::setReadOnly(readOnly_ || !link_.canModify());
-}
-
 QString DBEdit::maskedSource(const db::Field& f) const
 {
     if (f.isNull())
@@ -180,12 +174,12 @@ void DBEdit::showField()
             t = f->asString();
         else if (!m.isEmpty())
             t = m.editText(maskedSource(*f));
-        else if (hasFocus() && link_.canModify() && !readOnly_)
+        else if (hasFocus() && link_.canModify() && !link_.readOnly())
             t = f->editText();
         else
             t = f->displayText();
     }
-    updateReadOnly();
+    link_.updateReadOnly();
     if (t == text())
         return;
     loading_ = true;
@@ -230,41 +224,23 @@ void DBEdit::handOver()
     f->setText(ownMask_ ? stored : text());
 }
 
-bool DBEdit::beginEditing()
-{
-    if (readOnly_ || !link_.canModify())
-        return false;
-    return link_.edit();
-}
-
-void DBEdit::typedByUser()
-{
-    link_.setModified();
-    if (onChange)
-        runHandler(onChange);
-}
-
 // Edits that did not come through a key press (the context menu, a drop).
 void DBEdit::textEditedElsewhere()
 {
     if (loading_)
         return;
-    if (!link_.editing()) {
-        const QString typed = text();
-        const int cursor = cursorPosition();
-        bool ok = false;
-        runHandler([&] { ok = beginEditing(); });
-        if (!ok) {
-            runHandler([this] { link_.reset(); });
-            return;
-        }
+    const QString typed = text();
+    const int cursor = cursorPosition();
+    const bool editing = link_.editsOnChange([&] {
         if (text() != typed) {
             loading_ = true;
             setText(typed);
             setCursorPosition(cursor);
             loading_ = false;
         }
-    }
+    });
+    if (!editing)
+        return;
     const db::EditMask m = activeMask();
     if (!m.isEmpty()) {
         const QString laid = m.editText(m.apply(text()));
@@ -276,7 +252,7 @@ void DBEdit::textEditedElsewhere()
             loading_ = false;
         }
     }
-    typedByUser();
+    link_.changedByUser(onChange);
 }
 
 bool DBEdit::acceptsTyped(const QString& typed) const
@@ -318,30 +294,23 @@ void DBEdit::keyPressEvent(QKeyEvent* e)
         e->setAccepted(asSeparator.isAccepted());
         return;
     }
-    if (e->key() == Qt::Key_Escape && link_.modified()) {
-        runHandler([this] { reset(); });
-        e->accept();
+    if (link_.dropsOnEscape(e))
         return;
-    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         runHandler([this] { updateRecord(); });
         QLineEdit::keyPressEvent(e);
         return;
     }
+    if (!link_.editsOnKey(e))
+        return;
     if (isEditingKey(e)) {
-        bool ok = false;
-        runHandler([&] { ok = beginEditing(); });
-        if (!ok) {
-            e->accept();
-            return;
-        }
         const db::EditMask m = activeMask();
         if (!m.isEmpty()) {
             const QString before = text();
             maskedKey(e, m);
             e->accept();
             if (text() != before)
-                typedByUser();
+                link_.changedByUser(onChange);
             return;
         }
         if (!acceptsTyped(e->text())) {

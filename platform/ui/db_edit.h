@@ -13,7 +13,7 @@
 // the mask guides typing a new code and never cuts a stored one.
 
 #include "platform/db/edit_mask.h"
-#include "platform/ui/field_data_link.h"
+#include "platform/ui/text_field_link.h"
 
 #include <QLineEdit>
 
@@ -42,7 +42,7 @@ public:
     // The box's own read-only flag; the box is also read-only while it has no field
     // or its field or dataset cannot be changed.
     void setReadOnly(bool on);
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const { return link_.readOnly(); }
     // Whether typing is taken at all now (the box's flag, its field and dataset).
     bool acceptsInput() const;
 
@@ -81,9 +81,6 @@ protected:
 private:
     void showField();
     void handOver();
-    bool beginEditing();
-    void updateReadOnly();
-    void typedByUser();
     void textEditedElsewhere();
     db::EditMask mask() const;
     // The mask typing and showing follow: none while the whole text is edited.
@@ -96,8 +93,7 @@ private:
     bool acceptsTyped(const QString& text) const;
     void maskedKey(QKeyEvent* e, const db::EditMask& m);
 
-    FieldDataLink link_;
-    bool readOnly_ = false;
+    TextFieldLink link_;
     std::optional<QString> ownMask_;
     mutable QString maskText_;
     mutable db::EditMask mask_;

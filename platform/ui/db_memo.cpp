@@ -9,15 +9,15 @@
 
 namespace ui {
 
-DBMemo::DBMemo(const QString& name, QWidget* parent) : QPlainTextEdit(parent)
+DBMemo::DBMemo(const QString& name, QWidget* parent)
+    : QPlainTextEdit(parent), link_([this](bool on) { QPlainTextEdit::setReadOnly(on); })
 {
     setObjectName(name);
     setTabChangesFocus(true);
     link_.onDataChange = [this] { showField(); };
     link_.onUpdateData = [this] { handOver(); };
-    link_.onEditingChange = [this] { updateReadOnly(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] { documentChanged(); });
-    updateReadOnly();
+    link_.updateReadOnly();
 }
 
 DBMemo::~DBMemo() = default;
@@ -34,8 +34,7 @@ void DBMemo::setDataField(const QString& fieldName)
 
 void DBMemo::setReadOnly(bool on)
 {
-    readOnly_ = on;
-    updateReadOnly();
+    link_.setReadOnly(on);
 }
 
 bool DBMemo::acceptsInput() const
@@ -58,17 +57,12 @@ void DBMemo::reset()
     link_.reset();
 }
 
-void DBMemo::updateReadOnly()
-{
-    QPlainTextEdit::setReadOnly(readOnly_ || !link_.canModify());
-}
-
 void DBMemo::showField()
 {
     db::Field* f = field();
     const QString t = f ? f->asString() : QString();
     crlf_ = t.contains(QLatin1String("\r\n"));
-    updateReadOnly();
+    link_.updateReadOnly();
     QString shown = t;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (shown == toPlainText())
@@ -91,52 +85,26 @@ void DBMemo::handOver()
     f->setAsString(t);
 }
 
-bool DBMemo::beginEditing()
-{
-    if (readOnly_ || !link_.canModify())
-        return false;
-    return link_.edit();
-}
-
 void DBMemo::documentChanged()
 {
     if (loading_)
         return;
-    if (!link_.editing()) {
-        // A change that came without a key press (the context menu, a drop).
-        const QString typed = toPlainText();
-        bool ok = false;
-        runHandler([&] { ok = beginEditing(); });
-        if (!ok) {
-            runHandler([this] { link_.reset(); });
-            return;
-        }
+    const QString typed = toPlainText();
+    const bool editing = link_.editsOnChange([&] {
         if (toPlainText() != typed) {
             loading_ = true;
             setPlainText(typed);
             loading_ = false;
         }
-    }
-    link_.setModified();
-    if (onChange)
-        runHandler(onChange);
+    });
+    if (editing)
+        link_.changedByUser(onChange);
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape && link_.modified()) {
-        runHandler([this] { reset(); });
-        e->accept();
+    if (link_.dropsOnEscape(e) || !link_.editsOnKey(e))
         return;
-    }
-    if (isEditingKey(e)) {
-        bool ok = false;
-        runHandler([&] { ok = beginEditing(); });
-        if (!ok) {
-            e->accept();
-            return;
-        }
-    }
     QPlainTextEdit::keyPressEvent(e);
 }
 

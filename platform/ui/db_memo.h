@@ -3,7 +3,7 @@
 // the current row, starts editing the row on the first keystroke and hands its
 // text to the field on post and when it loses the focus. Tab moves the focus.
 
-#include "platform/ui/field_data_link.h"
+#include "platform/ui/text_field_link.h"
 
 #include <QPlainTextEdit>
 
@@ -29,7 +29,7 @@ public:
     db::Field* field() const { return link_.field(); }
 
     void setReadOnly(bool on);
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const { return link_.readOnly(); }
     bool acceptsInput() const;
 
     QString text() const;
@@ -47,12 +47,9 @@ protected:
 private:
     void showField();
     void handOver();
-    bool beginEditing();
-    void updateReadOnly();
     void documentChanged();
 
-    FieldDataLink link_;
-    bool readOnly_ = false;
+    TextFieldLink link_;
     bool loading_ = false;
     bool crlf_ = false; // the field's text breaks its lines with CR LF
 };

@@ -41,6 +41,16 @@ TabPage::TabPage(ui::TabSheet* sheet, const QString& titleBarName, const QString
     v->addLayout(row_, 1);
 }
 
+QBoxLayout* TabPage::bodyColumn()
+{
+    auto* l = qobject_cast<QBoxLayout*>(body_->layout());
+    if (!l) {
+        l = new QVBoxLayout(body_);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    return l;
+}
+
 TabPage* TabPage::of(ui::TabSheet* sheet)
 {
     return sheet ? sheet->findChild<TabPage*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -25,6 +26,8 @@ public:
 
     ui::CaptionPanel* titleBar() const { return titleBar_; }
     QWidget* body() const { return body_; }
+    // The column the page's content goes in, laid on the body without margins on first use.
+    QBoxLayout* bodyColumn();
 
     // The help side panel: its button, panel and HTML view names, the help page of the
     // Help folder, the panel's design width and its side.
