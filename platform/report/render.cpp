@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <mutex>
@@ -83,6 +86,44 @@ void drawPages(QPaintDevice& device, QPagedPaintDevice& paged, const PreparedRep
         throw qx::Error(failure);
 }
 
+// The glyphs of a line of text in a font on a device, shaped once: the page
+// headings, units, measurement lines and numbers come back on every page.
+struct RunKey {
+    FontSpec font;
+    QString text;
+    int dpi = 0;
+    bool operator==(const RunKey&) const = default;
+};
+
+size_t qHash(const RunKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font.family, k.font.size, k.font.bold, k.font.italic, k.font.underline, k.text, k.dpi);
+}
+
+struct Shaped {
+    QList<QGlyphRun> runs;
+    double ascent = 0;
+};
+
+const Shaped& shaped(const FontSpec& spec, const QString& text, QPaintDevice* device)
+{
+    static QHash<RunKey, Shaped> cache;
+    RunKey key{spec, text, device ? device->logicalDpiY() : 0};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 50000)
+        cache.clear();
+    QTextLayout layout(text, deviceFont(spec), device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped s;
+    s.runs = layout.glyphRuns();
+    s.ascent = line.isValid() ? line.ascent() : 0;
+    return *cache.insert(std::move(key), std::move(s));
+}
+
 } // namespace
 
 void drawPage(QPainter& p, const PreparedPage& page)
@@ -98,9 +139,14 @@ void drawPage(QPainter& p, const PreparedPage& page)
             if (!it.lines.empty()) {
                 p.setFont(deviceFont(it.font));
                 p.setPen(it.color);
-                for (const PreparedLine& l : it.lines)
-                    if (!l.text.isEmpty())
-                        p.drawText(QPointF(r.x() + l.baseline.x() * u, r.y() + l.baseline.y() * u), l.text);
+                for (const PreparedLine& l : it.lines) {
+                    if (l.text.isEmpty())
+                        continue;
+                    const Shaped& g = shaped(it.font, l.text, p.device());
+                    const QPointF at(r.x() + l.baseline.x() * u, r.y() + l.baseline.y() * u - g.ascent);
+                    for (const QGlyphRun& run : g.runs)
+                        p.drawGlyphRun(at, run);
+                }
             }
             if (it.frames) {
                 p.setPen(QPen(it.frameColor, penW));

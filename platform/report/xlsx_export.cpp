@@ -120,7 +120,11 @@ public:
     explicit Workbook(const QString& path)
     {
         const QByteArray p = QFile::encodeName(path);
-        book_ = workbook_new(p.constData());
+        // The rows are written in order: each goes to the file as the next one
+        // begins, instead of every cell and text being held until the end.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        book_ = workbook_new_opt(p.constData(), &options);
         if (!book_)
             throw sys::IoError(QStringLiteral("Impossibile creare il file %1").arg(path));
     }
