@@ -1,8 +1,10 @@
 // Storing one measurement through the measurements window, against raw sqlite3
 // doing the same INSERT and the three UPDATEs in one transaction, in the same
-// run. A generated project of 2,000 items, 20,000 measurements and 10 classes.
+// run, in the generated project of the benchmarks (bench/progetto_generato.h).
 // Each side runs several times; the median is printed.
 
+#include "bench/cronometro.h"
+#include "bench/progetto_generato.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -28,98 +30,14 @@
 
 namespace {
 
-constexpr int kArticoli = 2000;
-constexpr int kClassi = 10;
-constexpr int kMisurePerRiga = 5; // each item in two classes: 4,000 rows, 20,000 measurements
+using progettobench::codice;
+using progettobench::esegui;
+using progettobench::genera;
+using progettobench::kArticoli;
+using progettobench::kClassi;
+using progettobench::kMisure;
 constexpr int kRipetizioni = 21;
 
-void esegui(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "misure_bench: %s\n", err ? err : "?");
-        std::exit(1);
-    }
-}
-
-QString codice(int i)
-{
-    return QStringLiteral("%1.%2").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0'));
-}
-
-QString classe(int c)
-{
-    return QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0'));
-}
-
-void genera(const QString& path)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    esegui(db, "BEGIN");
-    esegui(db, "INSERT INTO progetto (DIV_RIPART, IVA1) VALUES ('S', 22)");
-    for (int c = 0; c < kClassi; ++c) {
-        const QString sql = QStringLiteral("INSERT INTO lotti (num, descri, iva, importo, impoiva) VALUES ('%1', 'Classe %1', %2, 0, 0)")
-                                .arg(classe(c))
-                                .arg(c % 2 ? 10 : 22);
-        esegui(db, sql.toUtf8().constData());
-    }
-    sqlite3_stmt* art = nullptr;
-    sqlite3_stmt* riga = nullptr;
-    sqlite3_stmt* mis = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO articoli (codice, unita_mis, desabb1, desabb2, desabb3, annotazion, prezzo_app,"
-                           " quan_tot_i, tot_arti_i) VALUES (?, 'mc', 'Scavo di sbancamento', 'in terreno', 'di ogni natura',"
-                           " 'Scavo di sbancamento eseguito con mezzi meccanici, compreso il carico.', ?, ?, ?)",
-                       -1, &art, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, prezzo_app, quan_tot_i, tot_arti_i, descri,"
-                           " unita_mis, desabb1) VALUES (?, ?, ?, ?, ?, ?, 'Classe', 'mc', 'Scavo di sbancamento')",
-                       -1, &riga, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto, descrizio)"
-                           " VALUES (?, ?, ?, ?, '2,50 x 3', '2.50*3    ', 7.5, 'Misura')",
-                       -1, &mis, nullptr);
-    for (int i = 0; i < kArticoli; ++i) {
-        const QByteArray cod = codice(i).toUtf8();
-        const double prezzo = 10.0 + i * 0.01;
-        const double q = 2 * kMisurePerRiga * 7.5;
-        sqlite3_bind_text(art, 1, cod.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(art, 2, prezzo);
-        sqlite3_bind_double(art, 3, q);
-        sqlite3_bind_double(art, 4, q * prezzo);
-        sqlite3_step(art);
-        sqlite3_reset(art);
-        for (int k = 0; k < 2; ++k) {
-            const QByteArray cl = classe((i + k * 3) % kClassi).toUtf8();
-            const QByteArray rc = cl + cod;
-            sqlite3_bind_text(riga, 1, rc.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(riga, 2, cod.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(riga, 3, cl.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(riga, 4, prezzo);
-            sqlite3_bind_double(riga, 5, kMisurePerRiga * 7.5);
-            sqlite3_bind_double(riga, 6, kMisurePerRiga * 7.5 * prezzo);
-            sqlite3_step(riga);
-            sqlite3_reset(riga);
-            for (int n = 1; n <= kMisurePerRiga; ++n) {
-                sqlite3_bind_text(mis, 1, rc.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(mis, 2, cod.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(mis, 3, cl.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(mis, 4, n);
-                sqlite3_step(mis);
-                sqlite3_reset(mis);
-            }
-        }
-    }
-    sqlite3_finalize(art);
-    sqlite3_finalize(riga);
-    sqlite3_finalize(mis);
-    esegui(db, "COMMIT");
-    sqlite3_close(db);
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 using Orologio = std::chrono::steady_clock;
 
@@ -234,8 +152,8 @@ int main(int argc, char** argv)
     PrMisureF->show();
     const QString cl = DataProgetto->Lotti.fieldByName(QStringLiteral("num")).asString();
     const Tempi tempi = finestra(*PrMisureF);
-    const double window = mediana(tempi.memorizza);
-    const double aggiunta = mediana(tempi.aggiungi);
+    const double window = cronometro::median(tempi.memorizza);
+    const double aggiunta = cronometro::median(tempi.aggiungi);
     // Of which: the refresh of the item's measurements in every class (the whole table re-read).
     std::vector<double> ricarica;
     for (int r = 0; r < kRipetizioni; ++r) {
@@ -244,12 +162,12 @@ int main(int argc, char** argv)
         ricarica.push_back(ms(a, Orologio::now()));
     }
     PrMisureF->close();
-    const double raw = mediana(sqliteGrezzo(path, cl, cod));
+    const double raw = cronometro::median(sqliteGrezzo(path, cl, cod));
 
     std::printf("storing one measurement (%d items, %d measurements, %d classes), median of %d\n", kArticoli,
-                kArticoli * 2 * kMisurePerRiga, kClassi, kRipetizioni);
+                kMisure, kClassi, kRipetizioni);
     std::printf("  measurements window  %8.3f ms   (evaluation, post, item row, item, class and VAT, refresh; goal < 50 ms)\n", window);
-    std::printf("    of which the refresh %7.3f ms\n", mediana(ricarica));
+    std::printf("    of which the refresh %7.3f ms\n", cronometro::median(ricarica));
     std::printf("  \"Aggiungi\" before it %7.3f ms   (the empty measurement and the item row, stored at once)\n", aggiunta);
     std::printf("  raw sqlite3          %8.3f ms\n", raw);
     std::printf("  ratio                %8.1f\n", window / raw);

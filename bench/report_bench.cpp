@@ -4,6 +4,7 @@
 //  - preparing and rendering to PDF a report of about 500 pages (goal < 3 s);
 //  - exporting to xlsx a report of about 50,000 spreadsheet rows (goal < 2 s).
 
+#include "bench/cronometro.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_table.h"
 #include "platform/report/export_filter.h"
@@ -151,18 +152,8 @@ void bind(report::Report& r, Computo& c, const report::Template& templ)
     r.setTitle(QStringLiteral("ComputoMetricoEstimativo BENCH"));
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()>& fn)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using cronometro::median;
+using cronometro::seconds;
 
 } // namespace
 

@@ -1,9 +1,11 @@
-// "Ricalcola Tutto" on a generated project of 2,000 items, 20,000 measurements
-// and 10 classes, against a set-based SQL recomputation of the same totals
+// "Ricalcola Tutto" on the generated project of the benchmarks (2,000 items,
+// 20,000 measurements, 10 classes), against a set-based SQL recomputation of the same totals
 // (grouped sums, then the classes, the project and the cost summary) in one
 // transaction on a copy of the same file, in the same run. Every repetition
 // starts from stale totals; the median of each side is printed.
 
+#include "bench/cronometro.h"
+#include "bench/progetto_generato.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -26,29 +28,13 @@
 
 namespace {
 
-constexpr int kArticoli = 2000;
-constexpr int kClassi = 10;
-constexpr int kMisurePerRiga = 5; // each item in two classes: 4,000 rows, 20,000 measurements
+using progettobench::apri;
+using progettobench::esegui;
+using progettobench::genera;
+using progettobench::kArticoli;
+using progettobench::kClassi;
+using progettobench::kMisure;
 constexpr int kRipetizioni = 9;
-
-void esegui(sqlite3* db, const char* sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "ricalcolo_bench: %s\n", err ? err : "?");
-        std::exit(1);
-    }
-}
-
-sqlite3* apri(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "ricalcolo_bench: cannot open %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return db;
-}
 
 double scalare(const QString& path, const char* sql)
 {
@@ -59,61 +45,6 @@ double scalare(const QString& path, const char* sql)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return v;
-}
-
-void genera(const QString& path)
-{
-    sqlite3* db = apri(path);
-    esegui(db, "BEGIN");
-    esegui(db, "INSERT INTO progetto (DIV_RIPART, IVA1, SPESE_TPER, CNAP_P, IVA_TEC, LIB_IMP, IMP_SOMMA1, TOT_PROG)"
-               " VALUES ('S', 22, 5, 4, 22, 1000, 2500, 9000000)");
-    for (int c = 0; c < kClassi; ++c) {
-        const QByteArray sql = QStringLiteral("INSERT INTO lotti (num, descri, iva) VALUES ('%1', 'Classe %1', %2)")
-                                   .arg(c + 1, 2, 10, QLatin1Char('0'))
-                                   .arg(c % 2 ? 10 : 22)
-                                   .toUtf8();
-        esegui(db, sql.constData());
-    }
-    sqlite3_stmt* art = nullptr;
-    sqlite3_stmt* riga = nullptr;
-    sqlite3_stmt* mis = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO articoli (codice, unita_mis, desabb1, annotazion, prezzo_app) VALUES"
-                           " (?, 'mc', 'Scavo di sbancamento', 'Scavo eseguito con mezzi meccanici.', ?)", -1, &art, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, prezzo_app, descri, unita_mis, desabb1)"
-                           " VALUES (?, ?, ?, ?, 'Classe', 'mc', 'Scavo di sbancamento')", -1, &riga, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto, descrizio)"
-                           " VALUES (?, ?, ?, ?, '2,50 x 3', '2.50*3', ?, 'Misura')", -1, &mis, nullptr);
-    for (int i = 0; i < kArticoli; ++i) {
-        const QByteArray cod = QStringLiteral("%1.%2").arg(i / 100, 2, 10, QLatin1Char('0')).arg(i % 100, 3, 10, QLatin1Char('0')).toUtf8();
-        const double prezzo = 10.0 + i * 0.01;
-        sqlite3_bind_text(art, 1, cod.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(art, 2, prezzo);
-        sqlite3_step(art);
-        sqlite3_reset(art);
-        for (int k = 0; k < 2; ++k) {
-            const QByteArray cl = QStringLiteral("%1").arg((i + k * 3) % kClassi + 1, 2, 10, QLatin1Char('0')).toUtf8();
-            const QByteArray rc = cl + cod;
-            sqlite3_bind_text(riga, 1, rc.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(riga, 2, cod.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(riga, 3, cl.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(riga, 4, prezzo);
-            sqlite3_step(riga);
-            sqlite3_reset(riga);
-            for (int n = 1; n <= kMisurePerRiga; ++n) {
-                sqlite3_bind_text(mis, 1, rc.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(mis, 2, cod.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(mis, 3, cl.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(mis, 4, n);
-                sqlite3_bind_double(mis, 5, n == 3 ? -1.25 : 7.5 + 0.01 * n);
-                sqlite3_step(mis);
-                sqlite3_reset(mis);
-            }
-        }
-    }
-    for (sqlite3_stmt* s : {art, riga, mis})
-        sqlite3_finalize(s);
-    esegui(db, "COMMIT");
-    sqlite3_close(db);
 }
 
 // Stale totals everywhere, so that each run rewrites every row.
@@ -160,11 +91,6 @@ const char* const kSqlRicalcolo =
     "UPDATE progetto SET IMPREVISTI = TOT_PROG - TOTALE2, SOMMEA_DIS = TOT_PROG - TOT_COMP;"
     "COMMIT;";
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 using Orologio = std::chrono::steady_clock;
 
@@ -248,9 +174,9 @@ int main(int argc, char** argv)
         uguali = uguali && ok;
     }
 
-    const double programmaMs = mediana(tProgramma), sqlMs = mediana(tSql);
+    const double programmaMs = cronometro::median(tProgramma), sqlMs = cronometro::median(tSql);
     std::printf("\"Ricalcola Tutto\" (%d items, %d measurements, %d classes), median of %d\n", kArticoli,
-                kArticoli * 2 * kMisurePerRiga, kClassi, kRipetizioni);
+                kMisure, kClassi, kRipetizioni);
     std::printf("  program            %8.1f ms   (one transaction; goal within 3 times of SQL)\n", programmaMs);
     std::printf("  set-based SQL      %8.1f ms\n", sqlMs);
     std::printf("  ratio              %8.2f\n", programmaMs / sqlMs);

@@ -12,6 +12,7 @@
 #include "reports/report_binding.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <stdexcept>
@@ -35,11 +36,17 @@ report::PreparedReport prepara(report::Report& r)
     avanzamento.setMinimumDuration(700);
     avanzamento.setAutoClose(false);
     avanzamento.setAutoReset(false);
-    r.onProgress = [&avanzamento](int pagina) {
+    // The window is drawn a few times a second, not for every page: laying out
+    // its label and painting it cost as much as preparing the pages. What the
+    // user types waits for the end.
+    QElapsedTimer mostrata;
+    mostrata.start();
+    r.onProgress = [&avanzamento, &mostrata](int pagina) {
+        if (mostrata.elapsed() < 100)
+            return;
+        mostrata.restart();
         avanzamento.setLabelText(QStringLiteral("Preparazione della pagina %1").arg(pagina));
-        // The window is drawn now and then; what the user types waits for the end.
-        if (pagina % 10 == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     struct Fine {
         report::Report& r;

@@ -11,6 +11,25 @@ namespace {
 StampeReport* gInstance = nullptr;
 }
 
+// Memo2 follows the item totals as a control does: at once, except while a
+// report walks them row by row (it is brought up to date for each Memo22
+// printed, and once the report is done).
+class StampeReport::SegueTotarti : public db::DataLink {
+public:
+    explicit SegueTotarti(StampeReport& s) : s_(s) {}
+    ~SegueTotarti() override { setDataSource(nullptr); }
+    void activeChanged() override
+    {
+        if (active())
+            s_.DTotartiDataChange();
+    }
+    void dataSetChanged() override { s_.DTotartiDataChange(); }
+    void recordChanged(db::Field*) override { s_.DTotartiDataChange(); }
+
+private:
+    StampeReport& s_;
+};
+
 StampeReport::StampeReport(QWidget* owner)
 {
     frReport1 = new report::Report(owner);
@@ -59,12 +78,14 @@ StampeReport::StampeReport(QWidget* owner)
 
 
     DTotarti = std::make_unique<db::DataSource>(nullptr, QStringLiteral("DTotarti"), &DataProgetto->Totarti);
-    DTotarti->onDataChange = [this](db::DataSource&, db::Field*) { DTotartiDataChange(); };
+    segue_ = std::make_unique<SegueTotarti>(*this);
+    segue_->setDataSource(DTotarti.get());
     DTotartiDataChange();
 }
 
 StampeReport::~StampeReport()
 {
+    segue_.reset();
     if (gInstance == this)
         gInstance = nullptr;
 }
@@ -96,8 +117,11 @@ bool StampeReport::frReport1UserFunction(const QString& name, const QStringList&
 void StampeReport::frReport1EnterRect(report::ObjectEvent& view)
 {
     if (view.isText && view.name == QLatin1String("Memo22")) {
+        // The row the report stands on, which Memo2 has not followed while the report walks the table.
+        if (DataProgetto && DataProgetto->Totarti.active())
+            DTotartiDataChange();
         view.replaced = true;
-        view.literal = Memo2->toPlainText();
+        view.literal = testoMemo2_;
     }
 }
 

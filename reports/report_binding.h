@@ -38,6 +38,8 @@ public:
     static StampeReport* instance();
 
 private:
+    class SegueTotarti;
+    std::unique_ptr<SegueTotarti> segue_; // DTotarti's data change, as the controls hear it
     QString testoMemo2_; // what Memo2 shows, without reading the widget back
 };
 

@@ -95,11 +95,24 @@ static void forLinks(const std::vector<DataLink*>& links, F fn)
             fn(l);
 }
 
+bool DataSource::reaches(const DataLink* l)
+{
+    if (!dataset_ || dataset_->holdCount_ == 0 || l->followsWhileHeld())
+        return true;
+    dataset_->heldPending_ = true;
+    return false;
+}
+
 void DataSource::notifyActive()
 {
     if (!enabled)
         return;
-    forLinks(links_, [](DataLink* l) { l->activeChanged(); });
+    if (dataset_ && dataset_->holdCount_ > 0)
+        dataset_->heldActive_ = true;
+    forLinks(links_, [this](DataLink* l) {
+        if (reaches(l))
+            l->activeChanged();
+    });
     if (onStateChange)
         onStateChange(*this);
     if (dataset_ && dataset_->active() && onDataChange)
@@ -110,7 +123,10 @@ void DataSource::notifyDataSet()
 {
     if (!enabled)
         return;
-    forLinks(links_, [](DataLink* l) { l->dataSetChanged(); });
+    forLinks(links_, [this](DataLink* l) {
+        if (reaches(l))
+            l->dataSetChanged();
+    });
     if (onDataChange)
         onDataChange(*this, nullptr);
 }
@@ -119,7 +135,10 @@ void DataSource::notifyRecord(Field* f)
 {
     if (!enabled)
         return;
-    forLinks(links_, [f](DataLink* l) { l->recordChanged(f); });
+    forLinks(links_, [this, f](DataLink* l) {
+        if (reaches(l))
+            l->recordChanged(f);
+    });
     if (onDataChange)
         onDataChange(*this, f);
 }
@@ -128,9 +147,28 @@ void DataSource::notifyState()
 {
     if (!enabled)
         return;
-    forLinks(links_, [](DataLink* l) { l->stateChanged(); });
+    forLinks(links_, [this](DataLink* l) {
+        if (reaches(l))
+            l->stateChanged();
+    });
     if (onStateChange)
         onStateChange(*this);
+}
+
+void DataSource::notifyHeld(bool activeChanged)
+{
+    if (!enabled)
+        return;
+    forLinks(links_, [activeChanged](DataLink* l) {
+        if (l->followsWhileHeld())
+            return;
+        if (activeChanged) {
+            l->activeChanged();
+        } else {
+            l->stateChanged();
+            l->dataSetChanged();
+        }
+    });
 }
 
 void DataSource::notifyUpdateData()

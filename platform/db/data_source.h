@@ -34,6 +34,9 @@ public:
     virtual void stateChanged() {}
     // Before a post: controls hand their pending text to the fields.
     virtual void updateData() {}
+    // A link that follows every move even while the dataset's controls are held
+    // (Dataset::holdControls): a detail dataset.
+    virtual bool followsWhileHeld() const { return false; }
 
 private:
     friend class DataSource;
@@ -73,6 +76,10 @@ private:
     friend class Dataset;
     void addLink(DataLink* l);
     void removeLink(DataLink* l);
+    // Whether a link hears a notification now; a link held back is told later.
+    bool reaches(const DataLink* l);
+    // The controls held back are brought up to date (Dataset::releaseControls).
+    void notifyHeld(bool activeChanged);
 
     Dataset* dataset_ = nullptr;
     std::vector<DataLink*> links_;

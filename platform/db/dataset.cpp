@@ -2,8 +2,6 @@
 
 #include "platform/db/errors.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace db {
@@ -36,18 +34,24 @@ public:
                  detail_.masterLinkFields_.end())
             detail_.masterChanged();
     }
+    bool followsWhileHeld() const override { return true; }
 
 private:
     Dataset& detail_;
 };
 
+// "a;b", "a, b": read on every move of a master, so without a regular expression.
 static QStringList splitFieldList(const QString& text)
 {
     QStringList out;
-    for (const QString& p : text.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
-        QString t = p.trimmed();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != QLatin1Char(';') && text[i] != QLatin1Char(','))
+            continue;
+        const QString t = text.mid(start, i - start).trimmed();
         if (!t.isEmpty())
             out << t;
+        start = i + 1;
     }
     return out;
 }
@@ -710,21 +714,29 @@ void Dataset::postDetails()
 {
     if (postingDetails_ || sources_.empty())
         return;
-    std::vector<Dataset*> details;
-    for (DataSource* ds : sources_)
-        for (DataLink* l : ds->links())
-            if (auto* ml = dynamic_cast<MasterLink*>(l))
-                if (ml->detail().active())
-                    details.push_back(&ml->detail());
-    if (details.empty())
+    std::vector<Dataset*> open;
+    for (Dataset* d : details())
+        if (d->active())
+            open.push_back(d);
+    if (open.empty())
         return;
     postingDetails_ = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{postingDetails_};
-    for (Dataset* d : details)
+    for (Dataset* d : open)
         d->checkBrowseMode();
+}
+
+std::vector<Dataset*> Dataset::details() const
+{
+    std::vector<Dataset*> out;
+    for (DataSource* ds : sources_)
+        for (DataLink* l : ds->links())
+            if (auto* ml = dynamic_cast<MasterLink*>(l))
+                out.push_back(&ml->detail());
+    return out;
 }
 
 void Dataset::deleteRecord()
@@ -1122,6 +1134,49 @@ void Dataset::enableControls()
         notifyState();
         notifyDataSet();
     }
+}
+
+void Dataset::holdControls()
+{
+    if (holdCount_++ == 0)
+        heldPending_ = heldActive_ = false;
+}
+
+void Dataset::releaseControls()
+{
+    if (holdCount_ == 0 || --holdCount_ > 0 || !heldPending_)
+        return;
+    const bool activeChanged = heldActive_;
+    heldPending_ = heldActive_ = false;
+    if (disableCount_ > 0) {
+        pendingNotify_ = true; // told when enabled
+        return;
+    }
+    std::vector<DataSource*> copy = sources_;
+    for (DataSource* ds : copy)
+        if (std::find(sources_.begin(), sources_.end(), ds) != sources_.end())
+            ds->notifyHeld(activeChanged);
+}
+
+ControlsHold::ControlsHold(const std::vector<Dataset*>& datasets)
+{
+    std::vector<Dataset*> pending = datasets;
+    while (!pending.empty()) {
+        Dataset* d = pending.back();
+        pending.pop_back();
+        if (!d || std::find(held_.begin(), held_.end(), d) != held_.end())
+            continue;
+        d->holdControls();
+        held_.push_back(d);
+        for (Dataset* detail : d->details())
+            pending.push_back(detail);
+    }
+}
+
+ControlsHold::~ControlsHold()
+{
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+        (*it)->releaseControls();
 }
 
 // The sources may be removed by a handler while we notify; walk a copy.

@@ -120,10 +120,21 @@ public:
     void setMasterLink(DataSource* master, const QString& masterFields, const QString& linkedFields);
 
     // ---- controls
+    // Nothing that follows the dataset hears of it until enabled again, detail
+    // datasets included; then one change.
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
+    // The data-aware controls stop following the dataset, while its detail
+    // datasets, the data-change events of its data sources and its own events go
+    // on as ever (a loop that walks the rows and reads its details); released,
+    // the controls that missed a change are brought up to date at once. Holds nest.
+    void holdControls();
+    void releaseControls();
+    bool controlsHeld() const { return holdCount_ > 0; }
     const std::vector<DataSource*>& dataSources() const { return sources_; }
+    // The datasets linked to this one as details, through any of its data sources.
+    std::vector<Dataset*> details() const;
 
     // ---- rows of the view, for grids and reports
     const Row* viewRow(int i) const { return view_.at(size_t(i)); }
@@ -260,6 +271,22 @@ private:
     std::vector<DataSource*> sources_;
     int disableCount_ = 0;
     bool pendingNotify_ = false;
+    int holdCount_ = 0;
+    bool heldPending_ = false; // a control missed a notification while held
+    bool heldActive_ = false;  // ... of an open or a close
+};
+
+// Holds the controls of the given datasets and, through their master/detail
+// links, of all their details, for the life of the object.
+class ControlsHold {
+public:
+    explicit ControlsHold(const std::vector<Dataset*>& datasets);
+    ~ControlsHold();
+    ControlsHold(const ControlsHold&) = delete;
+    ControlsHold& operator=(const ControlsHold&) = delete;
+
+private:
+    std::vector<Dataset*> held_;
 };
 
 const char* stateName(DatasetState s);

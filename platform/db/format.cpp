@@ -2,6 +2,7 @@
 
 #include "platform/db/value.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -229,23 +230,38 @@ QString render(const Section& sec, const Digits& x, bool minus)
     return out;
 }
 
+// The sections of a format, analysed: a print formats thousands of numbers
+// through the same few formats.
+const std::vector<Section>& sectionsOf(const QString& format)
+{
+    static QHash<QString, std::vector<Section>> cache;
+    auto it = cache.constFind(format);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    std::vector<Section> sections;
+    for (const QString& text : splitSections(format))
+        sections.push_back(analyse(text));
+    return *cache.insert(format, std::move(sections));
+}
+
 // The shared body of formatFloat and formatInteger.
 QString formatDigits(const QString& format, Digits x, bool negative)
 {
-    const QStringList sections = splitSections(format);
-    int si = (negative && sections.size() > 1 && !sections[1].isEmpty()) ? 1 : 0;
-    Section sec = analyse(sections[si]);
-    roundTo(x, sec.decPlaceholders);
+    const std::vector<Section>& sections = sectionsOf(format);
+    const size_t si = (negative && sections.size() > 1 && !sections[1].text.isEmpty()) ? 1 : 0;
+    const Section* sec = &sections[si];
+    roundTo(x, sec->decPlaceholders);
     if (isZero(x)) {
         // What rounds to zero is shown as zero, never as "-0,00".
-        int zi = (sections.size() > 2 && !sections[2].isEmpty()) ? 2 : 0;
-        if (zi != si)
-            sec = analyse(sections[zi]);
+        const size_t zi = (sections.size() > 2 && !sections[2].text.isEmpty()) ? 2 : 0;
+        sec = &sections[zi];
         x = Digits{std::string(1, '0'), 1};
-        roundTo(x, sec.decPlaceholders);
-        return render(sec, x, false);
+        roundTo(x, sec->decPlaceholders);
+        return render(*sec, x, false);
     }
-    return render(sec, x, negative && si == 0);
+    return render(*sec, x, negative && si == 0);
 }
 
 int digitValue(QChar c)

@@ -64,13 +64,32 @@ db::Dataset* datasetOf(db::Component* c)
     return dynamic_cast<db::Dataset*>(c);
 }
 
-Value fieldValue(db::Dataset* ds, const QString& field, const QString& reference)
+// A column a template names, resolved once per expression node: its data set,
+// and the field found at the last evaluation (looked for again when the data
+// set no longer has it in that place).
+struct ColumnRef {
+    db::Dataset* ds = nullptr;
+    int index = -1;
+    db::Field* field(const QString& name)
+    {
+        if (!ds || !ds->active())
+            return nullptr;
+        if (index >= 0 && index < ds->fieldCount() && ds->field(index).fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return &ds->field(index);
+        db::Field* f = ds->findField(name);
+        index = f ? f->index() : -1;
+        return f;
+    }
+};
+
+Value fieldValue(ColumnRef& c, const Node& n)
 {
+    db::Dataset* ds = c.ds;
     if (!ds || !ds->active())
         return Value::null();
-    db::Field* f = ds->findField(field);
+    db::Field* f = c.field(n.parts.back());
     if (!f)
-        throw ExpressionError(QStringLiteral("Campo sconosciuto nel modello di stampa: %1").arg(reference));
+        throw ExpressionError(QStringLiteral("Campo sconosciuto nel modello di stampa: %1").arg(n.parts.join(QLatin1Char('.'))));
     if (ds->isEmpty() || f->isNull())
         return Value::null();
     Value v;
@@ -147,14 +166,28 @@ struct Level {
 
 // A text or shape of a band as it will print: its place in the band once the
 // stretching boxes above it have grown.
+// A text laid out in its object's box: a stretching one broken into lines at
+// the object's font, any other fitted to the box.
+struct Laid {
+    FontSpec font;
+    std::vector<MeasuredLine> lines;
+    double height = 0;      // mm, of all the lines
+    double lineSpacing = 0; // mm
+};
+
 struct Measured {
     const ReportObject* obj = nullptr;
     PreparedItem item;
-    std::vector<MeasuredLine> lines;
+    std::shared_ptr<const Laid> laid; // a text's lines, shared with the other rows that print the same
     bool stretched = false;
     double top = 0;    // mm from the band's top
     double height = 0; // mm
     double lineSpacing = 0;
+    const std::vector<MeasuredLine>& lines() const
+    {
+        static const std::vector<MeasuredLine> none;
+        return laid ? laid->lines : none;
+    }
 };
 
 struct MeasuredBand {
@@ -268,11 +301,7 @@ public:
             auto it = vars_.find(p.toLower());
             return it == vars_.end() ? Value::null() : it->second;
         }
-        bool known = false;
-        db::Dataset* ds = resolveDataset(r_, n.parts, known);
-        if (!known)
-            throw ExpressionError(QStringLiteral("Nome sconosciuto nel modello di stampa: %1").arg(n.parts.join('.')));
-        return fieldValue(ds, n.parts.back(), n.parts.join(QLatin1Char('.')));
+        return fieldValue(column(n), n);
     }
 
     void assign(const QString& name, const Value& value) override
@@ -325,6 +354,20 @@ public:
     }
 
 private:
+    // The data set and field a column reference names; an unknown data set is an error.
+    ColumnRef& column(const Node& n)
+    {
+        auto it = columns_.find(&n);
+        if (it == columns_.end()) {
+            bool known = false;
+            db::Dataset* ds = resolveDataset(r_, n.parts, known);
+            if (!known)
+                throw ExpressionError(QStringLiteral("Nome sconosciuto nel modello di stampa: %1").arg(n.parts.join('.')));
+            it = columns_.emplace(&n, ColumnRef{ds, -1}).first;
+        }
+        return it->second;
+    }
+
     static bool isAccumulator(const QString& f)
     {
         return isName(f, "SUM") || isName(f, "COUNT") || isName(f, "RUNSUM") || isName(f, "RUNCOUNT");
@@ -918,15 +961,13 @@ private:
                     if (it.format.isEmpty())
                         it.format = it.value.format;
                 }
-                const Wrap wrap = wrapOf(o, it.value);
+                m.laid = layOut(o, it.text, wrapOf(o, it.value));
+                it.font = m.laid->font;
                 if (o.stretch) {
-                    m.lines = breakLines(it.text, o.font, o.width - 2 * kTextPadX, wrap);
                     m.stretched = true;
-                    m.height = std::max(o.height, textHeight(o.font, m.lines.size()));
-                } else {
-                    fitText(it.text, it.font, o.width, o.height, wrap, m.lines);
+                    m.height = std::max(o.height, m.laid->height);
                 }
-                m.lineSpacing = metricsOf(it.font).lineSpacing;
+                m.lineSpacing = m.laid->lineSpacing;
             } else if (!printable(o.printIf)) {
                 continue;
             }
@@ -961,14 +1002,52 @@ private:
         return mb;
     }
 
-    PreparedItem itemOf(const Measured& m, double top, double height, size_t from, size_t count, int splitId) const
+    struct LaidKey {
+        const ReportObject* obj;
+        Wrap wrap;
+        QString text;
+        bool operator==(const LaidKey&) const = default;
+    };
+    struct LaidHash {
+        size_t operator()(const LaidKey& k) const
+        {
+            return qHashMulti(0, static_cast<const void*>(k.obj), int(k.wrap), k.text);
+        }
+    };
+
+    // The same texts come back row after row (units, measurement lines, an item
+    // in two classes, a row laid out again on the next page): each is laid out once.
+    std::shared_ptr<const Laid> layOut(const ReportObject& o, const QString& text, Wrap wrap)
     {
-        PreparedItem it = m.item;
+        LaidKey key{&o, wrap, text};
+        auto it = laid_.find(key);
+        if (it != laid_.end())
+            return it->second;
+        if (laid_.size() >= kMaxLaid)
+            laid_.clear();
+        auto l = std::make_shared<Laid>();
+        l->font = o.font;
+        if (o.stretch) {
+            l->lines = breakLines(text, o.font, o.width - 2 * kTextPadX, wrap);
+            l->height = textHeight(o.font, l->lines.size());
+        } else {
+            fitText(text, l->font, o.width, o.height, wrap, l->lines);
+            l->height = textHeight(l->font, l->lines.size());
+        }
+        l->lineSpacing = metricsOf(l->font).lineSpacing;
+        laid_.emplace(std::move(key), l);
+        return l;
+    }
+    static constexpr size_t kMaxLaid = 100000;
+
+    // it: the measured item, moved in when the object prints in one piece.
+    PreparedItem itemOf(const Measured& m, PreparedItem it, double top, double height, size_t from, size_t count, int splitId) const
+    {
         it.rect = QRectF(tp_->marginLeft + m.obj->x, top, m.obj->width, height);
         it.splitId = splitId;
         if (it.kind == ObjectKind::Text) {
-            placeLines(it, m.lines, from, count, m.obj->align, m.obj->valign);
-            if (count != m.lines.size()) {
+            placeLines(it, m.lines(), from, count, m.obj->align, m.obj->valign);
+            if (count != m.lines().size()) {
                 QStringList shown;
                 for (const PreparedLine& l : it.lines)
                     shown << l.text;
@@ -979,9 +1058,9 @@ private:
         return it;
     }
 
-    void putItem(const Measured& m, double top, double height, size_t from, size_t count, int splitId)
+    void putItem(const Measured& m, PreparedItem it, double top, double height, size_t from, size_t count, int splitId)
     {
-        PreparedItem it = itemOf(m, top, height, from, count, splitId);
+        it = itemOf(m, std::move(it), top, height, from, count, splitId);
         if (it.kind == ObjectKind::Text && usesTotalPages_ && it.text.contains(kTotalPagesMark))
             totalPagesItems_.push_back({out_.pages.size() - 1, page_->items.size(), m.obj});
         page_->items.push_back(std::move(it));
@@ -1001,7 +1080,7 @@ private:
             repeating_ = false;
             lastPlaced_.height = copy.height;
             for (const Measured& m : copy.objects) {
-                lastPlaced_.items.push_back(itemOf(m, m.top, m.height, 0, m.lines.size(), 0));
+                lastPlaced_.items.push_back(itemOf(m, m.item, m.top, m.height, 0, m.lines().size(), 0));
                 lastPlaced_.objects.push_back(m.obj);
             }
             return;
@@ -1029,7 +1108,7 @@ private:
         if (mode != Mode::Flow || y_ + mb.height <= bottomLimit() + 1e-6) {
             const size_t first = page_->items.size();
             for (Measured& m : mb.objects)
-                putItem(m, y_ + m.top, m.height, 0, m.lines.size(), 0);
+                putItem(m, std::move(m.item), y_ + m.top, m.height, 0, m.lines().size(), 0);
             if (b.repeat)
                 keepForRepeat(b, mb, first);
             y_ += mb.height;
@@ -1083,7 +1162,7 @@ private:
                 if (!m.stretched) {
                     // Whole on the page of its top; one that reaches past the end waits for the next.
                     if (m.top + m.height <= to + 1e-6 || m.top <= from + 1e-6) {
-                        putItem(m, y_ + std::max(0.0, m.top - from), m.height, 0, m.lines.size(), 0);
+                        putItem(m, m.item, y_ + std::max(0.0, m.top - from), m.height, 0, m.lines().size(), 0);
                         used = std::max(used, std::max(0.0, m.top - from) + m.height);
                         p.done = true;
                     } else {
@@ -1101,21 +1180,21 @@ private:
                     continue;
                 }
                 size_t n = 0;
-                while (p.next + n < m.lines.size() && lineTop(p.next + n + 1) + kTextPadY <= to + 1e-6)
+                while (p.next + n < m.lines().size() && lineTop(p.next + n + 1) + kTextPadY <= to + 1e-6)
                     ++n;
                 if (n == 0)
                     n = 1; // at least one line a page
-                n = std::min(n, m.lines.size() - p.next);
-                const bool whole = p.next == 0 && n == m.lines.size();
+                n = std::min(n, m.lines().size() - p.next);
+                const bool whole = p.next == 0 && n == m.lines().size();
                 if (!whole && p.splitId == 0)
                     p.splitId = ++splitIds_;
                 const double itemTop = p.next == 0 ? m.top : lineTop(p.next) - kTextPadY;
                 const double offset = std::max(0.0, itemTop - from);
                 const double h = p.next == 0 && whole ? m.height : double(n) * m.lineSpacing + 2 * kTextPadY;
-                putItem(m, y_ + offset, h, p.next, n, p.splitId);
+                putItem(m, m.item, y_ + offset, h, p.next, n, p.splitId);
                 used = std::max(used, offset + h);
                 p.next += n;
-                if (p.next >= m.lines.size()) {
+                if (p.next >= m.lines().size()) {
                     p.done = true;
                 } else {
                     next = std::min(next, lineTop(p.next) - kTextPadY);
@@ -1162,6 +1241,8 @@ private:
     std::unordered_map<QString, Value> vars_;
     std::map<std::pair<db::Dataset*, int>, LookupIndex> lookups_;
     std::unordered_map<const ReportObject*, std::vector<TextPart>> texts_;
+    std::unordered_map<const Node*, ColumnRef> columns_;
+    std::unordered_map<LaidKey, std::shared_ptr<const Laid>, LaidHash> laid_;
     std::map<QString, std::unique_ptr<Expression>> exprs_;
     std::map<QString, std::unique_ptr<Script>> scripts_;
 };
@@ -1220,6 +1301,14 @@ const QStringList& Report::builtinFunctions()
 
 PreparedReport Report::prepare()
 {
+    // The controls on the data sets the bands walk show the row where the report
+    // leaves them, not every row on the way; their details follow as ever.
+    std::vector<db::Dataset*> walked;
+    for (const TemplatePage& tp : template_.pages)
+        for (const Band& b : tp.bands)
+            if (const ReportDataSet* d = b.isData() ? findDataSet(b.dataSet) : nullptr)
+                walked.push_back(d->dataset());
+    const db::ControlsHold hold(walked);
     // Every data set is left open or closed as the report found it, whatever happened.
     struct Restorer {
         std::vector<db::Dataset*> closed;

@@ -59,6 +59,10 @@ TEST_F(StampeBinding, FillsMemo22WithTheAnnotationOfTheItemTotalsRowBeingPrinted
         (it.name == QLatin1String("Memo22") ? memo22 : memo23) << it.text;
     EXPECT_EQ(memo22, (QStringList{QStringLiteral("Prima nota\nsu due righe"), QString(), QStringLiteral("Terza [PAGE#]")}));
     EXPECT_EQ(memo23, (QStringList{QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03")}));
+    // Memo2 holds the annotation of the row where the report left the table, and follows it again.
+    EXPECT_EQ(stampe->Memo2->toPlainText(), QStringLiteral("Terza [PAGE#]"));
+    DataProgetto->Totarti.first();
+    EXPECT_EQ(stampe->Memo2->toPlainText(), QStringLiteral("Prima nota\nsu due righe"));
     // The item totals stay open for the pages that show them after the print.
     EXPECT_TRUE(DataProgetto->Totarti.active());
     DataProgetto->Totarti.close();

@@ -406,3 +406,88 @@ TEST_F(TwoLevelLink, AFailedDetailPostKeepsTheMastersWhereTheyWereAndReachesTheC
     classi.next();
     EXPECT_EQ(cod(articoli), "B1");
 }
+
+namespace {
+
+// A control as the dataset layer sees it: a link that logs what it hears.
+struct Spy : DataLink {
+    Spy(QStringList& log, const QString& name, DataSource& ds) : log_(log), name_(name) { setDataSource(&ds); }
+    ~Spy() override { setDataSource(nullptr); }
+    void activeChanged() override { log_ << name_ + ":active"; }
+    void dataSetChanged() override { log_ << name_ + ":data"; }
+    void recordChanged(Field*) override { log_ << name_ + ":record"; }
+    void stateChanged() override { log_ << name_ + ":state"; }
+
+private:
+    QStringList& log_;
+    QString name_;
+};
+
+} // namespace
+
+TEST_F(TwoLevelLink, HeldControlsMissEveryMoveWhileTheDetailsFollowThenCatchUpOnce)
+{
+    DataSource dMisure{nullptr, QStringLiteral("DMisure"), &misure};
+    QStringList log, changes;
+    Spy classiSpy(log, "classi", dClassi), articoliSpy(log, "articoli", dArticoli), misureSpy(log, "misure", dMisure);
+    dArticoli.onDataChange = [&](DataSource&, Field*) { changes << cod(articoli); };
+    log.clear();
+    {
+        const ControlsHold hold({&classi});
+        EXPECT_TRUE(articoli.controlsHeld()); // through the links, down to the last level
+        EXPECT_TRUE(misure.controlsHeld());
+        classi.next();
+        EXPECT_EQ(cod(articoli), "B1");
+        ASSERT_EQ(misure.recordCount(), 1);
+        EXPECT_EQ(misure.fieldByName("quant").asFloat(), 7);
+        classi.first();
+        articoli.next();
+        EXPECT_EQ(cod(articoli), "A2");
+        EXPECT_EQ(misure.fieldByName("quant").asFloat(), 5);
+        {
+            const ControlsHold inner({&articoli});
+            articoli.first();
+        }
+        EXPECT_TRUE(log.isEmpty()) << log.join(",").toStdString();
+        EXPECT_EQ(changes, (QStringList{"B1", "A1", "A2", "A1"})); // the data-change events go on
+    }
+    EXPECT_FALSE(classi.controlsHeld());
+    EXPECT_FALSE(misure.controlsHeld());
+    // Each control once, where the datasets were left.
+    for (const char* c : {"classi", "articoli", "misure"}) {
+        EXPECT_EQ(log.count(QString::fromLatin1(c) + ":state"), 1) << c;
+        EXPECT_EQ(log.count(QString::fromLatin1(c) + ":data"), 1) << c;
+    }
+    EXPECT_EQ(log.size(), 6);
+    log.clear();
+    classi.next();
+    EXPECT_TRUE(log.contains("classi:data") && log.contains("articoli:data") && log.contains("misure:data"));
+}
+
+TEST_F(TwoLevelLink, AHeldControlHearsOfAReopeningAsOneAndNothingWhenNothingHappened)
+{
+    DataSource dMisure{nullptr, QStringLiteral("DMisure"), &misure};
+    QStringList log;
+    Spy misureSpy(log, "misure", dMisure);
+    log.clear();
+    {
+        const ControlsHold hold({&misure});
+    }
+    EXPECT_TRUE(log.isEmpty());
+    {
+        const ControlsHold hold({&misure});
+        misure.close();
+        misure.open();
+    }
+    EXPECT_EQ(log, QStringList{"misure:active"});
+    // Held while disabled: told once, when enabled again.
+    log.clear();
+    misure.disableControls();
+    {
+        const ControlsHold hold({&misure});
+        misure.next();
+    }
+    EXPECT_TRUE(log.isEmpty());
+    misure.enableControls();
+    EXPECT_EQ(log.count("misure:data"), 1);
+}

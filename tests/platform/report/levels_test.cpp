@@ -79,6 +79,45 @@ TEST(ReportLevels, PrintsThreeLevelsEachWithItsHeaderAndFooterAndTheirSums)
                            QStringLiteral("in tutto 4 misure, 35")}));
 }
 
+namespace {
+
+// A data-aware control as the dataset layer sees it: counts what it hears.
+struct Controllo : db::DataLink {
+    explicit Controllo(db::DataSource& ds) { setDataSource(&ds); }
+    ~Controllo() override { setDataSource(nullptr); }
+    void dataSetChanged() override { ++changes; }
+    void recordChanged(db::Field*) override { ++changes; }
+    int changes = 0;
+};
+
+} // namespace
+
+TEST(ReportLevels, TheControlsOnTheDataSetsWalkedFollowTheReportOnlyWhereItEndsTheirDetailsRowByRow)
+{
+    Computo f;
+    f.load(page(QStringLiteral("<band type=\"masterdata\" dataset=\"frGruppi\" height=\"5\">") +
+                box("t", QStringLiteral("[frGruppi.\"codgruppo\"]")) + QStringLiteral("</band>") +
+                QStringLiteral("<band type=\"detaildata\" dataset=\"frArticoli\" height=\"5\">") +
+                box("t", QStringLiteral("[frArticoli.\"CODICE\"] [frMisure.\"DESCR\"]")) + QStringLiteral("</band>")));
+    Controllo gruppi(f.m.DGruppi), articoli(f.m.DArticoli), misure(f.m.DMisure);
+    QStringList seguiti; // what a data-change event of the items sees, row by row
+    f.m.DArticoli.onDataChange = [&](db::DataSource&, db::Field*) {
+        if (!f.m.Articoli.isEmpty())
+            seguiti << f.m.Articoli.fieldByName(QStringLiteral("CODICE")).asString();
+    };
+    const PreparedReport p = f.r.prepare();
+    EXPECT_EQ(all(p, "t"), (QStringList{QStringLiteral("A"), QStringLiteral("A.01 piano terra"), QStringLiteral("A.02 copertura"),
+                                         QStringLiteral("B"), QStringLiteral("B.01 ")}));
+    EXPECT_LE(gruppi.changes, 1);
+    EXPECT_LE(articoli.changes, 1);
+    EXPECT_LE(misure.changes, 1); // a detail of a detail: held too
+    EXPECT_EQ(seguiti.count(QStringLiteral("A.02")), 1);
+    EXPECT_GE(seguiti.count(QStringLiteral("B.01")), 1);
+    // Afterwards they follow again.
+    f.m.Gruppi.first();
+    EXPECT_GE(articoli.changes, 1);
+}
+
 TEST(ReportLevels, LooksUpAValueOfAnotherDataSetByKeyWithoutMovingIt)
 {
     ReportFixture f;
