@@ -24,8 +24,13 @@ ProgettoSuDataLotti::ControlliFermi::~ControlliFermi()
         t->enableControls();
 }
 
-ProgettoSuDataLotti::ProgettoSuDataLotti(const QString& database) : mostrate_(tabelleProgettoPostate(database))
+ProgettoSuDataLotti::ProgettoSuDataLotti(const QString& database, Misure misure)
+    : mostrate_(tabelleProgettoPostate(database)), daRileggere_(mostrate_)
 {
+    if (misure == Misure::Lette)
+        std::erase_if(daRileggere_, [](const db::Dataset* t) {
+            return (DataProgetto && t == &DataProgetto->Misure) || (DataProgePlus && t == &DataProgePlus->misure);
+        });
     try {
         ConnettiDatabase(DataLotti->ZProge, database);
     } catch (...) {
@@ -45,7 +50,7 @@ void ProgettoSuDataLotti::lascia() noexcept
         DataLotti->ZProge.disconnect();
     } catch (...) {
     }
-    db::rereadAsStored(mostrate_);
+    db::rereadAsStored(daRileggere_);
 }
 
 void ProgettoSuDataLotti::apri(bool ancheMisure)

@@ -5,7 +5,8 @@
 // class grid belongs to the "Prendi Classi" page). At the end, however the work
 // ended (a failed connection included), DataLotti leaves the file, its controls
 // follow again, and the project modules' tables that show the same file read it
-// again, so that what they show and their next post agree with what is stored.
+// again, so that what they show and their next post agree with what is stored
+// (the measurements only when the work writes them: they are the largest).
 //
 // Declare the work's transaction after this object: it ends first.
 
@@ -23,7 +24,8 @@ class Table;
 
 class ProgettoSuDataLotti {
 public:
-    explicit ProgettoSuDataLotti(const QString& database);
+    enum class Misure { Lette, Scritte };
+    ProgettoSuDataLotti(const QString& database, Misure misure);
     ~ProgettoSuDataLotti();
     ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
     ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
@@ -46,5 +48,6 @@ private:
         ControlliFermi& operator=(const ControlliFermi&) = delete;
     };
     std::vector<db::Dataset*> mostrate_;
+    std::vector<db::Dataset*> daRileggere_; // at the end of work that commits
     ControlliFermi fermi_;
 };

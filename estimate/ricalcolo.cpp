@@ -45,7 +45,7 @@ bool stessoFile(const db::Connection& c, const QString& database)
 template <typename Lavoro>
 void esegui(const QString& database, Lavoro lavoro)
 {
-    ProgettoSuDataLotti progetto(database);
+    ProgettoSuDataLotti progetto(database, ProgettoSuDataLotti::Misure::Lette);
     db::Transaction transazione(DataLotti->ZProge, progetto.mostrate());
     progetto.apri();
     lavoro(progetto);

@@ -188,7 +188,7 @@ EsitoRiordino RiordinoArchivi(const QString& database, const AvanzamentoRiordino
     EsitoRiordino esito;
     Barra barra(avanzamento);
     try {
-        ProgettoSuDataLotti progetto(database);
+        ProgettoSuDataLotti progetto(database, ProgettoSuDataLotti::Misure::Scritte);
         db::Transaction transazione(DataLotti->ZProge, progetto.mostrate());
         purghe(database, barra);
         progetto.apri(true);
