@@ -194,8 +194,9 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-// Fills a copy of the empty project template.
-inline void genera(const QString& path)
+// Fills a copy of the empty project template: kArticoli items, or as many as asked
+// (the measurements ten times as many).
+inline void genera(const QString& path, int articoli = kArticoli)
 {
     sqlite3* db = apri(path);
     esegui(db, "BEGIN");
@@ -208,7 +209,7 @@ inline void genera(const QString& path)
                       " annotazion, prezzo_app, numcrono) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
         Stmt mis(db, "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto, descrizio)"
                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < kArticoli; ++i) {
+        for (int i = 0; i < articoli; ++i) {
             const QString cod = codice(i), des = completa(i), um = unita(i), br = breve(i);
             const double p = prezzo(i);
             double qArt = 0, impArt = 0;

@@ -1,5 +1,6 @@
 // "Ricalcola Tutto" on the generated project of the benchmarks (2,000 items,
-// 20,000 measurements, 10 classes), against a set-based SQL recomputation of the same totals
+// 20,000 measurements, 10 classes) and on one ten times as large (20,000 items,
+// 200,000 measurements), against a set-based SQL recomputation of the same totals
 // (grouped sums, then the classes, the project and the cost summary) in one
 // transaction on a copy of the same file, in the same run. Every repetition
 // starts from stale totals; the median of each side is printed.
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,8 @@ using progettobench::kArticoli;
 using progettobench::kClassi;
 using progettobench::kMisure;
 constexpr int kRipetizioni = 9;
+constexpr int kRipetizioniGrande = 3;
+constexpr int kArticoliGrande = 10 * kArticoli;
 
 double scalare(const QString& path, const char* sql)
 {
@@ -98,34 +102,33 @@ double ms(Orologio::time_point a, Orologio::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-} // namespace
+struct Esito {
+    double programmaMs = 0, sqlMs = 0;
+    bool uguali = false;
+};
 
-int main(int argc, char** argv)
+// Both recomputations on a project of that many items, each from stale totals, the same number of times.
+Esito misura(const QTemporaryDir& cartella, int articoli, int ripetizioni)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    const QString sorgente = cartella.filePath(QStringLiteral("sorgente.sdb"));
-    const QString programma = cartella.filePath(QStringLiteral("programma.sdb"));
-    const QString sql = cartella.filePath(QStringLiteral("sql.sdb"));
+    const QString nome = QString::number(articoli);
+    const QString sorgente = cartella.filePath(nome + QStringLiteral("-sorgente.sdb"));
+    const QString programma = cartella.filePath(nome + QStringLiteral("-programma.sdb"));
+    const QString sql = cartella.filePath(nome + QStringLiteral("-sql.sdb"));
     if (!QFile::copy(QStringLiteral(QX_PROJECT_TEMPLATE), sorgente)) {
         std::fprintf(stderr, "ricalcolo_bench: no template %s\n", QX_PROJECT_TEMPLATE);
-        return 1;
+        std::exit(1);
     }
     QFile(sorgente).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    genera(sorgente);
+    genera(sorgente, articoli);
     QFile::copy(sorgente, programma);
     QFile::copy(sorgente, sql);
     for (const QString& f : {programma, sql})
         QFile(f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 
-    schema::installFieldDefinitions();
-    createDataModules();
     archivi::setProgettoAttivo(QString(), programma);
 
     std::vector<double> tProgramma, tSql;
-    for (int r = 0; r < kRipetizioni; ++r) {
+    for (int r = 0; r < ripetizioni; ++r) {
         invecchia(programma);
         DaiDirProge(programma);
         db::Table& pr = DataProgetto->Progetto;
@@ -137,7 +140,7 @@ int main(int argc, char** argv)
         });
         tProgramma.push_back(ms(a, Orologio::now()));
         if (!ok)
-            return 1;
+            std::exit(1);
 
         invecchia(sql);
         sqlite3* db = apri(sql);
@@ -147,6 +150,7 @@ int main(int argc, char** argv)
         sqlite3_close(db);
     }
     ChiudiProgetto();
+    archivi::setProgettoAttivo(QString(), QString());
 
     const char* controlli[] = {"SELECT TOT_COMP FROM progetto", "SELECT TOTAIVA FROM progetto",
                                "SELECT TOTALE2 FROM progetto", "SELECT TOTAL(quan_tot_i) FROM articoli"};
@@ -170,15 +174,39 @@ int main(int argc, char** argv)
         sqlite3_close(db);
         uguali = uguali && ok;
     }
+    return {cronometro::median(tProgramma), cronometro::median(tSql), uguali};
+}
 
-    const double programmaMs = cronometro::median(tProgramma), sqlMs = cronometro::median(tSql);
-    std::printf("\"Ricalcola Tutto\" (%d items, %d measurements, %d classes), median of %d\n", kArticoli,
-                kMisure, kClassi, kRipetizioni);
-    std::printf("  program            %8.1f ms   (one transaction; goal within 3 times of SQL)\n", programmaMs);
-    std::printf("  set-based SQL      %8.1f ms\n", sqlMs);
-    std::printf("  ratio              %8.2f\n", programmaMs / sqlMs);
-    std::printf("  same totals        %s\n", uguali ? "yes" : "NO");
+void stampa(const Esito& e, int articoli, int ripetizioni)
+{
+    std::printf("\"Ricalcola Tutto\" (%d items, %d measurements, %d classes), median of %d\n", articoli,
+                articoli * (kMisure / kArticoli), kClassi, ripetizioni);
+    std::printf("  program            %8.1f ms   (one transaction; goal within 2 times of SQL)\n", e.programmaMs);
+    std::printf("  set-based SQL      %8.1f ms\n", e.sqlMs);
+    std::printf("  ratio              %8.2f\n", e.programmaMs / e.sqlMs);
+    std::printf("  same totals        %s\n", e.uguali ? "yes" : "NO");
+}
 
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir cartella;
+    schema::installFieldDefinitions();
+    createDataModules();
+    // "ricalcolo_bench 2000" or "ricalcolo_bench 20000": that project only.
+    const int solo = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
+    bool uguali = true;
+    for (const auto& [articoli, ripetizioni] : {std::pair{kArticoli, kRipetizioni}, std::pair{kArticoliGrande, kRipetizioniGrande}}) {
+        if (solo && solo != articoli)
+            continue;
+        const Esito e = misura(cartella, articoli, ripetizioni);
+        stampa(e, articoli, ripetizioni);
+        uguali = uguali && e.uguali;
+    }
     destroyDataModules();
     return uguali ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "estimate/progetto_su_datalotti.h"
 #include "estimate/totali.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
@@ -13,8 +14,6 @@
 
 #include <QSet>
 #include <QStringList>
-
-#include <array>
 
 namespace {
 
@@ -41,76 +40,16 @@ bool stessoFile(const db::Connection& c, const QString& database)
            db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
 }
 
-void riallinea(const std::vector<db::Dataset*>& tabelle)
-{
-    for (db::Dataset* t : tabelle)
-        if (t->active()) {
-            if (t->editing())
-                t->cancel();
-            t->refresh();
-        }
-}
-
-// DataLotti on the project file for the length of a recomputation; its controls
-// stay quiet (its class grid belongs to another page), and follow again however
-// it ends, a connection that fails included.
-class ProgettoSuDataLotti {
-    struct ControlliFermi {
-        ControlliFermi()
-        {
-            for (db::Table* t : tabelle())
-                t->disableControls();
-        }
-        ~ControlliFermi()
-        {
-            for (db::Table* t : tabelle())
-                t->enableControls();
-        }
-        ControlliFermi(const ControlliFermi&) = delete;
-        ControlliFermi& operator=(const ControlliFermi&) = delete;
-    } fermi_;
-
-public:
-    explicit ProgettoSuDataLotti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
-    void apri()
-    {
-        for (db::Table* t : tabelle())
-            t->open();
-    }
-    ~ProgettoSuDataLotti()
-    {
-        try {
-            DataLotti->ZProge.disconnect();
-        } catch (...) {
-        }
-    }
-    ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
-    ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
-
-    static std::array<db::Table*, 4> tabelle()
-    {
-        return {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli};
-    }
-    TabelleTotali totali() const
-    {
-        return {&DataLotti->ZProge, &DataLotti->Articoli, &DataLotti->Totarti, &DataLotti->Lotti};
-    }
-};
-
 // Runs one recomputation on the file, in a transaction (the caller's when one is
-// open there), with the shown tables in step; a failure leaves file and tables as they were.
+// open there); a failure leaves the file as it was.
 template <typename Lavoro>
 void esegui(const QString& database, Lavoro lavoro)
 {
-    const std::vector<db::Dataset*> mostrate = tabelleProgettoPostate(database);
-    {
-        ProgettoSuDataLotti progetto(database);
-        db::Transaction transazione(DataLotti->ZProge, mostrate);
-        progetto.apri();
-        lavoro(progetto);
-        transazione.commit();
-    }
-    riallinea(mostrate);
+    ProgettoSuDataLotti progetto(database, ProgettoSuDataLotti::Misure::Lette);
+    db::Transaction transazione(DataLotti->ZProge, progetto.mostrate());
+    progetto.apri();
+    lavoro(progetto);
+    transazione.commit();
 }
 
 bool diverso(const db::Field& f, double v)

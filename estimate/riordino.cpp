@@ -3,6 +3,7 @@
 #include "common/rounding.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "estimate/progetto_su_datalotti.h"
 #include "estimate/ricalcolo.h"
 #include "estimate/totali.h"
 #include "platform/db/connection.h"
@@ -13,8 +14,6 @@
 
 #include <QHash>
 
-#include <array>
-
 namespace {
 
 bool stessoFile(const db::Connection& c, const QString& database)
@@ -22,34 +21,6 @@ bool stessoFile(const db::Connection& c, const QString& database)
     return c.connected() &&
            db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
 }
-
-std::array<db::Table*, 4> tabelleRiordino()
-{
-    return {&DataLotti->Lotti, &DataLotti->Articoli, &DataLotti->Totarti, &DataLotti->Misure};
-}
-
-// DataLotti on the project file for the length of the reorganisation; its
-// controls stay quiet (its class grid belongs to the "Prendi Classi" page).
-class ProgettoSuDataLotti {
-public:
-    ProgettoSuDataLotti()
-    {
-        for (db::Table* t : tabelleRiordino())
-            t->disableControls();
-    }
-    void connetti(const QString& database) { ConnettiDatabase(DataLotti->ZProge, database); }
-    ~ProgettoSuDataLotti()
-    {
-        try {
-            DataLotti->ZProge.disconnect();
-        } catch (...) {
-        }
-        for (db::Table* t : tabelleRiordino())
-            t->enableControls();
-    }
-    ProgettoSuDataLotti(const ProgettoSuDataLotti&) = delete;
-    ProgettoSuDataLotti& operator=(const ProgettoSuDataLotti&) = delete;
-};
 
 class Barra {
 public:
@@ -217,12 +188,10 @@ EsitoRiordino RiordinoArchivi(const QString& database, const AvanzamentoRiordino
     EsitoRiordino esito;
     Barra barra(avanzamento);
     try {
-        ProgettoSuDataLotti progetto;
-        progetto.connetti(database);
-        db::Transaction transazione(DataLotti->ZProge, tabelleProgettoPostate(database));
+        ProgettoSuDataLotti progetto(database, ProgettoSuDataLotti::Misure::Scritte);
+        db::Transaction transazione(DataLotti->ZProge, progetto.mostrate());
         purghe(database, barra);
-        for (db::Table* t : tabelleRiordino())
-            t->open();
+        progetto.apri(true);
         passoArticoli(barra);
         passoChiavi(DataLotti->Totarti, barra);
         passoChiavi(DataLotti->Misure, barra);

@@ -93,6 +93,7 @@ void Dataset::open()
     } catch (...) {
         state_ = DatasetState::Inactive;
         view_.clear();
+        viewChanged();
         rows_.clear();
         rowsChanged();
         arena_.clear();
@@ -146,6 +147,7 @@ void Dataset::close()
     editRow_ = nullptr;
     buffer_ = Row();
     view_.clear();
+    viewChanged();
     rows_.clear();
     rowsChanged();
     arena_.clear();
@@ -349,17 +351,93 @@ bool Dataset::gotoKey(std::int64_t key)
 {
     checkActive();
     checkBrowseMode();
+    const int i = positionOfKey(key);
+    if (i < 0)
+        return false;
+    moveTo(i);
+    return true;
+}
+
+// A look-up's move onto the row found at position i of the view.
+void Dataset::moveTo(int i)
+{
+    const bool moved = i != cur_;
+    if (moved && beforeScroll)
+        beforeScroll(*this);
+    cur_ = i;
+    eof_ = bof_ = false;
+    scrolled(moved);
+}
+
+int Dataset::positionOfKey(std::int64_t key)
+{
+    KeyIndex& x = keyIndex_;
+    if (x.version != viewVersion_) {
+        x.version = viewVersion_;
+        x.lookups = 0;
+        x.built = false;
+        x.positions.clear();
+    }
+    if (!x.built && ++x.lookups >= 2) {
+        x.positions.reserve(view_.size());
+        for (size_t i = 0; i < view_.size(); ++i)
+            x.positions.emplace(view_[i]->key, int(i)); // the first of equal keys, as the scan finds it
+        x.built = true;
+    }
+    if (x.built) {
+        auto it = x.positions.find(key);
+        return it == x.positions.end() ? -1 : it->second;
+    }
     for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i]->key == key) {
-            bool moved = int(i) != cur_;
-            if (moved && beforeScroll)
-                beforeScroll(*this);
-            cur_ = int(i);
-            eof_ = bof_ = false;
-            scrolled(moved);
-            return true;
-        }
-    return false;
+        if (view_[i]->key == key)
+            return int(i);
+    return -1;
+}
+
+namespace {
+
+// A value as an exact text look-up reads it.
+std::string_view lookupText(const Value& v, std::string& scratch)
+{
+    if (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Blob)
+        return v.utf8();
+    scratch = v.toText().toStdString();
+    return scratch;
+}
+
+} // namespace
+
+int Dataset::positionOfText(int column, const std::string& text)
+{
+    ColumnIndex& x = columnIndexes_[column];
+    if (x.version != viewVersion_) {
+        x.version = viewVersion_;
+        x.lookups = 0;
+        x.built = false;
+        x.first.clear();
+    }
+    std::string scratch;
+    if (!x.built && ++x.lookups >= 2) {
+        x.first.reserve(view_.size());
+        for (size_t i = 0; i < view_.size(); ++i)
+            x.first.emplace(std::string(lookupText(view_[i]->values[size_t(column)], scratch)), int(i));
+        x.built = true;
+    }
+    if (x.built) {
+        auto it = x.first.find(text);
+        return it == x.first.end() ? -1 : it->second;
+    }
+    for (size_t i = 0; i < view_.size(); ++i)
+        if (lookupText(view_[i]->values[size_t(column)], scratch) == text)
+            return int(i);
+    return -1;
+}
+
+void Dataset::columnChanged(int column)
+{
+    auto it = columnIndexes_.find(column);
+    if (it != columnIndexes_.end())
+        it->second.version = 0;
 }
 
 // ------------------------------------------------------------------ navigation
@@ -479,6 +557,13 @@ bool Dataset::locate(const QString& fieldName, const Value& value, LocateOptions
     const bool textual = isTextType(t) || t == FieldType::Unknown || opts.partialKey;
     if (textual)
         needle = value.kind() == Value::Kind::Text ? std::string(value.utf8()) : value.toText().toStdString();
+    if (textual && !opts.partialKey && !opts.caseInsensitive) {
+        const int i = positionOfText(col, needle);
+        if (i < 0)
+            return false;
+        moveTo(i);
+        return true;
+    }
     std::string other;
     for (size_t i = 0; i < view_.size(); ++i) {
         const Value& v = view_[i]->values[size_t(col)];
@@ -505,12 +590,7 @@ bool Dataset::locate(const QString& fieldName, const Value& value, LocateOptions
                 hit = compareAs(t, v, value) == 0;
         }
         if (hit) {
-            bool moved = int(i) != cur_;
-            if (moved && beforeScroll)
-                beforeScroll(*this);
-            cur_ = int(i);
-            eof_ = bof_ = false;
-            scrolled(moved);
+            moveTo(int(i));
             return true;
         }
     }
@@ -619,6 +699,7 @@ void Dataset::post()
         if (passes(*r)) {
             int pos = sortedPosition(r);
             view_.insert(view_.begin() + pos, r);
+            viewChanged();
             cur_ = pos;
         } else {
             cur_ = view_.empty() ? -1 : std::clamp(anchor, 0, int(view_.size()) - 1);
@@ -629,8 +710,13 @@ void Dataset::post()
         if (any) {
             updateRow(*r, buffer_, changed_);
             r->values = std::move(buffer_.values);
+            if (r->key != buffer_.key)
+                viewChanged();
             r->key = buffer_.key;
             rowsChanged();
+            for (size_t c = 0; c < changed_.size(); ++c)
+                if (changed_[c])
+                    columnChanged(int(c));
         }
         state_ = DatasetState::Browse;
         editRow_ = nullptr;
@@ -702,6 +788,7 @@ void Dataset::storeValue(const QString& fieldName, const Value& value)
     one[size_t(col)] = true;
     updateRow(*editRow_, stored, one);
     editRow_->values[size_t(col)] = v;
+    columnChanged(col);
     // The buffer shows it too; its own post writes it again and places the row.
     setCurrentValue(col, v);
 }
@@ -758,8 +845,11 @@ void Dataset::deleteRecord()
     Row* r = view_[size_t(cur_)];
     deleteRow(*r);
     view_.erase(view_.begin() + cur_);
-    auto it = std::find_if(rows_.begin(), rows_.end(), [r](const std::unique_ptr<Row>& p) { return p.get() == r; });
-    if (it != rows_.end())
+    viewChanged();
+    // The rows stand in load order, which is the order of their seq.
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), r->seq,
+                               [](const std::unique_ptr<Row>& p, std::uint64_t seq) { return p->seq < seq; });
+    if (it != rows_.end() && it->get() == r)
         rows_.erase(it);
     rowsChanged();
     if (cur_ >= int(view_.size()))
@@ -1031,6 +1121,7 @@ const std::vector<Row*>* Dataset::linkCandidates()
 void Dataset::rebuildView()
 {
     view_.clear();
+    viewChanged();
     if (const std::vector<Row*>* candidates = linkActive() ? linkCandidates() : nullptr) {
         // The rows of the master's value, in load order as the whole scan finds them.
         for (Row* r : *candidates)
@@ -1063,6 +1154,7 @@ void Dataset::placeAfterChange(Row* r, int oldPos)
     if (!passes(*r)) {
         // The row leaves the view; the cursor stays on the row that follows it.
         view_.erase(view_.begin() + oldPos);
+        viewChanged();
         cur_ = view_.empty() ? -1 : std::min(oldPos, int(view_.size()) - 1);
         return;
     }
@@ -1079,6 +1171,7 @@ void Dataset::placeAfterChange(Row* r, int oldPos)
     view_.erase(view_.begin() + oldPos);
     int pos = sortedPosition(r);
     view_.insert(view_.begin() + pos, r);
+    viewChanged();
     cur_ = pos;
 }
 

@@ -259,6 +259,32 @@ private:
     std::uint64_t rowsVersion_ = 1;
     LinkIndex linkIndex_;
 
+    // Where the rows of the view stand by key, and the first row of the view for
+    // each text of a column, so that gotoKey and an exact locate find their row
+    // without reading the view. Built at the second look-up that finds the view
+    // as the first did (one look-up alone reads the view as ever); dropped when the
+    // view changes (rows in or out, order, keys) or a value of that column does.
+    struct KeyIndex {
+        std::uint64_t version = 0; // viewVersion_ it stands for
+        int lookups = 0;
+        bool built = false;
+        std::unordered_map<std::int64_t, int> positions;
+    };
+    struct ColumnIndex {
+        std::uint64_t version = 0;
+        int lookups = 0;
+        bool built = false;
+        std::unordered_map<std::string, int> first;
+    };
+    int positionOfKey(std::int64_t key);
+    void moveTo(int position);
+    int positionOfText(int column, const std::string& text);
+    void viewChanged() { ++viewVersion_; }
+    void columnChanged(int column);
+    std::uint64_t viewVersion_ = 1;
+    KeyIndex keyIndex_;
+    std::unordered_map<int, ColumnIndex> columnIndexes_;
+
     struct FieldSettings {
         QString displayFormat;
         QString editMask;

@@ -131,15 +131,20 @@ void Transaction::rollback() noexcept
 
 void Transaction::restore() noexcept
 {
+    rereadAsStored(restore_);
+}
+
+void rereadAsStored(const std::vector<Dataset*>& datasets) noexcept
+{
     // Cancel every pending edit first: a refresh would otherwise post it.
-    for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) {
+    for (auto it = datasets.rbegin(); it != datasets.rend(); ++it) {
         try {
             if ((*it)->active() && (*it)->editing())
                 (*it)->cancel();
         } catch (...) {
         }
     }
-    for (Dataset* ds : restore_) {
+    for (Dataset* ds : datasets) {
         try {
             if (ds->active())
                 ds->refresh();

@@ -56,4 +56,8 @@ private:
     std::vector<Dataset*> restore_;
 };
 
+// The datasets back to what is stored: pending edits cancelled (details first),
+// then each open one re-read, its current row kept where it still exists. Never throws.
+void rereadAsStored(const std::vector<Dataset*>& datasets) noexcept;
+
 } // namespace db

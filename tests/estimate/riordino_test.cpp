@@ -160,6 +160,32 @@ TEST_F(Riordino, AnErrorIsReportedAndLeavesTheProjectAsItWas)
     EXPECT_FALSE(QFileInfo::exists(manca));
 }
 
+// The building of a project from a lot reorganises the active project first: the
+// project module's tables on that file show its rows as they now stand, so that
+// their next post writes no purged row or old total back.
+TEST_F(Riordino, TheProjectModuleOnTheFileShowsWhatItNowHolds)
+{
+    DaiDirProge(p.db);
+    ASSERT_TRUE(DataProgetto->Totarti.active());
+    ASSERT_TRUE(RiordinoArchivi(p.db).riuscito);
+    verificaRiordinato();
+    db::Table& articoli = DataProgetto->Articoli;
+    ASSERT_TRUE(articoli.locate("codice", db::Value("A.1")));
+    EXPECT_DOUBLE_EQ(articoli.fieldByName("tot_arti_i").asFloat(), 44);
+    EXPECT_DOUBLE_EQ(articoli.fieldByName("quan_tot_i").asFloat(), 5);
+    db::Table& lotti = DataProgetto->Lotti;
+    ASSERT_TRUE(lotti.locate("num", db::Value("01")));
+    EXPECT_DOUBLE_EQ(lotti.fieldByName("importo").asFloat(), 20);
+
+    // A post through the module writes one column, and the reorganised totals stay.
+    lotti.edit();
+    lotti.fieldByName("descri").setAsString("Scavi e rinterri");
+    lotti.post();
+    EXPECT_EQ(righe(p.db, "SELECT num, descri, importo FROM lotti ORDER BY num"),
+              (QStringList{"01|Scavi e rinterri|20.0", "02|Murature|20.0"}));
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+}
+
 // Amounts stored by an older version, its quantity times its price unrounded:
 // the reorganisation leaves every row at its cent and every sum of them.
 TEST(RiordinoAlCentesimo, EveryRowAtItsCentAndTheItemsAndClassesTheirSums)

@@ -1,0 +1,67 @@
+#include "estimate/progetto_su_datalotti.h"
+
+#include "data/data_modules.h"
+#include "data/opening.h"
+#include "estimate/ricalcolo.h"
+#include "platform/db/connection.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+std::array<db::Table*, 5> ProgettoSuDataLotti::tabelle()
+{
+    return {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli, &DataLotti->Misure};
+}
+
+ProgettoSuDataLotti::ControlliFermi::ControlliFermi()
+{
+    for (db::Table* t : tabelle())
+        t->disableControls();
+}
+
+ProgettoSuDataLotti::ControlliFermi::~ControlliFermi()
+{
+    for (db::Table* t : tabelle())
+        t->enableControls();
+}
+
+ProgettoSuDataLotti::ProgettoSuDataLotti(const QString& database, Misure misure)
+    : mostrate_(tabelleProgettoPostate(database)), daRileggere_(mostrate_)
+{
+    if (misure == Misure::Lette)
+        std::erase_if(daRileggere_, [](const db::Dataset* t) {
+            return (DataProgetto && t == &DataProgetto->Misure) || (DataProgePlus && t == &DataProgePlus->misure);
+        });
+    try {
+        ConnettiDatabase(DataLotti->ZProge, database);
+    } catch (...) {
+        lascia();
+        throw;
+    }
+}
+
+ProgettoSuDataLotti::~ProgettoSuDataLotti()
+{
+    lascia();
+}
+
+void ProgettoSuDataLotti::lascia() noexcept
+{
+    try {
+        DataLotti->ZProge.disconnect();
+    } catch (...) {
+    }
+    db::rereadAsStored(daRileggere_);
+}
+
+void ProgettoSuDataLotti::apri(bool ancheMisure)
+{
+    for (db::Table* t : {&DataLotti->Progetto, &DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli})
+        t->open();
+    if (ancheMisure)
+        DataLotti->Misure.open();
+}
+
+TabelleTotali ProgettoSuDataLotti::totali() const
+{
+    return {&DataLotti->ZProge, &DataLotti->Articoli, &DataLotti->Totarti, &DataLotti->Lotti};
+}
