@@ -98,8 +98,7 @@ void ApriProgettoRiferimento(const QString& percorso)
 bool ProgettoRiferimentoAperto(const QString& percorso)
 {
     db::Connection& c = DataLotti->ZProge;
-    if (percorso.isEmpty() || !c.connected() ||
-        db::Connection::canonicalFile(c.database()) != db::Connection::canonicalFile(percorso))
+    if (percorso.isEmpty() || !c.connectedTo(percorso))
         return false;
     for (db::Table* t : tabelleRiferimento())
         if (!t->active())

@@ -34,12 +34,6 @@ QStringList classiOrdinate(db::Connection& c)
     return out;
 }
 
-bool stessoFile(const db::Connection& c, const QString& database)
-{
-    return c.connected() &&
-           db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
-}
-
 // Runs one recomputation on the file, in a transaction (the caller's when one is
 // open there); a failure leaves the file as it was.
 template <typename Lavoro>
@@ -207,10 +201,10 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
 std::vector<db::Dataset*> tabelleProgettoSulFile(const QString& database)
 {
     std::vector<db::Dataset*> out;
-    if (DataProgetto && stessoFile(DataProgetto->ZConproge, database))
+    if (DataProgetto && DataProgetto->ZConproge.connectedTo(database))
         out = {&DataProgetto->Lotti, &DataProgetto->Totarti, &DataProgetto->Misure, &DataProgetto->Articoli,
                &DataProgetto->Progetto};
-    if (DataProgePlus && stessoFile(DataProgePlus->ZConnProgePlus, database))
+    if (DataProgePlus && DataProgePlus->ZConnProgePlus.connectedTo(database))
         out.insert(out.end(), {&DataProgePlus->TotACr, &DataProgePlus->misure});
     return out;
 }

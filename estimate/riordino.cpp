@@ -16,12 +16,6 @@
 
 namespace {
 
-bool stessoFile(const db::Connection& c, const QString& database)
-{
-    return c.connected() &&
-           db::Connection::canonicalFile(c.database()) == db::Connection::canonicalFile(database);
-}
-
 class Barra {
 public:
     explicit Barra(const AvanzamentoRiordino& f) : f_(f) {}
@@ -52,7 +46,7 @@ private:
 // The purges run on the project module's query when it is on the file, else on DataLotti's.
 db::Query& queryPurghe(const QString& database)
 {
-    return stessoFile(DataProgetto->ZConproge, database) ? DataProgetto->ZQuery1 : DataLotti->ZQuery1;
+    return DataProgetto->ZConproge.connectedTo(database) ? DataProgetto->ZQuery1 : DataLotti->ZQuery1;
 }
 
 void purga(db::Query& q, const QString& sql, const std::vector<db::Value>& valori)

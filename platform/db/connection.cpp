@@ -53,6 +53,11 @@ QString Connection::canonicalFile(const QString& path)
     return c;
 }
 
+bool Connection::connectedTo(const QString& path) const
+{
+    return connected() && canonicalFile(database_) == canonicalFile(path);
+}
+
 void checkSqlite(sqlite3* db, int rc, const QString& context)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)

@@ -65,6 +65,8 @@ public:
     // The logical connections connected now to the file at path (canonical comparison).
     static std::vector<Connection*> connectionsOnFile(const QString& path);
     static QString canonicalFile(const QString& path);
+    // Connected now to the file at path (canonical comparison).
+    bool connectedTo(const QString& path) const;
 
 private:
     QString database_;
