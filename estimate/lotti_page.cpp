@@ -31,7 +31,8 @@ const QString kQuotaNonValida =
     QStringLiteral("Quota parte non valida: il divisore deve essere un numero uguale o maggiore di 1") +
     QStringLiteral("\r\n") + QStringLiteral("(1 = tutta la Classe, 2 = metà della Classe)");
 
-db::Field* campo(db::Table& t, const QString& nome)
+// The column, or none while the table is closed (the page shows before a project is open).
+db::Field* campoSeAperta(db::Table& t, const QString& nome)
 {
     return t.active() ? &t.fieldByName(nome) : nullptr;
 }
@@ -165,7 +166,7 @@ void LottiPage::DBNavigator8Click(ui::NavButton button)
     case ui::nbInsert:
         quotrixp.InInserimento = true;
         DBGrid11->setReadOnly(false);
-        if (db::Field* f = campo(riparti, kRiparto)) {
+        if (db::Field* f = campoSeAperta(riparti, kRiparto)) {
             f->readOnly = false;
             f->editMask = QStringLiteral("!>A;1;_"); // one letter or digit, in capitals
         }
@@ -173,7 +174,7 @@ void LottiPage::DBNavigator8Click(ui::NavButton button)
     case ui::nbEdit:
         DBGrid11->setReadOnly(false);
         // An existing lot keeps its identifier.
-        if (db::Field* f = campo(riparti, kRiparto))
+        if (db::Field* f = campoSeAperta(riparti, kRiparto))
             f->readOnly = true;
         break;
     case ui::nbPost:
