@@ -369,29 +369,36 @@ void Dataset::moveTo(int i)
     scrolled(moved);
 }
 
-int Dataset::positionOfKey(std::int64_t key)
+// The position of the first row of the view whose value is needle: through the
+// index once a second look-up finds the view unchanged, by reading it before.
+template <typename K, typename ValueAt>
+int Dataset::positionIn(ViewIndex<K>& x, const K& needle, ValueAt valueAt)
 {
-    KeyIndex& x = keyIndex_;
     if (x.version != viewVersion_) {
         x.version = viewVersion_;
         x.lookups = 0;
         x.built = false;
-        x.positions.clear();
+        x.first.clear();
     }
     if (!x.built && ++x.lookups >= 2) {
-        x.positions.reserve(view_.size());
+        x.first.reserve(view_.size());
         for (size_t i = 0; i < view_.size(); ++i)
-            x.positions.emplace(view_[i]->key, int(i)); // the first of equal keys, as the scan finds it
+            x.first.emplace(K(valueAt(i)), int(i)); // the first of equal values, as the scan finds it
         x.built = true;
     }
     if (x.built) {
-        auto it = x.positions.find(key);
-        return it == x.positions.end() ? -1 : it->second;
+        auto it = x.first.find(needle);
+        return it == x.first.end() ? -1 : it->second;
     }
     for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i]->key == key)
+        if (valueAt(i) == needle)
             return int(i);
     return -1;
+}
+
+int Dataset::positionOfKey(std::int64_t key)
+{
+    return positionIn(keyIndex_, key, [this](size_t i) { return view_[i]->key; });
 }
 
 namespace {
@@ -409,28 +416,10 @@ std::string_view lookupText(const Value& v, std::string& scratch)
 
 int Dataset::positionOfText(int column, const std::string& text)
 {
-    ColumnIndex& x = columnIndexes_[column];
-    if (x.version != viewVersion_) {
-        x.version = viewVersion_;
-        x.lookups = 0;
-        x.built = false;
-        x.first.clear();
-    }
     std::string scratch;
-    if (!x.built && ++x.lookups >= 2) {
-        x.first.reserve(view_.size());
-        for (size_t i = 0; i < view_.size(); ++i)
-            x.first.emplace(std::string(lookupText(view_[i]->values[size_t(column)], scratch)), int(i));
-        x.built = true;
-    }
-    if (x.built) {
-        auto it = x.first.find(text);
-        return it == x.first.end() ? -1 : it->second;
-    }
-    for (size_t i = 0; i < view_.size(); ++i)
-        if (lookupText(view_[i]->values[size_t(column)], scratch) == text)
-            return int(i);
-    return -1;
+    return positionIn(columnIndexes_[column], text, [&](size_t i) {
+        return lookupText(view_[i]->values[size_t(column)], scratch);
+    });
 }
 
 void Dataset::columnChanged(int column)

@@ -264,26 +264,23 @@ private:
     // without reading the view. Built at the second look-up that finds the view
     // as the first did (one look-up alone reads the view as ever); dropped when the
     // view changes (rows in or out, order, keys) or a value of that column does.
-    struct KeyIndex {
+    template <typename K>
+    struct ViewIndex {
         std::uint64_t version = 0; // viewVersion_ it stands for
         int lookups = 0;
         bool built = false;
-        std::unordered_map<std::int64_t, int> positions;
+        std::unordered_map<K, int> first; // the first position of the view for each value
     };
-    struct ColumnIndex {
-        std::uint64_t version = 0;
-        int lookups = 0;
-        bool built = false;
-        std::unordered_map<std::string, int> first;
-    };
+    template <typename K, typename ValueAt>
+    int positionIn(ViewIndex<K>& x, const K& needle, ValueAt valueAt);
     int positionOfKey(std::int64_t key);
     void moveTo(int position);
     int positionOfText(int column, const std::string& text);
     void viewChanged() { ++viewVersion_; }
     void columnChanged(int column);
     std::uint64_t viewVersion_ = 1;
-    KeyIndex keyIndex_;
-    std::unordered_map<int, ColumnIndex> columnIndexes_;
+    ViewIndex<std::int64_t> keyIndex_;
+    std::unordered_map<int, ViewIndex<std::string>> columnIndexes_;
 
     struct FieldSettings {
         QString displayFormat;
