@@ -48,6 +48,6 @@ private:
         ControlliFermi& operator=(const ControlliFermi&) = delete;
     };
     std::vector<db::Dataset*> mostrate_;
-    std::vector<db::Dataset*> daRileggere_; // at the end of work that commits
+    std::vector<db::Dataset*> daRileggere_; // read again when the work ends, however it ended
     ControlliFermi fermi_;
 };
