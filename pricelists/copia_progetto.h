@@ -3,6 +3,7 @@
 // items and item totals.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 

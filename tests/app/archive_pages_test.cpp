@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 

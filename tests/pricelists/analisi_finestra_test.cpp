@@ -13,6 +13,7 @@
 #include "support/dialog_script.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@
 #include "reports/stampa_contabilita_page.h"
 #include "support/italian_environment.h"
 
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QDate>
 #include <QLocale>

@@ -7,6 +7,7 @@
 #include "platform/report/text_layout.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace report;
 
