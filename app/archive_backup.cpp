@@ -65,8 +65,9 @@ struct Parte {
     QString fileMem;    // "" for the system
 };
 
-// Copies one part under root; false when the database could not be copied.
-// A folder that cannot be made or a .mem file that cannot be copied raises.
+// Copies one part under root, the database first, then its .mem; false when the
+// database could not be copied. A folder that cannot be made or a .mem file that
+// cannot be copied raises.
 bool copiaParte(const QString& root, const Parte& p)
 {
     const QString gruppo = sys::joinPath(root, p.cartella);
@@ -81,7 +82,8 @@ bool copiaParte(const QString& root, const Parte& p)
         RilascioFile rilascio(p.origine);
         ok = CopiaArchivio(root, gruppo, cartella, sys::joinPath(cartella, p.nomeFile), p.origine);
     }
-    if (!p.fileMem.isEmpty() &&
+    // The .mem goes beside its own database only: not beside nothing, nor beside an older copy.
+    if (ok && !p.fileMem.isEmpty() &&
         !sys::copyFile(nelProgramma(p.fileMem), sys::joinPath(cartella, p.fileMem), true))
         throw qx::Error(QStringLiteral("Errore nella copia del file "));
     return ok;

@@ -2,6 +2,7 @@
 // restore of one archive of it, on a temporary program folder.
 
 #include "archive_support.h"
+#include "support/damaged_archives.h"
 #include "support/dialog_script.h"
 
 #include "app/archive_backup.h"
@@ -15,7 +16,11 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <map>
+#include <tuple>
+
 using namespace archivi;
+using namespace danni;
 
 namespace {
 
@@ -218,6 +223,38 @@ TEST_F(Backup, ADatabaseThatCannotBeCopiedIsReportedAndTheOtherPartsFollow)
     EXPECT_EQ(stato.value(), 438);
     EXPECT_EQ(contenuto(root() + "/Progetti/P1/progetto.sdb"), contenuto(attivi.progetto));
     EXPECT_TRUE(DataSistema->Listini.active());
+}
+
+// The .mem file goes beside its database only once that was copied: never beside
+// nothing, never beside an older copy of another file.
+TEST_F(Backup, AMemFileIsWrittenOnlyAfterItsDatabaseWasCopied)
+{
+    // Beside nothing: a folder stands where the copy of the project should go.
+    ASSERT_TRUE(QDir().mkpath(root() + "/Progetti/P1/progetto.sdb"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Files NON copiato. : " + root() + "/Progetti/P1/progetto.sdb\r\n...ERRORE...");
+        dialogs->expectInfo(kErrore);
+        EXPECT_FALSE(EseguiBackup(destinazione, false, false, true, &stato));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Progetti/P1/Progetto.mem"));
+    ASSERT_TRUE(QDir(root() + "/Progetti/P1/progetto.sdb").removeRecursively());
+
+    // Beside an older copy: the active list is now another file, which cannot be read.
+    backupTutto();
+    const QByteArray database = byteDi(root() + "/Listini/L1/datigenerali.sdb");
+    const QByteArray mem = byteDi(root() + "/Listini/L1/Listino.mem");
+    const QString altrove = fx.folder.file("Altrove/datigenerali.sdb");
+    archivi::setListinoAttivo("L1", altrove);
+    ASSERT_TRUE(scriviFileMem(fileListinoMem(), "L1", altrove));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Files NON copiato. : " + root() + "/Listini/L1/datigenerali.sdb\r\n...ERRORE...");
+        dialogs->expectInfo(kErrore);
+        EXPECT_FALSE(EseguiBackup(destinazione, false, true, false, &stato));
+    }
+    EXPECT_EQ(byteDi(root() + "/Listini/L1/datigenerali.sdb"), database);
+    EXPECT_EQ(byteDi(root() + "/Listini/L1/Listino.mem"), mem);
 }
 
 TEST_F(Backup, AMissingMemFileFailsTheBackup)
