@@ -68,6 +68,8 @@ SceltaArchivioPage::SceltaArchivioPage(QWidget* parent, TQuotrixF& window, const
 
     navigator_ = new ui::DBNavigator(tipo_.navigator, this);
     navigator_->setDataSource(&registroDs_);
+    // The page asks its own questions before a delete; once the folder is gone the row goes too.
+    navigator_->setConfirmDelete(false);
     column->addWidget(navigator_, 0, Qt::AlignLeft);
 
     auto* fields = new QGridLayout;

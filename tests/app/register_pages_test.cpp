@@ -351,9 +351,7 @@ TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAnd
                 dialogs->expectPlain(outcome);
             else if (!outcome.isEmpty())
                 dialogs->expectInfo(outcome);
-            // Past the page's own questions the navigator asks its own.
-            if (!c.rowStays)
-                dialogs->expectConfirmation("Eliminare il record?", Yes);
+            // The page has asked: the navigator asks nothing of its own.
             reg.nav->click(ui::nbDelete);
         }
         EXPECT_EQ(righe(reg), c.rowStays ? 1 : 0);
@@ -381,7 +379,6 @@ TEST_P(RegistriTest, DeletionTakesTheFolderOfTheRowNotTheOneInThePicker)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : A", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + a + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
-        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(QFile::exists(a));
@@ -404,7 +401,6 @@ TEST_P(RegistriTest, DeletionReleasesTheConnectionsOnTheDatabase)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : APERTO", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
-        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(holder.connected());
