@@ -3,6 +3,7 @@
 #include "app/mem_file.h"
 #include "common/messages.h"
 #include "data/active_archives.h"
+#include "data/archive_check.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
 #include "data/data_modules.h"
@@ -65,8 +66,9 @@ struct Parte {
     QString fileMem;    // "" for the system
 };
 
-// Copies one part under root; false when the database could not be copied.
-// A folder that cannot be made or a .mem file that cannot be copied raises.
+// Copies one part under root, the database first, then its .mem; false when the
+// database could not be copied. A folder that cannot be made or a .mem file that
+// cannot be copied raises.
 bool copiaParte(const QString& root, const Parte& p)
 {
     const QString gruppo = sys::joinPath(root, p.cartella);
@@ -81,7 +83,8 @@ bool copiaParte(const QString& root, const Parte& p)
         RilascioFile rilascio(p.origine);
         ok = CopiaArchivio(root, gruppo, cartella, sys::joinPath(cartella, p.nomeFile), p.origine);
     }
-    if (!p.fileMem.isEmpty() &&
+    // The .mem goes beside its own database only: not beside nothing, nor beside an older copy.
+    if (ok && !p.fileMem.isEmpty() &&
         !sys::copyFile(nelProgramma(p.fileMem), sys::joinPath(cartella, p.fileMem), true))
         throw qx::Error(QStringLiteral("Errore nella copia del file "));
     return ok;
@@ -94,6 +97,53 @@ QString codiceAttivo(const Archivio& attivo)
     if (!CodiceValido(codice))
         throw qx::Error(QStringLiteral("Non Posso Creare : ") + codice);
     return codice;
+}
+
+// One archive brought back by a restore.
+struct Ripristino {
+    TipoArchivio tipo = TipoArchivio::Sistema;
+    QString nome;     // "Sistema", "Listino L1", "Progetto P1"
+    QString codice;   // of a price list or project
+    QString origine;  // the file of the backup
+    QString target;   // the working file it replaces
+    QString gruppo;   // Bin, Listini or Progetti of the program folder
+    QString cartella; // the target's folder
+};
+
+// Brings one archive back. The backup's file is checked first, read-only, and
+// refused when it is no sound archive of its kind; the working file is kept
+// beside itself (NomeCopiaDiRiserva) before it is replaced, and the copy is
+// written beside the target and renamed, so the target is replaced whole or not
+// at all. False, with the reason in motivo, when nothing was replaced.
+bool ripristinaFile(const Ripristino& r, QString& motivo)
+{
+    const QString difetto = DifettoArchivio(r.origine, r.tipo);
+    if (!difetto.isEmpty()) {
+        motivo = FraseArchivioDifettoso(r.origine, r.tipo, difetto);
+        return false;
+    }
+    std::optional<SistemaChiuso> sistema;
+    if (r.tipo == TipoArchivio::Sistema)
+        sistema.emplace();
+    RilascioFile rilascio(r.target);
+    if (sys::fileExists(r.target)) {
+        const QString riserva = NomeCopiaDiRiserva(r.target);
+        QString perche;
+        if (!sys::copyFile(r.target, riserva, false, &perche)) {
+            motivo = QStringLiteral("Non posso conservare una copia di ") + r.target + QStringLiteral(" in ") + riserva +
+                     QStringLiteral(": ") + perche;
+            return false;
+        }
+    }
+    // CopiaArchivio tells a failed copy itself.
+    return CopiaArchivio(r.gruppo, r.cartella, r.cartella, r.target, r.origine);
+}
+
+// The closing message of a restore that replaced nothing.
+QString nonRipristinato(const Ripristino& r, const QString& motivo)
+{
+    return (motivo.isEmpty() ? QString() : motivo + kCrLf + kCrLf) + QStringLiteral("Non ripristinato: ") + r.nome +
+           QStringLiteral(" (") + r.target + QStringLiteral(" è rimasto com'era)");
 }
 
 } // namespace
@@ -148,6 +198,8 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
         MostraInfo(QStringLiteral("Scegli la cartella da ripristinare"));
         return false;
     }
+    Ripristino r;
+    bool ripristinato = false;
     try {
         mostraStato(stato, 0);
         if (etichetta)
@@ -158,17 +210,8 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
 
         if (sys::fileExists(sistema)) {
             const QString bin = nelProgramma(QStringLiteral("Bin"));
-            const QString target = sys::joinPath(bin, QStringLiteral("sistema.sdb"));
-            bool ok;
-            {
-                SistemaChiuso chiuso;
-                RilascioFile rilascio(target);
-                ok = CopiaArchivio(bin, bin, bin, target, sistema);
-            }
-            if (!ok)
-                return false;
-            // The registers come back with the system database.
-            mostraStato(stato, 30);
+            r = {TipoArchivio::Sistema, QStringLiteral("Sistema"), QString(), sistema,
+                 sys::joinPath(bin, QStringLiteral("sistema.sdb")), bin, bin};
         } else if (sys::fileExists(listino) || sys::fileExists(progetto)) {
             const bool diListino = sys::fileExists(listino);
             const QString fileMem = diListino ? QStringLiteral("Listino.mem") : QStringLiteral("Progetto.mem");
@@ -181,36 +224,50 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
             }
             const QString gruppo = nelProgramma(diListino ? QStringLiteral("Listini") : QStringLiteral("Progetti"));
             const QString dir = sys::joinPath(gruppo, codice);
-            const QString target =
-                sys::joinPath(dir, diListino ? QStringLiteral("datigenerali.sdb") : QStringLiteral("progetto.sdb"));
-            bool ok;
-            {
-                RilascioFile rilascio(target);
-                ok = CopiaArchivio(gruppo, dir, dir, target, diListino ? listino : progetto);
-            }
-            if (!ok)
-                return false;
-            if (diListino) {
-                RegistraArchivio(DataSistema->Listini, codice, QStringLiteral("percolis"), target);
-                mostraStato(stato, 60);
-                if (codice == archivi::listinoAttivo().codice.trimmed())
-                    DaiDirGen();
-            } else {
-                RegistraArchivio(DataSistema->Progetti, codice, QStringLiteral("perco"), target);
-                mostraStato(stato, 100);
-                if (codice == archivi::progettoAttivo().codice.trimmed())
-                    DaiDirProge(target);
-            }
+            r = {diListino ? TipoArchivio::Listino : TipoArchivio::Progetto,
+                 (diListino ? QStringLiteral("Listino ") : QStringLiteral("Progetto ")) + codice, codice,
+                 diListino ? listino : progetto,
+                 sys::joinPath(dir, diListino ? QStringLiteral("datigenerali.sdb") : QStringLiteral("progetto.sdb")),
+                 gruppo, dir};
         } else {
             MostraInfo(QStringLiteral("La cartella non contiene il Backup"));
             mostraStato(stato, 100);
             return false;
         }
+
+        QString motivo;
+        if (!ripristinaFile(r, motivo)) {
+            MostraInfo(nonRipristinato(r, motivo));
+            return false;
+        }
+        ripristinato = true;
+        switch (r.tipo) {
+        case TipoArchivio::Sistema:
+            // The registers come back with the system database.
+            mostraStato(stato, 30);
+            break;
+        case TipoArchivio::Listino:
+            RegistraArchivio(DataSistema->Listini, r.codice, QStringLiteral("percolis"), r.target);
+            mostraStato(stato, 60);
+            if (r.codice == archivi::listinoAttivo().codice.trimmed())
+                DaiDirGen();
+            break;
+        default:
+            RegistraArchivio(DataSistema->Progetti, r.codice, QStringLiteral("perco"), r.target);
+            mostraStato(stato, 100);
+            if (r.codice == archivi::progettoAttivo().codice.trimmed())
+                DaiDirProge(r.target);
+            break;
+        }
         MostraInfo(QStringLiteral("Ripristino effettuato con successo"));
         mostraStato(stato, 100);
         return true;
     } catch (const std::exception& e) {
-        MostraInfo(qx::errorMessage(e) + kCrLf + QStringLiteral("...ERRORE..."));
+        QString testo = qx::errorMessage(e) + kCrLf + QStringLiteral("...ERRORE...");
+        // What came before the error stays done.
+        if (ripristinato)
+            testo += kCrLf + QStringLiteral("Ripristinato: ") + r.nome;
+        MostraInfo(testo);
         return false;
     }
 }

@@ -19,5 +19,8 @@ bool EseguiBackup(const QString& cartella, bool sistema, bool listino, bool prog
 // Restores the archive whose database file is found in cartella (sistema.sdb,
 // datigenerali.sdb or progetto.sdb, the first found) into the program folder and
 // enters a price list or project in its register; etichetta takes the folder,
-// stato follows the restore (0 to 100). True when an archive was restored.
+// stato follows the restore (0 to 100). A file that is no sound archive of the
+// kind expected there is refused and nothing is replaced; the file replaced is
+// kept beside it (".bak", ".2.bak", ...). The closing message says whether the
+// archive was restored. True when it was.
 bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* stato);

@@ -1,6 +1,7 @@
 #include "app/archive_conversion.h"
 
 #include "common/messages.h"
+#include "data/archive_check.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
 #include "data/data_modules.h"
@@ -59,7 +60,8 @@ void marca(QListWidget* lista, const QString& tabella)
     lista->addItem(nome + kTabellaNonCopiata);
 }
 
-// Whether the conversion can start: both files there, and not one and the same.
+// Whether the conversion can start: both files there, not one and the same, and
+// the old one a sound database (whatever its tables: an earlier version may lack some).
 bool fileDisponibili(const QString& modello, const QString& vecchio)
 {
     if (!sys::fileExists(modello)) {
@@ -73,6 +75,12 @@ bool fileDisponibili(const QString& modello, const QString& vecchio)
     }
     if (sys::samePath(modello, vecchio)) {
         MostraInfo(QStringLiteral("L'archivio ") + vecchio + QStringLiteral(" è il modello stesso") + kCrLf +
+                   QStringLiteral("Conversione annullata"));
+        return false;
+    }
+    const QString difetto = DifettoArchivio(vecchio, TipoArchivio::Database);
+    if (!difetto.isEmpty()) {
+        MostraInfo(FraseArchivioDifettoso(vecchio, TipoArchivio::Database, difetto) + kCrLf +
                    QStringLiteral("Conversione annullata"));
         return false;
     }
@@ -114,6 +122,14 @@ QString sostituisci(const QString& modello, const QString& vecchio, int nonCopia
     return nota;
 }
 
+// A database failure of the copy, which leaves the old file as it is: in Italian,
+// naming the archive, then the database's own text.
+QString erroreConversione(const QString& vecchio, const db::DatabaseError& e)
+{
+    return QStringLiteral("Errore nella conversione dell'archivio ") + vecchio + QStringLiteral(":") + kCrLf +
+           e.message() + kCrLf + QStringLiteral("Conversione annullata");
+}
+
 void svuotaModello(const QStringList& tabelle, bool ancheInterne)
 {
     for (const QString& t : tabelle) {
@@ -151,7 +167,7 @@ int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* ar
         return -1;
 
     int nonCopiate = 0;
-    {
+    try {
         ChiudiCopia chiudi;
         db::Connection& dati = DMPcopia->ZDati;
         db::Query& q = DMPcopia->ZQuery1;
@@ -194,6 +210,9 @@ int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* ar
             copia.commit();
         }
         esegui(q, QStringLiteral("DETACH DATABASE secondo"));
+    } catch (const db::DatabaseError& e) {
+        MostraInfo(erroreConversione(vecchio, e));
+        return -1;
     }
 
     const QString nota = sostituisci(fileModello, vecchio, nonCopiate);
@@ -214,7 +233,7 @@ int ConvertiSistema(QListWidget* log)
         return -1;
 
     int nonCopiate = 0;
-    {
+    try {
         ChiudiCopia chiudi;
         db::Connection& dati = DMPcopia->ZDati;
         db::Table& destinazione = DMPcopia->ZTable1;
@@ -261,6 +280,9 @@ int ConvertiSistema(QListWidget* log)
             }
         }
         copia.commit();
+    } catch (const db::DatabaseError& e) {
+        MostraInfo(erroreConversione(vecchio, e));
+        return -1;
     }
 
     const QString nota = sostituisci(fileModello, vecchio, nonCopiate);

@@ -68,6 +68,8 @@ SceltaArchivioPage::SceltaArchivioPage(QWidget* parent, TQuotrixF& window, const
 
     navigator_ = new ui::DBNavigator(tipo_.navigator, this);
     navigator_->setDataSource(&registroDs_);
+    // The page asks its own questions before a delete; once the folder is gone the row goes too.
+    navigator_->setConfirmDelete(false);
     column->addWidget(navigator_, 0, Qt::AlignLeft);
 
     auto* fields = new QGridLayout;
@@ -298,6 +300,24 @@ void SceltaArchivioPage::scriviFileMem(const QString& file, const QString& code,
         throw sys::IoError(QStringLiteral("Impossibile scrivere il file \"") + file + QStringLiteral("\""));
 }
 
+bool SceltaArchivioPage::attivabile(const QString& code, const QString& path) const
+{
+    const QString difetto = DifettoArchivio(path, tipo_.genere);
+    if (difetto.isEmpty())
+        return true;
+    MostraAvviso(QStringLiteral("Il ") + tipo_.nome + QStringLiteral(" ") + code + QStringLiteral(" non è stato attivato.") +
+                 kCrLf + FraseArchivioDifettoso(path, tipo_.genere, difetto) + restaAttivo());
+    return false;
+}
+
+QString SceltaArchivioPage::restaAttivo() const
+{
+    const QString attivo = tipo_.attivo().codice;
+    if (attivo.isEmpty())
+        return QString();
+    return kCrLf + QStringLiteral("Resta attivo il ") + tipo_.nome + QStringLiteral(" ") + attivo;
+}
+
 // ---- "Scelta Listino"
 
 static SceltaArchivioPage::Tipo tipoListino()
@@ -308,6 +328,7 @@ static SceltaArchivioPage::Tipo tipoListino()
     t.database = QStringLiteral("datigenerali.sdb");
     t.colonnaPercorso = QStringLiteral("percolis");
     t.colonnaOpzione = QStringLiteral("modiagg");
+    t.genere = TipoArchivio::Listino;
     t.etichettaOpzione = QStringLiteral("Modificabile");
     t.attivo = archivi::listinoAttivo;
     t.setScelto = archivi::setListinoScelto;
@@ -434,6 +455,8 @@ void SceltaListinoPage::SpeedButton34Click()
         if (code.isEmpty())
             return;
         const QString path = archivi::listinoScelto();
+        if (!attivabile(code, path))
+            return;
 
         db::Table& t = registro();
         if (t.locate(QStringLiteral("Cod"), db::Value(code), {true, false})) {
@@ -471,6 +494,7 @@ static SceltaArchivioPage::Tipo tipoProgetto()
     t.database = QStringLiteral("progetto.sdb");
     t.colonnaPercorso = QStringLiteral("perco");
     t.colonnaOpzione = QStringLiteral("contabilit");
+    t.genere = TipoArchivio::Progetto;
     t.etichettaOpzione = QStringLiteral("Contabilità");
     t.attivo = archivi::progettoAttivo;
     t.setScelto = archivi::setProgettoScelto;
@@ -612,9 +636,21 @@ void SceltaProgettoPage::SpeedButton36Click()
         if (code.isEmpty())
             return;
         const QString path = archivi::progettoScelto();
+        if (!attivabile(code, path))
+            return;
         MostraInfo(code);
+        const QString prima = sys::lenientPath(archivi::progettoAttivo().percorso);
         ChiudiProgetto();
         DaiDirProge(path);
+        if (!ProgettoAperto(path)) {
+            // DaiDirProge has told what failed; the project active before comes back.
+            ChiudiProgetto();
+            if (sys::fileExists(prima))
+                DaiDirProge(prima);
+            MostraAvviso(QStringLiteral("Il Progetto ") + code +
+                         QStringLiteral(" non è stato attivato: non tutte le sue tabelle si aprono.") + restaAttivo());
+            return;
+        }
         RegistraProgettoScelto(code, path);
         scriviFileMem(fileProgettoMem(), code, path);
         archivi::setProgettoAttivo(code, path);

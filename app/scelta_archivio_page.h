@@ -8,6 +8,7 @@
 // subclasses their own handlers under their own names and their differences.
 
 #include "data/active_archives.h"
+#include "data/archive_check.h"
 #include "platform/db/data_source.h"
 #include "platform/ui/db_navigator.h"
 
@@ -40,6 +41,7 @@ public:
         QString database;      // "datigenerali.sdb", "progetto.sdb"
         QString colonnaPercorso; // "percolis", "perco"
         QString colonnaOpzione;  // "modiagg", "contabilit"
+        TipoArchivio genere = TipoArchivio::Listino; // what the database must be to be activated
         QString etichettaOpzione; // "Modificabile", "Contabilità"
         // The active archive; the chosen one's database, which its caption follows.
         const Archivio& (*attivo)() = nullptr;
@@ -86,6 +88,11 @@ protected:
     // after a "Codice non valido" warning.
     QString codiceDaAttivare() const;
     void scriviFileMem(const QString& file, const QString& code, const QString& path);
+    // Whether the chosen database is a sound archive of its kind; otherwise a
+    // warning names it and says why, and nothing is written.
+    bool attivabile(const QString& code, const QString& path) const;
+    // The line that names the archive still active: "Resta attivo il Progetto P1".
+    QString restaAttivo() const;
 
     // The creation after the navigator's post of a new row.
     virtual void creazione() = 0;

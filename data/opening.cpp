@@ -156,6 +156,17 @@ void ChiudiProgetto()
     DataProgetto->ZConproge.disconnect();
 }
 
+bool ProgettoAperto(const QString& path)
+{
+    if (!DataProgetto->ZConproge.connectedTo(path) || !DataProgePlus->ZConnProgePlus.connectedTo(path))
+        return false;
+    for (db::DataModule* m : std::initializer_list<db::DataModule*>{DataProgetto, DataProgePlus})
+        for (db::Component* c : m->components())
+            if (auto* t = dynamic_cast<db::Table*>(c); t && !t->active())
+                return false;
+    return true;
+}
+
 void SvuotaTabella(db::Table& table)
 {
     db::Query& q = DataProgetto->ZQuery1;

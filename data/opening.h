@@ -29,6 +29,9 @@ void DirSistema();
 void RiapriTabelleSistema();
 // Disconnects both project connections.
 void ChiudiProgetto();
+// Both project connections on path and every table of the two project modules
+// open: what DaiDirProge leaves when it opened the project whole.
+bool ProgettoAperto(const QString& path);
 
 // Empties a project table with one statement on DataProgetto.ZQuery1.
 void SvuotaTabella(db::Table& table);

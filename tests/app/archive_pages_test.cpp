@@ -2,8 +2,10 @@
 // and the handlers driven through them.
 
 #include "archive_support.h"
+#include "support/damaged_archives.h"
 #include "support/dialog_script.h"
 
+#include "app/archive_backup.h"
 #include "app/archive_conversion.h"
 #include "app/archive_pages.h"
 #include "app/backup_page.h"
@@ -130,6 +132,38 @@ TEST_F(PagineArchivi, BackupThenRestoreThroughThePage)
     EXPECT_EQ(p.Status2->value(), 100);
     EXPECT_EQ(righe(attivi.listino, "gruppi"), 3);
     EXPECT_EQ(Datagen->Gruppi.recordCount(), 3);
+}
+
+// The backup of the active project cut short, picked and restored as the user
+// does: refused, and the working project keeps every byte.
+TEST_F(PagineArchivi, ADamagedBackupPickedOnThePageIsRefused)
+{
+    BackupPage& p = backup();
+    const QString dest = cartella(fx, "Chiavetta");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Copia Files effettuata con successo");
+        ASSERT_TRUE(EseguiBackup(dest, false, false, true, nullptr));
+    }
+    const QString backupP1 = dest + "/QuotrixArchivi-Backup/Progetti/P1";
+    danni::danneggia(fx, backupP1 + "/progetto.sdb", danni::Genere::Progetto, danni::Danno::Troncato);
+    const QByteArray prima = danni::byteDi(attivi.progetto);
+    p.RadioGroup13->clickItem(1);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectFolder(backupP1);
+        p.DirectoryEdit5->clickButton();
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Il file " + backupP1 + "/progetto.sdb non è un archivio di Progetto integro:\r\n"
+                            "database disk image is malformed\r\n\r\nNon ripristinato: Progetto P1 (" +
+                            attivi.progetto + " è rimasto com'era)");
+        p.SpeedButton28->click();
+    }
+    EXPECT_EQ(danni::byteDi(attivi.progetto), prima);
+    EXPECT_FALSE(QFileInfo::exists(attivi.progetto + ".bak"));
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
 }
 
 TEST_F(PagineArchivi, TheFailedBackupStillResetsThePage)

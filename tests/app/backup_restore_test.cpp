@@ -2,6 +2,7 @@
 // restore of one archive of it, on a temporary program folder.
 
 #include "archive_support.h"
+#include "support/damaged_archives.h"
 #include "support/dialog_script.h"
 
 #include "app/archive_backup.h"
@@ -15,7 +16,11 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <map>
+#include <tuple>
+
 using namespace archivi;
+using namespace danni;
 
 namespace {
 
@@ -220,6 +225,38 @@ TEST_F(Backup, ADatabaseThatCannotBeCopiedIsReportedAndTheOtherPartsFollow)
     EXPECT_TRUE(DataSistema->Listini.active());
 }
 
+// The .mem file goes beside its database only once that was copied: never beside
+// nothing, never beside an older copy of another file.
+TEST_F(Backup, AMemFileIsWrittenOnlyAfterItsDatabaseWasCopied)
+{
+    // Beside nothing: a folder stands where the copy of the project should go.
+    ASSERT_TRUE(QDir().mkpath(root() + "/Progetti/P1/progetto.sdb"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Files NON copiato. : " + root() + "/Progetti/P1/progetto.sdb\r\n...ERRORE...");
+        dialogs->expectInfo(kErrore);
+        EXPECT_FALSE(EseguiBackup(destinazione, false, false, true, &stato));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root() + "/Progetti/P1/Progetto.mem"));
+    ASSERT_TRUE(QDir(root() + "/Progetti/P1/progetto.sdb").removeRecursively());
+
+    // Beside an older copy: the active list is now another file, which cannot be read.
+    backupTutto();
+    const QByteArray database = byteDi(root() + "/Listini/L1/datigenerali.sdb");
+    const QByteArray mem = byteDi(root() + "/Listini/L1/Listino.mem");
+    const QString altrove = fx.folder.file("Altrove/datigenerali.sdb");
+    archivi::setListinoAttivo("L1", altrove);
+    ASSERT_TRUE(scriviFileMem(fileListinoMem(), "L1", altrove));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Files NON copiato. : " + root() + "/Listini/L1/datigenerali.sdb\r\n...ERRORE...");
+        dialogs->expectInfo(kErrore);
+        EXPECT_FALSE(EseguiBackup(destinazione, false, true, false, &stato));
+    }
+    EXPECT_EQ(byteDi(root() + "/Listini/L1/datigenerali.sdb"), database);
+    EXPECT_EQ(byteDi(root() + "/Listini/L1/Listino.mem"), mem);
+}
+
 TEST_F(Backup, AMissingMemFileFailsTheBackup)
 {
     ASSERT_TRUE(QFile::remove(fileListinoMem()));
@@ -255,6 +292,8 @@ TEST_F(Backup, ARestoreWhoseCopyFailsAddsNoRegisterRowAndClaimsNoSuccess)
     ScriptedDialogs dialogs;
     dialogs->expectInfo("Files NON copiato. : " + fx.folder.file("Listini/NUOVO/datigenerali.sdb") +
                         "\r\n...ERRORE...");
+    dialogs->expectInfo("Non ripristinato: Listino NUOVO (" + fx.folder.file("Listini/NUOVO/datigenerali.sdb") +
+                        " è rimasto com'era)");
     EXPECT_FALSE(EseguiRipristino(root() + "/Listini/L1", &etichetta, &stato));
     EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
     EXPECT_NE(stato.value(), 100);
@@ -369,4 +408,148 @@ TEST(RadiceBackup, InsideTheChosenFolderNeverBesideIt)
     EXPECT_EQ(RadiceBackup("/media/chiavetta/"), "/media/chiavetta/QuotrixArchivi-Backup");
     EXPECT_EQ(RadiceBackup("E:\\"), "E:\\QuotrixArchivi-Backup");
     EXPECT_EQ(RadiceBackup("/"), "/QuotrixArchivi-Backup");
+}
+
+// ---- damaged or wrong files in the backup
+
+namespace {
+
+// One archive of a backup tree and the working file it is restored over.
+struct Parte {
+    const char* nome;   // in the closing message
+    Genere genere;
+    const char* sotto;  // folder of the backup tree
+    const char* file;
+    const char* target; // in the program folder
+};
+
+const Parte kParti[] = {
+    {"Sistema", Genere::Sistema, "Sistema", "sistema.sdb", "Bin/sistema.sdb"},
+    {"Listino L1", Genere::Listino, "Listini/L1", "datigenerali.sdb", "Listini/L1/datigenerali.sdb"},
+    {"Progetto P1", Genere::Progetto, "Progetti/P1", "progetto.sdb", "Progetti/P1/progetto.sdb"},
+    // Not the active project, and not in the register.
+    {"Progetto P2", Genere::Progetto, "Progetti/P2", "progetto.sdb", "Progetti/P2/progetto.sdb"},
+};
+
+void PrintTo(const Parte& p, std::ostream* os)
+{
+    *os << p.nome;
+}
+
+const char* genereDi(Genere g)
+{
+    return g == Genere::Sistema ? "di sistema" : g == Genere::Listino ? "di Listino" : "di Progetto";
+}
+
+// The backup tree of Backup, with the project P2 beside P1: in the program folder
+// too, but not in the register.
+struct RipristinoDifettoso : Backup {
+    QString p2;
+
+    void SetUp() override
+    {
+        Backup::SetUp();
+        backupTutto();
+        p2 = fx.makeProject("P2");
+        riempiProgetto(p2);
+        DataFixture::exec(p2, "UPDATE progetto SET DESCRIZ1 = 'Palestra'");
+        QDir().mkpath(root() + "/Progetti/P2");
+        ASSERT_TRUE(QFile::copy(p2, root() + "/Progetti/P2/progetto.sdb"));
+        ASSERT_TRUE(scriviFileMem(root() + "/Progetti/P2/Progetto.mem", "P2", "C:\\Quotrix\\Progetti\\P2\\progetto.sdb"));
+    }
+
+    // The working file of a part changed after the backup, so that a restore shows.
+    void cambiaDopoIlBackup(const Parte& p)
+    {
+        const QString t = fx.folder.file(p.target);
+        ScriptedDialogs quiet;
+        switch (p.genere) {
+        case Genere::Sistema: DataFixture::exec(t, "UPDATE utente SET utente = 'Geom. Rossi'"); break;
+        case Genere::Listino: DataFixture::exec(t, "UPDATE gruppi SET titolo = 'Scavi e rinterri'"); break;
+        case Genere::Progetto: DataFixture::exec(t, "UPDATE progetto SET COMUNE = 'Comune di Bisenti'"); break;
+        }
+    }
+
+    // Every file of the folder of the working file, with its bytes.
+    std::map<QString, QByteArray> cartellaDi(const Parte& p) const
+    {
+        std::map<QString, QByteArray> out;
+        const QString dir = QFileInfo(fx.folder.file(p.target)).path();
+        for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+            out[f] = byteDi(dir + "/" + f);
+        return out;
+    }
+
+    // The active archives are open on their working files as before.
+    void archiviApertiComePrima()
+    {
+        EXPECT_TRUE(DataSistema->Utente.active());
+        EXPECT_EQ(DataSistema->Listini.recordCount(), 1);
+        EXPECT_EQ(DataSistema->Progetti.recordCount(), 1);
+        EXPECT_TRUE(Datagen->ZConDati.connectedTo(attivi.listino));
+        EXPECT_EQ(Datagen->Gruppi.recordCount(), 2);
+        EXPECT_TRUE(DataProgetto->ZConproge.connectedTo(attivi.progetto));
+        EXPECT_TRUE(DataProgePlus->ZConnProgePlus.connectedTo(attivi.progetto));
+        EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
+    }
+};
+
+struct RipristinoDanneggiato : RipristinoDifettoso, ::testing::WithParamInterface<std::tuple<Parte, Danno>> {};
+
+} // namespace
+
+// A damaged file, or one of another kind, is refused before anything of its part
+// is replaced: the working file keeps every byte, the register every row.
+TEST_P(RipristinoDanneggiato, IsRefusedAndNothingOfItsPartIsReplaced)
+{
+    const auto [parte, danno] = GetParam();
+    const QString sorgente = root() + "/" + parte.sotto + "/" + parte.file;
+    const QString target = fx.folder.file(parte.target);
+    danneggia(fx, sorgente, parte.genere, danno);
+    const QByteArray sorgentePrima = byteDi(sorgente);
+    const auto cartellaPrima = cartellaDi(parte);
+    const QString righePrima = contenuto(target);
+    const QString sistemaPrima = contenuto(attivi.sistema);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Il file " + sorgente + " non è un archivio " + genereDi(parte.genere) + " integro:\r\n" +
+                            difettoAtteso(parte.genere, danno) + "\r\n\r\nNon ripristinato: " + parte.nome + " (" + target +
+                            " è rimasto com'era)");
+        EXPECT_FALSE(EseguiRipristino(root() + "/" + parte.sotto, &etichetta, &stato));
+    }
+    EXPECT_EQ(cartellaDi(parte), cartellaPrima) << "no file of the folder changed, none added";
+    EXPECT_EQ(contenuto(target), righePrima);
+    EXPECT_EQ(contenuto(attivi.sistema), sistemaPrima);
+    EXPECT_EQ(byteDi(sorgente), sorgentePrima);
+    EXPECT_NE(stato.value(), 100);
+    archiviApertiComePrima();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parti, RipristinoDanneggiato, ::testing::Combine(::testing::ValuesIn(kParti), ::testing::ValuesIn(kDanni)),
+                         [](const auto& info) { return nomeCaso(std::get<0>(info.param).nome, std::get<1>(info.param)); });
+
+// A sound file replaces the working one whole, and the file it replaces is kept
+// beside it, every byte.
+TEST_F(RipristinoDifettoso, TheReplacedFileIsKeptBesideTheRestoredOne)
+{
+    for (const Parte& parte : kParti) {
+        SCOPED_TRACE(parte.nome);
+        const QString sorgente = root() + "/" + parte.sotto + "/" + parte.file;
+        const QString target = fx.folder.file(parte.target);
+        cambiaDopoIlBackup(parte);
+        const QByteArray sostituito = byteDi(target);
+        ripristina(parte.sotto);
+        EXPECT_EQ(byteDi(target), byteDi(sorgente));
+        EXPECT_EQ(byteDi(target + ".bak"), sostituito);
+        // A second restore keeps the second file replaced too.
+        cambiaDopoIlBackup(parte);
+        const QByteArray secondo = byteDi(target);
+        ripristina(parte.sotto);
+        EXPECT_EQ(byteDi(target + ".bak"), sostituito);
+        EXPECT_EQ(byteDi(target + ".2.bak"), secondo);
+    }
+    // P2 came into the register with its restore.
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT perco FROM progetti WHERE cod = 'P2'"), p2);
+    EXPECT_TRUE(DataProgetto->ZConproge.connectedTo(attivi.progetto));
+    EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
 }

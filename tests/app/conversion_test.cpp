@@ -3,6 +3,7 @@
 // the system database; nothing of the old archive lost on the way.
 
 #include "archive_support.h"
+#include "support/damaged_archives.h"
 #include "support/dialog_script.h"
 
 #include "app/archive_conversion.h"
@@ -285,4 +286,102 @@ TEST_F(Conversione, SystemConversionDeclinedLeavesTheOldFile)
     EXPECT_EQ(ConvertiSistema(&log), 1);
     EXPECT_EQ(contenuto(attivi.sistema), prima);
     EXPECT_TRUE(DataSistema->Listini.active());
+}
+
+// A damaged archive is not converted: the message says so in Italian and names
+// the file, the database's own text after it; neither the archive nor the
+// template loses a byte.
+TEST_F(Conversione, ADamagedArchiveIsNotConvertedAndTheMessageNamesIt)
+{
+    using danni::Danno;
+    using danni::Genere;
+    const struct Caso {
+        Genere genere;
+        Danno danno;
+        const char* difetto;
+    } casi[] = {{Genere::Progetto, Danno::Troncato, "database disk image is malformed"},
+                {Genere::Progetto, Danno::Testo, "file is not a database"},
+                {Genere::Listino, Danno::Troncato, "database disk image is malformed"},
+                {Genere::Sistema, Danno::Testo, "file is not a database"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.genere == Genere::Sistema ? "sistema" : c.genere == Genere::Listino ? "listino" : "progetto") +
+                     " " + danni::nomeDanno(c.danno));
+        QString vecchio, modello;
+        {
+            ScriptedDialogs quiet;
+            switch (c.genere) {
+            case Genere::Sistema:
+                vecchio = attivi.sistema;
+                modello = fx.folder.file("Dati/sistema.sdb");
+                DataSistema->ZSistema.disconnect();
+                break;
+            case Genere::Listino:
+            case Genere::Progetto: {
+                const bool listino = c.genere == Genere::Listino;
+                // An old archive of its own, which the register's current row names.
+                vecchio = fx.folder.file(listino ? "Vecchi/datigenerali.sdb" : "Vecchi/progetto.sdb");
+                modello = fx.folder.file(listino ? "Dati/datigenerali.sdb" : "Dati/progetto.sdb");
+                QDir().mkpath(fx.folder.file("Vecchi"));
+                QFile::remove(vecchio);
+                ASSERT_TRUE(QFile::copy(listino ? attivi.listino : attivi.progetto, vecchio));
+                db::Table& registro = listino ? DataSistema->Listini : DataSistema->Progetti;
+                registro.first();
+                registro.edit();
+                registro.fieldByName(listino ? "percolis" : "perco").setAsString(vecchio);
+                registro.post();
+                break;
+            }
+            }
+        }
+        danni::danneggia(fx, vecchio, c.genere, c.danno);
+        const QByteArray prima = danni::byteDi(vecchio);
+        const QByteArray modelloPrima = danni::byteDi(modello);
+        {
+            ScriptedDialogs dialogs;
+            const QString annullata = "Il file " + vecchio + " non è un database integro:\r\n" + c.difetto +
+                                      "\r\nConversione annullata";
+            switch (c.genere) {
+            case Genere::Sistema:
+                dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
+                dialogs->expectInfo(annullata);
+                EXPECT_EQ(ConvertiSistema(&sinistra), -1);
+                break;
+            case Genere::Listino:
+                dialogs->expectConfirmation("Procedo con la conversione del Listino L1?", ui::Yes);
+                dialogs->expectInfo(annullata);
+                EXPECT_EQ(ConvertiArchivio(TipoConversione::Listino, &sinistra, &destra), -1);
+                break;
+            case Genere::Progetto:
+                dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes);
+                dialogs->expectInfo(annullata);
+                EXPECT_EQ(ConvertiArchivio(TipoConversione::Progetto, &sinistra, &destra), -1);
+                break;
+            }
+        }
+        EXPECT_EQ(danni::byteDi(vecchio), prima);
+        EXPECT_EQ(danni::byteDi(modello), modelloPrima);
+        EXPECT_FALSE(QFileInfo::exists(vecchio + ".bak"));
+        EXPECT_FALSE(DMPcopia->ZDati.connected());
+        EXPECT_FALSE(DMPcopia->ZProge.connected());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A template that cannot be read ends the conversion with the same kind of
+// message, naming the archive being converted; the archive keeps every byte.
+TEST_F(Conversione, ADamagedTemplateEndsTheConversionInItalian)
+{
+    ASSERT_TRUE(DataSistema->Progetti.locate("cod", db::Value("P1")));
+    const QString modello = fx.folder.file("Dati/progetto.sdb");
+    danni::danneggia(fx, modello, danni::Genere::Progetto, danni::Danno::Testo);
+    const QByteArray prima = danni::byteDi(attivi.progetto);
+    ScriptedDialogs dialogs;
+    dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes);
+    dialogs->expectInfo("Errore nella conversione dell'archivio " + attivi.progetto + ":\r\nfile is not a database: " +
+                        modello + "\r\nConversione annullata");
+    EXPECT_EQ(ConvertiArchivio(TipoConversione::Progetto, &sinistra, &destra), -1);
+    EXPECT_EQ(danni::byteDi(attivi.progetto), prima);
+    EXPECT_FALSE(QFileInfo::exists(attivi.progetto + ".bak"));
+    EXPECT_FALSE(DMPcopia->ZDati.connected());
+    EXPECT_TRUE(DataProgetto->Lotti.active());
 }

@@ -4,6 +4,9 @@
 
 #include "register_fixture.h"
 
+#include "archive_support.h"
+#include "support/damaged_archives.h"
+
 #include "app/mem_file.h"
 #include "platform/db/connection.h"
 #include "platform/sys/paths.h"
@@ -351,9 +354,7 @@ TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAnd
                 dialogs->expectPlain(outcome);
             else if (!outcome.isEmpty())
                 dialogs->expectInfo(outcome);
-            // Past the page's own questions the navigator asks its own.
-            if (!c.rowStays)
-                dialogs->expectConfirmation("Eliminare il record?", Yes);
+            // The page has asked: the navigator asks nothing of its own.
             reg.nav->click(ui::nbDelete);
         }
         EXPECT_EQ(righe(reg), c.rowStays ? 1 : 0);
@@ -381,7 +382,6 @@ TEST_P(RegistriTest, DeletionTakesTheFolderOfTheRowNotTheOneInThePicker)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : A", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + a + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
-        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(QFile::exists(a));
@@ -404,7 +404,6 @@ TEST_P(RegistriTest, DeletionReleasesTheConnectionsOnTheDatabase)
         dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : APERTO", Yes);
         dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?", Yes);
         dialogs->expectPlain(reg.nome + " Cancellato");
-        dialogs->expectConfirmation("Eliminare il record?", Yes);
         reg.nav->click(ui::nbDelete);
     }
     EXPECT_FALSE(holder.connected());
@@ -531,6 +530,106 @@ TEST_P(RegistriTest, ActivationRefusesAFolderWhoseNameIsNoCode)
         EXPECT_EQ(captions::text(reg.labelCodice), QString()) << "still none active";
         QFile::remove(folder + "/" + reg.database);
     }
+}
+
+// ---- activation of a damaged archive
+
+class AttivazioneDanneggiata : public RegistriFixture,
+                               public ::testing::WithParamInterface<std::tuple<Kind, danni::Danno>> {
+protected:
+    // The archive PRIMA activated as the user does: its row chosen, the button pressed.
+    void attivaPrima(const Registro& reg)
+    {
+        prima = archivio(reg, "PRIMA");
+        riga(reg, "PRIMA", prima);
+        scegli(reg, "PRIMA");
+        ScriptedDialogs dialogs;
+        if (reg.kind == Kind::Progetto)
+            dialogs->expectInfo("PRIMA");
+        dialogs->expectPlain(reg.nome + " attivato");
+        clicca(reg.attiva);
+    }
+    // Still PRIMA, on the captions and on the connections with their tables.
+    void restaPrima(const Registro& reg)
+    {
+        EXPECT_EQ(captions::text(reg.labelCodice), "PRIMA");
+        EXPECT_EQ(captions::text(reg.labelPercorso), prima);
+        if (reg.kind == Kind::Listino) {
+            EXPECT_EQ(window->codiceListinoAttivo(), "PRIMA");
+            EXPECT_TRUE(Datagen->ZConDati.connectedTo(prima));
+            EXPECT_TRUE(Datagen->Gruppi.active() && Datagen->Articoli.active());
+        } else {
+            EXPECT_EQ(window->codiceProgettoAttivo(), "PRIMA");
+            EXPECT_TRUE(DataProgetto->ZConproge.connectedTo(prima));
+            EXPECT_TRUE(DataProgePlus->ZConnProgePlus.connectedTo(prima));
+            EXPECT_TRUE(DataProgetto->Lotti.active() && DataProgetto->Totarti.active() && DataProgePlus->misure.active());
+        }
+    }
+    QString prima;
+};
+
+// A damaged database, or one of another kind, picked in its folder and activated:
+// nothing is written (no .mem, no register row, not a byte of the file) and the
+// archive active before stays active; the warning names the archive and says why.
+TEST_P(AttivazioneDanneggiata, WritesNothingAndTheEarlierArchiveStaysActive)
+{
+    const auto [kind, danno] = GetParam();
+    Registro reg = registro(kind);
+    attivaPrima(reg);
+    const QString path = archivio(reg, "ROTTO");
+    const danni::Genere genere = kind == Kind::Listino ? danni::Genere::Listino : danni::Genere::Progetto;
+    danni::danneggia(data, path, genere, danno);
+    const QByteArray mem = bytesOf(pf() + reg.nome + ".mem");
+    const QByteArray file = bytesOf(path);
+    const QString registri = archivi::contenuto(sistema);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectFolder(pf() + reg.cartella + "/ROTTO");
+        reg.picker->clickButton();
+    }
+    ASSERT_EQ(reg.scelto->text(), path);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectWarning("Il " + reg.nome + " ROTTO non è stato attivato.\r\nIl file " + path +
+                               " non è un archivio di " + reg.nome + " integro:\r\n" + danni::difettoAtteso(genere, danno) +
+                               "\r\nResta attivo il " + reg.nome + " PRIMA");
+        clicca(reg.attiva);
+    }
+    EXPECT_EQ(bytesOf(pf() + reg.nome + ".mem"), mem);
+    EXPECT_EQ(bytesOf(path), file);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_EQ(archivi::contenuto(sistema), registri);
+    restaPrima(reg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registri, AttivazioneDanneggiata,
+                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(danni::kDanni)),
+                         [](const auto& info) {
+                             return danni::nomeCaso(kindName(std::get<0>(info.param)), std::get<1>(info.param));
+                         });
+
+// A project of an earlier version holds the key tables but not all the others: it
+// cannot be opened whole, so it is not activated either, and PRIMA comes back.
+TEST_F(AttivazioneDanneggiata, AProjectWhoseTablesDoNotAllOpenIsNotActivated)
+{
+    Registro reg = registro(Kind::Progetto);
+    attivaPrima(reg);
+    const QString path = archivio(reg, "VECCHIO");
+    DataFixture::exec(path, "DROP TABLE sal");
+    const QByteArray mem = bytesOf(pf() + "Progetto.mem");
+    const QString registri = archivi::contenuto(sistema);
+    reg.picker->setText(pf() + "Progetti/VECCHIO");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("VECCHIO");
+        dialogs->expectMessageContaining(ui::MessageKind::Information, "In :Sal  si è verificato il seguente errore", ui::Ok);
+        dialogs->expectWarning("Il Progetto VECCHIO non è stato attivato: non tutte le sue tabelle si aprono.\r\n"
+                               "Resta attivo il Progetto PRIMA");
+        clicca(reg.attiva);
+    }
+    EXPECT_EQ(bytesOf(pf() + "Progetto.mem"), mem);
+    EXPECT_EQ(archivi::contenuto(sistema), registri);
+    restaPrima(reg);
 }
 
 // ---- "Correggi Percorsi"

@@ -1,0 +1,63 @@
+#include "platform/db/file_check.h"
+
+#include "platform/db/connection.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// The handle closes on every path.
+struct ReadOnlyHandle {
+    sqlite3* db = nullptr;
+    ~ReadOnlyHandle() { sqlite3_close_v2(db); }
+};
+
+QString lastError(sqlite3* db, int rc)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+} // namespace
+
+QString databaseFileProblem(const QString& path, const QStringList& tables)
+{
+    if (!QFileInfo(path).isFile())
+        return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+    ReadOnlyHandle h;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return lastError(h.db, rc);
+    sqlite3_busy_timeout(h.db, 5000);
+
+    // Every page of every table and index is read; a sound file answers one row
+    // "ok", a damaged one its first few faults.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(h.db, "PRAGMA quick_check(5)", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return lastError(h.db, rc);
+    QStringList found;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        found << QString::fromUtf8(text ? text : "");
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return lastError(h.db, rc);
+    if (found != QStringList{QStringLiteral("ok")})
+        return found.join(QLatin1Char('\n'));
+
+    for (const QString& t : tables) {
+        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoteIdentifier(t) + QStringLiteral(" LIMIT 0")).toUtf8();
+        rc = sqlite3_prepare_v2(h.db, sql.constData(), -1, &st, nullptr);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            return lastError(h.db, rc);
+    }
+    return QString();
+}
+
+} // namespace db
