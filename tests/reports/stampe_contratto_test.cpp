@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <clocale>
+#include <string>
+
 using namespace stampetest;
 
 namespace {
@@ -738,11 +741,14 @@ TEST_F(StampeContratto, AfterAContractDataPrintThePanelsStayToPrintAgain)
 
 namespace {
 
-// The contract prints in the users' locale, pdftotext included.
+// The contract prints in the users' locale, pdftotext included; the locale and
+// the environment given back as the test found them.
 class ContrattoItaliano : public StampeContratto {
 protected:
     void SetUp() override
     {
+        localePrima = std::setlocale(LC_ALL, nullptr);
+        lcAllPrima = qgetenv("LC_ALL");
         ASSERT_EQ(testenv::useItalianLocale(), "");
         qputenv("LC_ALL", testenv::kItalianLocale);
         StampeContratto::SetUp();
@@ -751,9 +757,16 @@ protected:
     void TearDown() override
     {
         StampeContratto::TearDown();
-        qunsetenv("LC_ALL");
-        testenv::useCLocale();
+        if (lcAllPrima.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", lcAllPrima);
+        std::setlocale(LC_ALL, localePrima.c_str());
     }
+
+private:
+    std::string localePrima;
+    QByteArray lcAllPrima;
 };
 
 // The contract of a project that has the regional codes and the units of
