@@ -8,6 +8,8 @@
 #include "data/data_modules.h"
 #include "platform/db/table.h"
 
+#include <QStringList>
+
 #include <vector>
 
 const char* const kAvvisoFasiTagliate = "Il certificato riporta solo le prime 22 fasi";
@@ -19,6 +21,21 @@ namespace {
 db::Field& membro(db::Table& t, const char* famiglia, int k)
 {
     return t.fieldByName(colonnaNumerata(QString::fromLatin1(famiglia), k));
+}
+
+// Phase numbers as the certificate names those it leaves out: runs of
+// consecutive numbers as "23-30", the rest one by one ("23-25, 27, 29-30").
+QString elencoFasi(const std::vector<int>& fasi)
+{
+    QStringList parti;
+    for (size_t i = 0; i < fasi.size();) {
+        size_t j = i;
+        while (j + 1 < fasi.size() && fasi[j + 1] == fasi[j] + 1)
+            ++j;
+        parti << (j == i ? QString::number(fasi[i]) : QStringLiteral("%1-%2").arg(fasi[i]).arg(fasi[j]));
+        i = j + 1;
+    }
+    return parti.join(QStringLiteral(", "));
 }
 
 void calcolaNetto(db::Table& cert)
@@ -111,14 +128,19 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
     calcolaNetto(certipag);
     campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
 
-    // The phases, ordinary ones and acts alike, as far as the certificate has room.
+    // The phases, ordinary ones and acts alike, as far as the certificate has
+    // room; the numbers of the others go in descrigara, so that its print says
+    // which it leaves out.
     const int posti = membriFamiglia(QStringLiteral("cron"));
+    std::vector<int> tralasciate;
     int k = 1;
     crono.first();
     while (!crono.eof()) {
         if (k > posti) {
             avvisi.fasiTagliate = true;
-            break;
+            tralasciate.push_back(campo(crono, "numcrono").asInteger());
+            crono.next();
+            continue;
         }
         const double importo = reale(crono, "importo");
         const QString descrizio = campo(crono, "descrizio").asString();
@@ -143,6 +165,10 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
         ++k;
         crono.next();
     }
+    if (tralasciate.empty())
+        campo(certipag, "descrigara").clear();
+    else
+        campo(certipag, "descrigara").setAsString(elencoFasi(tralasciate));
     campo(certipag, "naggiuntiv").setAsString(Ordinale(campo(contratto, "NUM_U_SAL").asInteger()));
     certipag.post();
 

@@ -35,8 +35,9 @@ void registraPagamento(db::Table& contratto, db::Table& certipag, db::Table& pag
 double elencaPagamentiPrecedenti(db::Table& certipag, db::Table& pagamenti, int n, AvvisiCertificato& avvisi);
 
 // GeneraCertificato: the latest certificate from the contract row and the schedule
-// (cronoprg in numcrono order); then DATA_U_SAL and IMP_CAUZIO of the contract from
-// the sum of all certificates' imponetto.
+// (cronoprg in numcrono order), the numbers of the phases beyond its 22 in
+// descrigara ("23-30"; empty when it lists them all); then DATA_U_SAL and
+// IMP_CAUZIO of the contract from the sum of all certificates' imponetto.
 void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certipag, AvvisiCertificato& avvisi);
 
 // StoricoPagamenti: the earlier payments listed on the latest certificate, its

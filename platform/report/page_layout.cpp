@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -138,6 +139,7 @@ private:
         }
         repeat_.clear();
         openGroups_.clear();
+        kept_.assign(levels_.size(), std::nullopt);
         ev_.startSection(tp);
         enter(nullptr);
         newPage();
@@ -288,6 +290,7 @@ private:
             ds->open();
         ds->first();
         l.row = 0;
+        kept_[depth].reset();
         ev_.restartLevel(l.depth);
         Level* outer = level_;
         if (ds->isEmpty()) {
@@ -324,7 +327,7 @@ private:
                 if (open < vals.size()) {
                     // The footers print with the last row of their group.
                     ds->prior();
-                    closeGroups(l, open);
+                    closeGroupsAfterRow(depth, open);
                     ds->next();
                 }
             }
@@ -332,7 +335,7 @@ private:
             prev = std::move(vals);
             ds->next();
         }
-        closeGroups(l, 0);
+        closeGroupsAfterRow(depth, 0);
         popRepeat(l.header);
         enter(&l);
         if (l.footer)
@@ -341,40 +344,76 @@ private:
     }
 
     // One row with the groups it opens and everything under it.
-    void runRow(size_t depth, size_t openFrom)
+    void rowBody(size_t depth, size_t openFrom)
     {
         Level& l = levels_[depth];
-        auto body = [&] {
-            openGroups(l, openFrom);
-            ++l.row;
-            ev_.countRow(openGroups_, l.depth);
+        openGroups(l, openFrom);
+        ++l.row;
+        ev_.countRow(openGroups_, l.depth);
+        enter(&l);
+        place(*l.data, Mode::Flow);
+        if (depth + 1 < levels_.size()) {
+            pushRepeat(l.data);
+            runLevel(depth + 1);
+            popRepeat(l.data);
             enter(&l);
-            place(*l.data, Mode::Flow);
-            if (depth + 1 < levels_.size()) {
-                pushRepeat(l.data);
-                runLevel(depth + 1);
-                popRepeat(l.data);
-                enter(&l);
-            }
-        };
-        if (!l.data->keepTogether) {
-            body();
+        }
+    }
+
+    void runRow(size_t depth, size_t openFrom)
+    {
+        if (!levels_[depth].data->keepTogether) {
+            rowBody(depth, openFrom);
             return;
         }
         Snapshot s = snapshot();
-        body();
-        if (out_.pages.size() == s.pages || s.y <= s.bodyTop + 1e-6)
+        rowBody(depth, openFrom);
+        if (out_.pages.size() != s.pages && s.y > s.bodyTop + 1e-6) {
+            // It crossed the end of the page: all of it from the top of the next one,
+            // unless it does not fit on a page either; then it starts where it was.
+            Snapshot again = s;
+            restore(again);
+            pageBreak();
+            const size_t start = out_.pages.size();
+            rowBody(depth, openFrom);
+            if (out_.pages.size() > start) {
+                again = s;
+                restore(again);
+                rowBody(depth, openFrom);
+            }
+        }
+        // Kept for the footers that may close with it.
+        kept_[depth] = KeptRow{std::move(s), openFrom};
+    }
+
+    // The groups that end with the row just printed. Under a row kept together,
+    // footers that would begin a page of their own take the row with them to
+    // the next page, when the two fit there.
+    void closeGroupsAfterRow(size_t depth, size_t from)
+    {
+        Level& l = levels_[depth];
+        const bool footers = std::any_of(l.groupFooters.begin() + std::ptrdiff_t(std::min(from, l.groupFooters.size())),
+                                         l.groupFooters.end(), [](const Band* b) { return b != nullptr; });
+        if (!l.data->keepTogether || !kept_[depth] || !footers) {
+            closeGroups(l, from);
             return;
-        // It crossed the end of the page: all of it from the top of the next one,
-        // unless it does not fit on a page either; then it starts where it was.
-        Snapshot again = s;
-        restore(s);
+        }
+        Snapshot afterRow = snapshot();
+        const size_t pages = out_.pages.size();
+        closeGroups(l, from);
+        const KeptRow& row = *kept_[depth];
+        if (out_.pages.size() == pages || row.start.y <= row.start.bodyTop + 1e-6)
+            return;
+        Snapshot again = row.start;
+        const size_t openFrom = row.openFrom;
+        restore(again);
         pageBreak();
         const size_t start = out_.pages.size();
-        body();
+        rowBody(depth, openFrom);
+        closeGroups(l, from);
         if (out_.pages.size() > start) {
-            restore(again);
-            body();
+            restore(afterRow);
+            closeGroups(l, from);
         }
     }
 
@@ -720,6 +759,12 @@ private:
     std::vector<Repeated> repeat_;
     Repeated lastPlaced_;
     std::vector<const Band*> openGroups_;
+    // By depth: the state before the last row kept together, and the groups it opened.
+    struct KeptRow {
+        Snapshot start;
+        size_t openFrom = 0;
+    };
+    std::vector<std::optional<KeptRow>> kept_;
     std::unordered_map<LaidKey, std::shared_ptr<const Laid>, LaidHash> laid_;
 };
 } // namespace

@@ -235,7 +235,23 @@ TEST_F(Certificati, ListsAreCutToTheColumnsButEveryPaymentIsSummed)
     EXPECT_TRUE(r.avvisi.pagamentiTagliati);
     EXPECT_NEAR(cert(45, "pagato"), 44 * 45 / 2, 0.005);
     EXPECT_EQ(a.testo("SELECT cron22 FROM certipag WHERE ncertifpag = 45"), "22");
+    EXPECT_EQ(a.testo("SELECT descrigara FROM certipag WHERE ncertifpag = 45"), "23-24");
     EXPECT_EQ(a.testo("SELECT cpn42 FROM certipag WHERE ncertifpag = 45"), "44");
+
+    // The phases left out, as the schedule has them when the certificate is computed again.
+    const struct {
+        const char* modifica;
+        const char* tralasciate;
+    } fasi[] = {{"UPDATE cronoprg SET numcrono = 30 WHERE numcrono = 24", "23, 30"},
+                {"INSERT INTO cronoprg (numcrono, importo) VALUES (24, 0), (25, 0)", "23-25, 30"},
+                {"DELETE FROM cronoprg WHERE numcrono > 22", "<null>"}};
+    for (const auto& f : fasi) {
+        SCOPED_TRACE(f.modifica);
+        DataFixture::exec(a.db, f.modifica);
+        apri();
+        ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+        EXPECT_EQ(a.testo("SELECT descrigara FROM certipag WHERE ncertifpag = 45"), f.tralasciate);
+    }
 }
 
 TEST_F(Certificati, APhaseFallenToZeroLosesItsExecutedColumns)

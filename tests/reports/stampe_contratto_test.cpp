@@ -13,6 +13,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
+#include "common/ordinal.h"
 #include "contract/conto_finale.h"
 #include "contract/sal.h"
 #include "reports/num_lettere.h"
@@ -28,6 +29,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <clocale>
+#include <string>
 
 using namespace stampetest;
 
@@ -609,14 +613,14 @@ WHERE ncertifpag = 1;
 
 TEST_F(StampeContratto, PlaceAndDateOfIssuePrintWhatThereIs)
 {
-    // With the place: "place, date"; the final account dated the end of the works.
+    // With the place: "place, date"; the final account dated its own date, not the end of the works.
     const QString certificato = testo(pdf(QStringLiteral("luogo-certificato"), true, 1));
     EXPECT_TRUE(certificato.contains(QStringLiteral("Valleverde, 10/05/2021"))) << certificato.toStdString();
     const QString conto = testo(pdf(QStringLiteral("luogo-conto"), true, 2));
-    EXPECT_TRUE(conto.contains(QStringLiteral("Valleverde, 04/08/2021"))) << conto.toStdString();
-    EXPECT_FALSE(conto.contains(QStringLiteral("15/09/2021"))) << conto.toStdString();
+    EXPECT_TRUE(conto.contains(QStringLiteral("Valleverde, 15/09/2021"))) << conto.toStdString();
+    EXPECT_FALSE(conto.contains(QStringLiteral("Valleverde, 04/08/2021"))) << conto.toStdString();
 
-    // Without the place, the date alone; without the end of the works, the account's own date.
+    // Without the place, the date alone (without the end of the works too).
     for (const char* vuoto : {"NULL", "''", "'   '"}) {
         SCOPED_TRACE(vuoto);
         DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DES_SOMMA5 = %1, FINITO_LAV = NULL;").arg(QLatin1String(vuoto)));
@@ -737,17 +741,42 @@ TEST_F(StampeContratto, AfterAContractDataPrintThePanelsStayToPrintAgain)
 
 namespace {
 
-// The contract of a project that has the regional codes and the units of
-// several words of the layout tests: their class in phase 2 of the schedule,
-// each of its items executed at 50% in the first statement. Printed in the
-// users' locale, pdftotext included.
-class ImpaginazioneContratto : public StampeContratto {
+// The contract prints in the users' locale, pdftotext included; the locale and
+// the environment given back as the test found them.
+class ContrattoItaliano : public StampeContratto {
 protected:
     void SetUp() override
     {
+        localePrima = std::setlocale(LC_ALL, nullptr);
+        lcAllPrima = qgetenv("LC_ALL");
         ASSERT_EQ(testenv::useItalianLocale(), "");
         qputenv("LC_ALL", testenv::kItalianLocale);
         StampeContratto::SetUp();
+    }
+
+    void TearDown() override
+    {
+        StampeContratto::TearDown();
+        if (lcAllPrima.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", lcAllPrima);
+        std::setlocale(LC_ALL, localePrima.c_str());
+    }
+
+private:
+    std::string localePrima;
+    QByteArray lcAllPrima;
+};
+
+// The contract of a project that has the regional codes and the units of
+// several words of the layout tests: their class in phase 2 of the schedule,
+// each of its items executed at 50% in the first statement.
+class ImpaginazioneContratto : public ContrattoItaliano {
+protected:
+    void SetUp() override
+    {
+        ContrattoItaliano::SetUp();
         scriviVociImpaginazione(progetto);
         // The rows' amounts to the cent, as the program stores them.
         QString sql = QStringLiteral("UPDATE TOTARTICOLI SET numcrono = 2, dataultim = '2021-06-30', "
@@ -764,13 +793,6 @@ protected:
         }
         DataFixture::exec(progetto, sql);
         DaiDirProge(progetto);
-    }
-
-    void TearDown() override
-    {
-        StampeContratto::TearDown();
-        qunsetenv("LC_ALL");
-        testenv::useCLocale();
     }
 
     struct Riga {
@@ -819,6 +841,237 @@ TEST_F(ImpaginazioneContratto, TheStatementAndTheScheduleKeepRegionalCodesAndUni
                                                       QRegularExpression::escape(importo(attesa.quantita)),
                                                       QRegularExpression::escape(importoRiga)));
             EXPECT_TRUE(colonne.match(*r).hasMatch()) << r->toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Amounts as the prints show them, at the end of a line of pdftotext -layout.
+const QString kImporto = QStringLiteral("(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)");
+
+// The first match of a pattern that fills a whole line; its captures.
+QStringList rigaIntera(const QString& testo, const QString& schema)
+{
+    const QRegularExpression re(QStringLiteral("^ ?") + schema + QStringLiteral(" *$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(testo);
+    return m.hasMatch() ? m.capturedTexts().mid(1) : QStringList();
+}
+
+} // namespace
+
+TEST_F(ContrattoItaliano, TheFinalAccountIsDatedItsOwnDateAndTheEndOfTheWorksOnlyWithoutOne)
+{
+    const struct {
+        const char* data;
+        const char* fine;
+    } casi[] = {{"'2024-11-20'", "'2024-11-08'"}, {"NULL", "'2024-11-08'"}, {"'2024-11-20'", "NULL"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.data) + " " + c.fine);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE contabilita SET DATA = %1, FINITO_LAV = %2;")
+                                        .arg(QLatin1String(c.data), QLatin1String(c.fine)));
+        DaiDirProge(progetto);
+        const QString atteso = DataFixture::scalar(
+            progetto, QStringLiteral("SELECT DES_SOMMA5 || ', ' || strftime('%d/%m/%Y', coalesce(DATA, FINITO_LAV)) FROM contabilita"));
+        const QString conto = testo(pdf(QStringLiteral("contofinale-data"), true, 2));
+        const QStringList firma = rigaIntera(conto, QStringLiteral("(.*\\S) Il Direttore dei Lavori"));
+        ASSERT_EQ(firma.size(), 1) << conto.toStdString();
+        EXPECT_EQ(firma[0], atteso) << conto.toStdString();
+    }
+    // The works ended on 08/11/2024, the account is of 20/11/2024.
+    EXPECT_EQ(DataFixture::scalar(progetto, QStringLiteral("SELECT DES_SOMMA5 FROM contabilita")), QStringLiteral("Valleverde"));
+}
+
+TEST_F(ContrattoItaliano, TheTotalPaidPrintsZeroWhenNothingWasPaid)
+{
+    // A contract settled without any statement: no payment, TOT_PAGATO never
+    // written, the final account computed by the program.
+    DataFixture::exec(progetto, "DELETE FROM pagamenti; DELETE FROM certipag; DELETE FROM sal; "
+                                "UPDATE contabilita SET NUM_U_SAL = NULL, DATA_U_SAL = NULL, TOT_PAGATO = NULL;");
+    DaiDirProge(progetto);
+    db::Table& contratto = DataProgetto->Contabilita;
+    scriviContoFinale(contratto, calcolaContoFinale(datiContoFinale(contratto)));
+    EXPECT_EQ(DataFixture::scalar(progetto, QStringLiteral("SELECT ifnull(TOT_PAGATO, 'vuoto') FROM contabilita")), "vuoto");
+    const QString deduzioni = importo(sql(QStringLiteral("SELECT TOT_DEDUZ FROM contabilita")));
+    const QString conto = testo(pdf(QStringLiteral("contofinale-nulla-pagato"), true, 2));
+    EXPECT_EQ(rigaIntera(conto, QStringLiteral("Totale pagato € ") + kImporto), QStringList{"0,00"}) << conto.toStdString();
+    EXPECT_EQ(rigaIntera(conto, QStringLiteral("Totale delle deduzioni € ") + kImporto), QStringList{deduzioni}) << conto.toStdString();
+    const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-nulla-pagato"), false, 0));
+    EXPECT_EQ(rigaIntera(anagrafica, QStringLiteral("Totale pagato € ") + kImporto), QStringList{"0,00"}) << anagrafica.toStdString();
+
+    // The first certificate, just opened and then computed: nothing paid before it.
+    ASSERT_EQ(nuovoSal(QDate(2021, 5, 10)).esito, EsitoSal::Fatto);
+    for (const char* stato : {"aperto", "calcolato"}) {
+        SCOPED_TRACE(stato);
+        if (stato == std::string("calcolato")) {
+            ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+        }
+        EXPECT_EQ(sql(QStringLiteral("SELECT ifnull(pagato, 0) FROM certipag WHERE ncertifpag = 1")), 0.0);
+        const QString certificato = testo(pdf(QStringLiteral("certificato-nulla-pagato"), true, 1));
+        EXPECT_EQ(rigaIntera(certificato, QStringLiteral("Totale dei pagamenti precedenti € ") + kImporto), QStringList{"0,00"})
+            << certificato.toStdString();
+    }
+}
+
+TEST_F(ContrattoItaliano, TheCertificateTitleNamesItsInstalmentOnlyByAnOrdinal)
+{
+    for (int n : {1, 22, 23, 41}) {
+        SCOPED_TRACE(n);
+        DataFixture::exec(progetto, QStringLiteral("UPDATE certipag SET ncertifpag = %1, naggiuntiv = %2; "
+                                                   "UPDATE pagamenti SET ncertifpag = %1;")
+                                        .arg(n)
+                                        .arg(q(Ordinale(n))));
+        DaiDirProge(progetto);
+        const QString ordinale = DataFixture::scalar(progetto, QStringLiteral("SELECT naggiuntiv FROM certipag"));
+        const QString atteso = QStringLiteral("N. %1 del 10/05/2021").arg(n) +
+                               (ordinale.isEmpty() ? QString() : QStringLiteral(" - ") + ordinale + QStringLiteral(" rata"));
+        const QStringList pagine = pdf(QStringLiteral("certificato-rata"), true, 1);
+        ASSERT_FALSE(pagine.isEmpty());
+        EXPECT_EQ(rigaIntera(testo({pagine[0]}), QStringLiteral("(N\\. \\d+ del .*)")), QStringList{atteso}) << pagine[0].toStdString();
+    }
+    EXPECT_TRUE(Ordinale(23).isEmpty());
+}
+
+TEST_F(ContrattoItaliano, ACertificateOfMorePhasesThanItListsSaysWhichItLeavesOutAndAddsUpToWhatItCertifies)
+{
+    // 27 ordinary phases of one item each, three additional acts as phases 28
+    // to 30; every amount a multiple of 4 cents, so the executed quarters are
+    // whole cents.
+    QString script = QStringLiteral("DELETE FROM cronoprg; DELETE FROM sal; DELETE FROM certipag; DELETE FROM pagamenti; "
+                                    "UPDATE TOTARTICOLI SET numcrono = 0; "
+                                    "UPDATE contabilita SET NUM_U_SAL = NULL, TOT_PAGATO = NULL, NUMPERI = 3, NETTO_PER1 = 12001.44;");
+    for (int k = 1; k <= 27; ++k) {
+        const QString codice = QStringLiteral("01.A%1.B10.005.a").arg(k, 2, 10, QLatin1Char('0'));
+        const double imp = 1000 + 37.24 * k;
+        script += QStringLiteral("INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, descri, unita_mis, desabb1, "
+                                 "annotazion, prezzo_app, numcrono, dataultim) VALUES (%1, %2, '05', %3, 10, 'Opere edili', 'mq', "
+                                 "%4, %5, %6, %7, '2024-06-30');"
+                                 "INSERT INTO cronoprg (numcrono, descrizio, importo, dataultim, datainizio) "
+                                 "VALUES (%7, %2, %3, '2024-06-30', '2024-03-01');")
+                      .arg(q(QStringLiteral("05") + codice), q(codice), num(imp), q(QStringLiteral("Intonaco tipo %1").arg(k)),
+                           q(QStringLiteral("Intonaco civile tipo %1\nsu pareti interne.").arg(k)), num(imp / 10))
+                      .arg(k);
+    }
+    for (int j = 1; j <= 3; ++j) {
+        const QString descrizione = QStringLiteral("Atto aggiuntivo n. %1: opere di completamento").arg(j);
+        script += QStringLiteral("INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa, dataatto, dataultim) "
+                                 "VALUES (%1, %2, %3, %4, %4, '2024-05-15', '2024-09-15');"
+                                 "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, "
+                                 "desabb1) VALUES ('', '', '', %4, 0, %1, %3, %3);")
+                      .arg(27 + j)
+                      .arg(j)
+                      .arg(q(descrizione), num(4000.48 * j / 2));
+    }
+    DataFixture::exec(progetto, script);
+    DaiDirProge(progetto);
+    ASSERT_EQ(nuovoSal(QDate(2024, 9, 30)).esito, EsitoSal::Fatto);
+    const double percentuali[] = {25, 50, 75, 100};
+    for (int k = 1; k <= 30; ++k) {
+        ASSERT_TRUE(DataProgePlus->CronoAA.locate(QStringLiteral("numcrono"), k));
+        DataProgePlus->TotACr.first();
+        DataProgePlus->TotACr.edit();
+        DataProgePlus->TotACr.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(percentuali[k % 4]);
+        DataProgePlus->TotACr.post();
+        applicaPercentuale(DataProgePlus->TotACr, DataProgePlus->CronoAA);
+    }
+    const RisultatoSal r = calcolaSal();
+    ASSERT_EQ(r.esito, EsitoSal::Fatto);
+    EXPECT_TRUE(r.avvisi.fasiTagliate);
+
+    const QStringList pagine = pdf(QStringLiteral("certificato-30-fasi"), true, 1);
+    ASSERT_EQ(pagine.size(), 2);
+    const QString certificato = importo(sql(QStringLiteral("SELECT imposal FROM certipag WHERE ncertifpag = 1")));
+    EXPECT_EQ(rigaIntera(testo({pagine[0]}), QStringLiteral("Importo dei lavori eseguiti € ") + kImporto), QStringList{certificato});
+
+    // The listed phases, each with its executed amount at the end of its line.
+    const QString fasi = testo({pagine[1]});
+    const QRegularExpression lineaDiFase(QStringLiteral("^ ?(\\d\\d) .* ") + kImporto + QStringLiteral(" *$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList elencate;
+    double somma = 0;
+    for (auto it = lineaDiFase.globalMatch(fasi); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        elencate << m.captured(1);
+        somma += numero(m.captured(2));
+    }
+    QStringList attese;
+    for (int k = 1; k <= 22; ++k)
+        attese << DataFixture::scalar(progetto, QStringLiteral("SELECT printf('%02d', cron%1) FROM certipag WHERE ncertifpag = 1").arg(k));
+    EXPECT_EQ(elencate, attese) << fasi.toStdString();
+
+    // Those left out, named, with their executed amount; the page adds up to the certified figure.
+    const QString fuori = DataFixture::scalar(
+        progetto, QStringLiteral("SELECT min(numcrono) || '-' || max(numcrono) FROM cronoprg WHERE numcrono > "
+                                 "(SELECT cron22 FROM certipag WHERE ncertifpag = 1)"));
+    EXPECT_EQ(fuori, QStringLiteral("23-30"));
+    const QStringList tralasciate = rigaIntera(fasi, QStringLiteral("Fasi non elencate: (\\S+) .*\\S ") + kImporto);
+    ASSERT_EQ(tralasciate.size(), 2) << fasi.toStdString();
+    EXPECT_EQ(tralasciate[0], fuori);
+    EXPECT_EQ(tralasciate[1], importo(sql(QStringLiteral("SELECT SUM(impoese) FROM cronoprg WHERE numcrono > 22"))));
+    EXPECT_EQ(importo(somma + numero(tralasciate[1])), certificato) << fasi.toStdString();
+    EXPECT_EQ(rigaIntera(fasi, QStringLiteral("Importo dei lavori eseguiti € ") + kImporto), QStringList{certificato})
+        << fasi.toStdString();
+}
+
+TEST_F(ContrattoItaliano, TheScheduleKeepsAPhaseHeadingWithItsFirstRowAndItsTotalWithItsLastRow)
+{
+    // Phase 1 of n items, phase 2 of three: for some n the heading of phase 2,
+    // for others the total of phase 1, falls at the end of a page.
+    static const QRegularExpression intestazione(QStringLiteral("^\\s*Fase (\\d+)( - ultimazione \\S+)?\\s*$"));
+    static const QRegularExpression totale(QStringLiteral("^\\s*Totale fase (\\d+) +€ "));
+    static const QRegularExpression voce(QStringLiteral("^\\s*05 +(01\\.F(\\d)\\.\\S+) "));
+    for (int n = 34; n <= 42; ++n) {
+        SCOPED_TRACE(n);
+        QString script = QStringLiteral("DELETE FROM cronoprg; UPDATE TOTARTICOLI SET numcrono = 0;");
+        double fase[3] = {0, 0, 0};
+        for (int f = 1; f <= 2; ++f)
+            for (int k = 1; k <= (f == 1 ? n : 3); ++k) {
+                const QString codice = QStringLiteral("01.F%1.C%2.005.b").arg(f).arg(k, 2, 10, QLatin1Char('0'));
+                const double imp = 500 + 12.5 * k;
+                fase[f] += imp;
+                script += QStringLiteral("INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, descri, unita_mis, "
+                                         "desabb1, annotazion, prezzo_app, numcrono, dataultim) VALUES (%1, %2, '05', %3, 10, "
+                                         "'Opere edili', 'mq', %4, %4, %5, %6, '2024-06-30');")
+                              .arg(q(QStringLiteral("05") + codice), q(codice), num(imp), q(QStringLiteral("Massetto tipo %1").arg(k)),
+                                   num(imp / 10))
+                              .arg(f);
+            }
+        for (int f = 1; f <= 2; ++f)
+            script += QStringLiteral("INSERT INTO cronoprg (numcrono, descrizio, importo, dataultim) VALUES (%1, 'Fase %1', %2, '2024-06-30');")
+                          .arg(f)
+                          .arg(num(fase[f]));
+        DataFixture::exec(progetto, script);
+        DaiDirProge(progetto);
+        const QStringList pagine = pdf(QStringLiteral("cronoprogramma-fasi"), false, 1);
+        ASSERT_GE(pagine.size(), 3);
+        int righe = 0;
+        for (int p = 1; p < pagine.size(); ++p) {
+            // On each page: a heading is followed by a row of its phase, a total preceded by one.
+            const QStringList linee = pagine[p].split(QLatin1Char('\n'));
+            int aperta = 0;
+            bool conVoce = false;
+            for (const QString& l : linee) {
+                if (const auto m = intestazione.match(l); m.hasMatch()) {
+                    EXPECT_TRUE(aperta == 0 || conVoce) << "page " << p + 1 << ": heading without rows\n" << pagine[p].toStdString();
+                    aperta = m.captured(1).toInt();
+                    conVoce = false;
+                } else if (const auto v = voce.match(l); v.hasMatch()) {
+                    EXPECT_EQ(v.captured(2).toInt(), aperta) << l.toStdString();
+                    conVoce = true;
+                    ++righe;
+                } else if (const auto t = totale.match(l); t.hasMatch()) {
+                    EXPECT_TRUE(conVoce && t.captured(1).toInt() == aperta)
+                        << "page " << p + 1 << ": total without its last row\n" << pagine[p].toStdString();
+                    aperta = 0;
+                }
+            }
+            EXPECT_TRUE(aperta == 0 || conVoce) << "page " << p + 1 << ": heading at its foot\n" << pagine[p].toStdString();
+        }
+        EXPECT_EQ(righe, sql(QStringLiteral("SELECT COUNT(*) FROM TOTARTICOLI WHERE numcrono > 0")));
+        const QString tutto = testo(pagine);
+        for (int f = 1; f <= 2; ++f) {
+            const QString atteso = importo(sql(QStringLiteral("SELECT SUM(tot_arti_i) FROM TOTARTICOLI WHERE numcrono = %1").arg(f)));
+            EXPECT_TRUE(tutto.contains(QStringLiteral("Totale fase %1 € %2").arg(f).arg(atteso))) << tutto.toStdString();
         }
     }
 }

@@ -29,6 +29,74 @@ QStringList all(const PreparedReport& p, const char* name)
     return out;
 }
 
+// The page of the first item of that name and text; 0 when none.
+int pageOf(const PreparedReport& p, const QString& name, const QString& text)
+{
+    for (size_t k = 0; k < p.pages.size(); ++k)
+        for (const PreparedItem& it : p.pages[k].items)
+            if (it.name == name && it.text == text)
+                return int(k + 1);
+    return 0;
+}
+
+// The measurements ("m") printed, each page's footer ("n", ending in the page's
+// sum of one per measurement) checked against those it shows.
+int measurementsShownAsSummed(const PreparedReport& p)
+{
+    int shown = 0;
+    for (const PreparedPage& pg : p.pages) {
+        int onPage = 0;
+        QString footer;
+        for (const PreparedItem& it : pg.items) {
+            if (it.name == QLatin1String("m"))
+                ++onPage;
+            if (it.name == QLatin1String("n"))
+                footer = it.text;
+        }
+        shown += onPage;
+        EXPECT_TRUE(footer.endsWith(QStringLiteral(" %1").arg(onPage))) << footer.toStdString();
+    }
+    return shown;
+}
+
+// Items A.01 and A.02 of class A and B.01 of class B, printed as the master
+// rows, with so many measurements each ("a0", "b0", "c0", ... of 1); a
+// counter "voci" for the items' script.
+void threeItems(ReportFixture& f, int a01, int a02, int b01)
+{
+    f.m.gruppo(QStringLiteral("A"), QStringLiteral("Opere"));
+    f.m.articolo(QStringLiteral("A.01"), QStringLiteral("A"), 1);
+    f.m.articolo(QStringLiteral("A.02"), QStringLiteral("A"), 1);
+    f.m.articolo(QStringLiteral("B.01"), QStringLiteral("B"), 1);
+    const std::pair<const char*, int> misure[] = {{"a", a01}, {"b", a02}, {"c", b01}};
+    const QString voci[] = {QStringLiteral("A.01"), QStringLiteral("A.02"), QStringLiteral("B.01")};
+    for (int v = 0; v < 3; ++v)
+        for (int i = 0; i < misure[v].second; ++i)
+            f.m.misura(voci[v], QLatin1String(misure[v].first) + QString::number(i), 1);
+    f.m.collega();
+    f.m.Articoli.setMasterLink(nullptr, QString(), QString());
+    f.vars.define(QStringLiteral("voci"), 0);
+}
+
+// Their bands: a page footer "n" with the page's sum of measurements, the class
+// heading "g", the items "a" (numbered by the script; their band given the
+// attributes), the measurements "m", then the band after them.
+QString itemBands(const QString& attributes, const QString& after)
+{
+    return QStringLiteral(
+               "<band type=\"pagefooter\" height=\"10\"><text name=\"n\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[PAGE#] [SUM([frMisure.\"QUANTITA\"])]</text></band>"
+               "<band type=\"groupheader\" name=\"G\" height=\"5\" condition=\"[frArticoli.&quot;GRUPPO&quot;]\">"
+               "<text name=\"g\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">classe [frArticoli.\"GRUPPO\"]</text></band>"
+               "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\" ") +
+           attributes +
+           QStringLiteral(">"
+                          "<script event=\"before-print\">voci := voci + 1</script>"
+                          "<text name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[voci] [frArticoli.\"CODICE\"]</text></band>"
+                          "<band type=\"detaildata\" dataset=\"frMisure\" height=\"5\">"
+                          "<text name=\"m\" x=\"10\" y=\"0\" width=\"60\" height=\"5\">[frMisure.\"DESCR\"]</text></band>") +
+           after;
+}
+
 // Two classes of items; the first item has three measurements, the others one or none.
 struct Computo : ReportFixture {
     Computo()
@@ -245,42 +313,15 @@ TEST(ReportLevels, KeepsARowWithItsDetailsAndGroupHeaderOnOnePageWhenTheyFit)
 {
     ReportFixture f;
     // The first item fills most of the page; the second has twelve measurements.
-    f.m.gruppo(QStringLiteral("A"), QStringLiteral("Opere"));
-    f.m.articolo(QStringLiteral("A.01"), QStringLiteral("A"), 1);
-    f.m.articolo(QStringLiteral("A.02"), QStringLiteral("A"), 1);
-    f.m.articolo(QStringLiteral("B.01"), QStringLiteral("B"), 1);
-    for (int i = 0; i < 45; ++i)
-        f.m.misura(QStringLiteral("A.01"), QStringLiteral("a%1").arg(i), 1);
-    for (int i = 0; i < 12; ++i)
-        f.m.misura(QStringLiteral("A.02"), QStringLiteral("b%1").arg(i), 1);
-    for (int i = 0; i < 70; ++i)
-        f.m.misura(QStringLiteral("B.01"), QStringLiteral("c%1").arg(i), 1);
-    f.m.collega();
-    f.m.Articoli.setMasterLink(nullptr, QString(), QString());
-    const QString bands = QStringLiteral(
-        "<band type=\"pagefooter\" height=\"10\"><text name=\"n\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[PAGE#] [SUM([frMisure.\"QUANTITA\"])]</text></band>"
-        "<band type=\"groupheader\" name=\"G\" height=\"5\" condition=\"[frArticoli.&quot;GRUPPO&quot;]\">"
-        "<text name=\"g\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">classe [frArticoli.\"GRUPPO\"]</text></band>"
-        "<band type=\"masterdata\" dataset=\"frArticoli\" height=\"5\" %1>"
-        "<script event=\"before-print\">voci := voci + 1</script>"
-        "<text name=\"a\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[voci] [frArticoli.\"CODICE\"]</text></band>"
-        "<band type=\"detaildata\" dataset=\"frMisure\" height=\"5\">"
-        "<text name=\"m\" x=\"10\" y=\"0\" width=\"60\" height=\"5\">[frMisure.\"DESCR\"]</text></band>"
-        "<band type=\"detailfooter\" height=\"5\"><text name=\"s\" x=\"10\" y=\"0\" width=\"60\" height=\"5\">sommano [frArticoli.\"CODICE\"]</text></band>");
-    f.vars.define(QStringLiteral("voci"), 0);
-    auto pageOf = [](const PreparedReport& p, const QString& name, const QString& text) {
-        for (size_t k = 0; k < p.pages.size(); ++k)
-            for (const PreparedItem& it : p.pages[k].items)
-                if (it.name == name && it.text == text)
-                    return int(k + 1);
-        return 0;
-    };
-    f.load(page(bands.arg(QString())));
+    threeItems(f, 45, 12, 70);
+    const QString sommano = QStringLiteral("<band type=\"detailfooter\" height=\"5\"><text name=\"s\" x=\"10\" y=\"0\" "
+                                           "width=\"60\" height=\"5\">sommano [frArticoli.\"CODICE\"]</text></band>");
+    f.load(page(itemBands(QString(), sommano)));
     const PreparedReport loose = f.r.prepare();
     EXPECT_EQ(pageOf(loose, QStringLiteral("a"), QStringLiteral("2 A.02")), 1);
     EXPECT_EQ(pageOf(loose, QStringLiteral("s"), QStringLiteral("sommano A.02")), 2);
 
-    f.load(page(bands.arg(QStringLiteral("keep-together=\"1\""))));
+    f.load(page(itemBands(QStringLiteral("keep-together=\"1\""), sommano)));
     const PreparedReport kept = f.r.prepare();
     EXPECT_EQ(pageOf(kept, QStringLiteral("a"), QStringLiteral("2 A.02")), 2);
     EXPECT_EQ(pageOf(kept, QStringLiteral("m"), QStringLiteral("b0")), 2);
@@ -291,21 +332,38 @@ TEST(ReportLevels, KeepsARowWithItsDetailsAndGroupHeaderOnOnePageWhenTheyFit)
     EXPECT_EQ(pageOf(kept, QStringLiteral("m"), QStringLiteral("c0")), 2);
     EXPECT_EQ(pageOf(kept, QStringLiteral("m"), QStringLiteral("c69")), 3);
     // Nothing counted twice: each page's sum is what it shows, the scripts ran once per row.
-    int shown = 0;
-    for (const PreparedPage& pg : kept.pages) {
-        int onPage = 0;
-        QString footer;
-        for (const PreparedItem& it : pg.items) {
-            if (it.name == QLatin1String("m"))
-                ++onPage;
-            if (it.name == QLatin1String("n"))
-                footer = it.text;
-        }
-        shown += onPage;
-        EXPECT_TRUE(footer.endsWith(QStringLiteral(" %1").arg(onPage))) << footer.toStdString();
-    }
-    EXPECT_EQ(shown, 127);
+    EXPECT_EQ(measurementsShownAsSummed(kept), 127);
     EXPECT_EQ(all(kept, "a").size(), 3);
+}
+
+TEST(ReportLevels, KeepsAGroupFooterWithTheLastRowOfItsGroupWhenTheyFitOnAPage)
+{
+    // The first item fills most of the page; the second, the last of its class,
+    // has as many measurements as each case gives it.
+    const struct {
+        int misure;
+        int paginaVoce, paginaTotale;
+    } casi[] = {
+        {9, 1, 1},  // the total fits under it
+        {10, 2, 2}, // the total alone would begin page 2: the item goes with it
+        {52, 2, 3}, // item and total fit on no page: as they fall
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.misure);
+        ReportFixture f;
+        threeItems(f, 40, c.misure, 1);
+        f.load(page(itemBands(QStringLiteral("keep-together=\"1\""),
+                              QStringLiteral("<band type=\"groupfooter\" name=\"G\" height=\"5\"><text name=\"t\" x=\"0\" y=\"0\" "
+                                             "width=\"60\" height=\"5\">totale [frArticoli.\"GRUPPO\"] [COUNT()]</text></band>"))));
+        const PreparedReport p = f.r.prepare();
+        EXPECT_EQ(pageOf(p, QStringLiteral("a"), QStringLiteral("2 A.02")), c.paginaVoce);
+        EXPECT_EQ(pageOf(p, QStringLiteral("m"), QStringLiteral("b0")), c.paginaVoce);
+        EXPECT_EQ(pageOf(p, QStringLiteral("t"), QStringLiteral("totale A 2")), c.paginaTotale);
+        EXPECT_EQ(pageOf(p, QStringLiteral("a"), QStringLiteral("3 B.01")), pageOf(p, QStringLiteral("g"), QStringLiteral("classe B")));
+        EXPECT_EQ(all(p, "t"), (QStringList{QStringLiteral("totale A 2"), QStringLiteral("totale B 1")}));
+        // Nothing counted twice: each page's sum is what it shows.
+        EXPECT_EQ(measurementsShownAsSummed(p), 41 + c.misure);
+    }
 }
 
 TEST(ReportLevels, RepeatsTheItemAndItsHeadingsAboveTheMeasurementsThatGoOnOverAPage)
