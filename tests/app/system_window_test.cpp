@@ -349,9 +349,9 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
         {"Pagamento.pdf", comune,
          {"CERTIFICATO DI PAGAMENTO", "5.398,67", "4.939,78", "Diconsi", "FASI DEI LAVORI DEL CERTIFICATO DI PAGAMENTO",
           "Atto aggiuntivo n. 1: parapetto in acciaio della rampa"}},
-        // Five days late at 50,00 a day; dated the end of the works.
+        // Five days late at 50,00 a day; dated its own date, not the end of the works (31/10/2024).
         {"Conto_Finale.pdf", comune,
-         {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi", "Valleverde, 31/10/2024"}},
+         {"CONTO FINALE DEI LAVORI", "26/10/2024", "Giorni di ritardo", "250,00", "Diconsi", "Valleverde, 08/11/2024"}},
     };
     for (const auto& s : samples) {
         SCOPED_TRACE(s.file);
