@@ -463,27 +463,7 @@ TEST_F(StampeListino, TheLinesOfEachAnalysisAddUpToTheTotalPrintedUnderThem)
     p->SpeedButton65->click();
     const QString testo = pdfPages(pdf).join(QLatin1Char('\n'));
 
-    // Each line's amount is the last figure of its row; the rows of an analysis end at its total.
-    const QStringList codici =
-        DataFixture::scalar(sistema, "SELECT group_concat(codice, ' ') FROM analisi").split(QLatin1Char(' '));
-    QStringList importi, totali;
-    double somma = 0;
-    for (const QString& t : testo.split(QLatin1Char('\n'))) {
-        const QStringList campi = t.simplified().split(QLatin1Char(' '));
-        if (codici.contains(campi.value(0))) {
-            importi << campi.last();
-            somma += numero(campi.last());
-        }
-        const qsizetype totale = t.indexOf(QStringLiteral("Totale elementi: "));
-        if (totale >= 0) {
-            const QString figura = t.mid(totale + 17).simplified();
-            totali << figura;
-            EXPECT_NEAR(numero(figura), somma, 1e-9) << importi.join(QStringLiteral(" + ")).toStdString();
-            somma = 0;
-            importi.clear();
-        }
-    }
-    EXPECT_EQ(totali, (QStringList{"8,16", "100,50"})) << testo.toStdString();
+    EXPECT_EQ(expectAnalisiCheTornano(testo), (QStringList{"8,16", "100,50"})) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Costo 8,16 - spese generali 15% - utili 10%"))) << testo.toStdString();
     // 8,16 x 1,15 x 1,10 = 10,3224.
     EXPECT_TRUE(parole(testo).contains(QStringLiteral("e trasporto a discarica entro 10 km")));
