@@ -4,13 +4,16 @@
 
 #include "analisi_fixture.h"
 
+#include "platform/db/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
+#include "pricelists/analisi_calcoli.h"
 #include "pricelists/analisi_page.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -1124,4 +1127,73 @@ TEST_F(AnalisiCheTornaTest, PostingAnAnalysisStoredByAnEarlierVersionCostsItsLin
     EXPECT_EQ(costoPrezzo("03.002"), "8.16|10.32|10.32");
     EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.03.03.002'"), "1");
     EXPECT_EQ(page->DBEdit191->text(), "10,32");
+}
+
+// ---- the sample archive of the sample prints
+
+namespace {
+
+QString sistemaCampione()
+{
+    QFile f(QStringLiteral(QX_RESOURCE_DIR "/../tools/samples/sistema.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class AnalisiCampioneTest : public AnalisiDigitataTest {
+protected:
+    void SetUp() override
+    {
+        AnalisiPageTest::SetUp();
+        const QString script = sistemaCampione();
+        ASSERT_FALSE(script.isEmpty());
+        apriSistema(script);
+        mostra();
+    }
+
+    // Each row of a grid clicked in turn: the rows whose box shows other than they store.
+    QStringList mostratiDiversi(ui::DBGrid* g, ui::DBEdit* box, const char* colonna)
+    {
+        QStringList diversi;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r) {
+            cliccaCella(g, r, 0);
+            const QString stored = box->dataSource()->dataSet()->fieldByName(QLatin1String(colonna)).asString();
+            if (box->text() != stored)
+                diversi << stored + " -> " + box->text();
+        }
+        return diversi;
+    }
+};
+
+// The sample archive as its user typed it here: every category code two digits that
+// the code rule keeps and its box shows whole, every line on its elementary price's
+// key with that price's columns, so that a line edited takes its price as revised.
+TEST_F(AnalisiCampioneTest, TheSampleArchiveKeepsThePagesRulesAndItsLinesFollowTheirPrices)
+{
+    cliccaBottone(page->BitBtn25);
+    ASSERT_EQ(page->DBGrid28->gridModel()->rowCount(), 3);
+    EXPECT_EQ(mostratiDiversi(page->DBGrid28, page->DBEdit167, "rip"), QStringList());
+    for (const QString& rip : sis("SELECT group_concat(rip, ' ') FROM riparti").split(' '))
+        EXPECT_EQ(codiceRiparto(rip).value_or("<rifiutato>"), rip);
+
+    cliccaBottone(page->BitBtn24);
+    ASSERT_EQ(page->DBGrid6->gridModel()->rowCount(), 2);
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi a JOIN prezzielementari p ON p.clacod = a.codice AND "
+                  "p.descrizio = a.descrizio AND p.prezzo = a.prezzo AND p.rip = a.rip AND p.settore = a.settore"),
+              sis("SELECT count(*) FROM analisi"));
+
+    // The block's price revised: its line, edited, takes it.
+    DataFixture::exec(sistema, "UPDATE prezzielementari SET prezzo = 1.4 WHERE descrizio LIKE 'Blocco in laterizio%'");
+    cliccaCella(page->DBGrid6, 0, 0);
+    int blocco = -1;
+    for (int r = 0; r < page->DBGrid23->gridModel()->rowCount(); ++r)
+        if (page->DBGrid23->cellText(r, 1).startsWith("Blocco in laterizio"))
+            blocco = r;
+    ASSERT_GE(blocco, 0);
+    cliccaCella(page->DBGrid23, blocco, 0);
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT prezzo || '|' || coeffi || '|' || costo FROM analisi WHERE descrizio LIKE 'Blocco%'"),
+              "1.4|20.0|28.0");
 }
