@@ -14,9 +14,10 @@ double ArrotondaCentesimoPari(double x);
 // cannot hold exactly (1.265 stored as 1.26499...) still counts as a half.
 double ArrotondaPrezzoPercentuale(double x);
 
-// The amount of an item row of the bill (TOTARTICOLI.tot_arti_i): its quantity
-// times its price, rounded to the cent with a half going away from zero, snapped
-// to millionths first as above (0.5 x 2.01, held as 1.00499..., gives 1.01). The
-// quantity itself is never rounded. Every amount above the rows (item, class,
-// project) is a sum of these, so what a bill prints adds up to the cent.
+// The amount of an item row of the bill (TOTARTICOLI.tot_arti_i) and of a line of
+// a price analysis: its quantity times its price, rounded to the cent with a half
+// going away from zero, snapped to millionths first as above (0.5 x 2.01, held as
+// 1.00499..., gives 1.01). The quantity itself is never rounded. Every amount above
+// the rows (item, class, project; the analysis's cost) is a sum of these, so what a
+// bill or an analysis prints adds up to the cent.
 double ImportoRiga(double quantita, double prezzo);

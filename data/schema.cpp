@@ -24,6 +24,9 @@ const char* const kMoney = "#,##0.00";
 // A percentage that may have decimals: shown with those it has ("8,5"), a whole one
 // without ("10"), zero as an empty box, as a whole-number picture shows it.
 const char* const kPercentualeReale = "0.##########;-0.##########;#";
+// A coefficient of an analysis line: two decimals at least, and every further one it
+// has, as far as its stored value holds them ("0,045", "20,00").
+const char* const kCoefficiente = "#,##0.00#############";
 const char* const kDate = "dd/mm/yyyy";
 const char* const kDateUp = "DD/MM/YYYY";
 const char* const kDateMask = "!99/99/\\2\\000;1;_";
@@ -148,7 +151,8 @@ std::vector<Table> makeSistema()
                     .take());
     v.push_back(T("analisi")
                     .add(Txt, {"codana", "codice", "descrizio"})
-                    .add(Real, {"prezzo", "coeffi"}, kMoney)
+                    .add(Real, {"prezzo"}, kMoney)
+                    .add(Real, {"coeffi"}, kCoefficiente)
                     .add(Real, {"usovolte"})
                     .add(Real, {"costo"}, kMoney)
                     .add(Txt, {"unita_mis", "clacod", "rip", "settore"})

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,9 @@ double costoVoce(double prezzo, double coeffi, double usovolte)
 {
     if (usovolte == 0)
         throw qx::Error(QStringLiteral("Divisione per zero: una voce dell'analisi ha Utilizzo Num.Volte uguale a 0"));
-    const double c = prezzo * coeffi / usovolte;
+    // The quantity spread over its uses times the price, to the cent as a row of the
+    // bill: the lines printed add up to the cost printed under them.
+    const double c = ImportoRiga(coeffi / usovolte, prezzo);
     if (!std::isfinite(c))
         throw qx::Error(QStringLiteral("Costo della voce non calcolabile"));
     return c;
@@ -98,28 +101,42 @@ void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi)
         return;
     analisi.checkBrowseMode();
     const std::int64_t corrente = analisi.isEmpty() ? 0 : analisi.currentKey();
+    auto tornaAllaCorrente = [&] {
+        if (corrente && analisi.currentKey() != corrente)
+            analisi.gotoKey(corrente);
+    };
+    // Every line costed before anything is written: a line that cannot be stops it all.
+    std::vector<double> costi;
     double somma = 0;
     try {
-        for (analisi.first(); !analisi.eof(); analisi.next()) {
-            if (analisi.isEmpty())
-                break;
-            somma += costoVoce(reale(analisi, "prezzo"), reale(analisi, "coeffi"), reale(analisi, "usovolte"));
+        for (analisi.first(); !analisi.isEmpty() && !analisi.eof(); analisi.next()) {
+            costi.push_back(costoVoce(reale(analisi, "prezzo"), reale(analisi, "coeffi"), reale(analisi, "usovolte")));
+            somma += costi.back();
         }
     } catch (...) {
-        if (corrente)
-            analisi.gotoKey(corrente);
+        tornaAllaCorrente();
         throw;
     }
-    if (corrente)
-        analisi.gotoKey(corrente);
-    if (!std::isfinite(somma))
+    if (!std::isfinite(somma)) {
+        tornaAllaCorrente();
         throw qx::Error(QStringLiteral("Costo dell'analisi non calcolabile"));
+    }
+    // Each line keeps the amount that the cost adds up, whatever an earlier version stored.
+    size_t i = 0;
+    for (analisi.first(); !analisi.isEmpty() && !analisi.eof() && i < costi.size(); analisi.next(), ++i) {
+        db::Field& costo = campo(analisi, "costo");
+        if (costo.isNull() || costo.asFloat() != costi[i]) {
+            analisi.edit();
+            costo.setAsFloat(costi[i]);
+            analisi.post();
+        }
+    }
+    tornaAllaCorrente();
     // Stored at once, also beside the pending edits of a header in edit: they stay
     // pending, and cancelling them keeps the cost of the lines as they are stored.
     gesana.storeValue(QStringLiteral("costo"), db::Value(somma));
     // The header's post takes the lines back to the first.
-    if (corrente && analisi.currentKey() != corrente)
-        analisi.gotoKey(corrente);
+    tornaAllaCorrente();
 }
 
 void RicalcolaCostoAnalisi()

@@ -39,16 +39,17 @@ QString chiaveAnalisi(const QString& rip, const QString& codana);
 // rounded to the cent with halves away from zero (115 with 15 % and 10 % gives 145.48).
 double prezzoAnalisi(double costo, double speseGen, double percUtili);
 
-// Cost of a line: prezzo x coeffi / usovolte. A line used 0 times has no cost: it is an
-// error, never an infinite or undefined amount.
+// Cost of a line: coeffi / usovolte x prezzo, rounded to the cent as a row of the bill
+// (ImportoRiga). A line used 0 times has no cost: it is an error, never an infinite or
+// undefined amount.
 double costoVoce(double prezzo, double coeffi, double usovolte);
 
 // Recomputes the cost of the current analysis of gesana from the lines of analisi (linked
-// to it): the sum of coeffi x prezzo / usovolte over every line, from each line's own
-// columns. A line used 0 times stops it with an error before anything is written. The
-// cost is stored at once: a header in edit keeps its other pending edits, and a cancel
-// of them keeps the cost; a header being inserted takes it into its buffer (its own post
-// stores it). The current line stays current.
+// to it): each line's cost from its own columns (costoVoce), stored on the line when it
+// differs, and their sum as the analysis's cost. A line used 0 times stops it with an
+// error before anything is written. The cost is stored at once: a header in edit keeps
+// its other pending edits, and a cancel of them keeps the cost; a header being inserted
+// takes it into its buffer (its own post stores it). The current line stays current.
 void RicalcolaCostoAnalisi(db::Dataset& gesana, db::Dataset& analisi);
 // The same on the system data module.
 void RicalcolaCostoAnalisi();

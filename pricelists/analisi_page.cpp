@@ -582,8 +582,10 @@ void AnalisiPage::DBNavigator14Click(NavButton b)
     case ui::nbPost: {
         if (s.gesana.isEmpty())
             break;
-        // The key, the price and their publication go together or not at all.
-        db::Transaction t(s.ZSistema, {&s.gesana});
+        // The cost from the lines, the key, the price and their publication go together
+        // or not at all.
+        db::Transaction t(s.ZSistema, {&s.gesana, &s.analisi});
+        RicalcolaCostoAnalisi(s.gesana, s.analisi);
         completaAnalisi(s.gesana);
         bloccaCodice(true);
         pubblicaAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());

@@ -1,6 +1,7 @@
 #include "pricelists/duplica_calcoli.h"
 
 #include "common/campi.h"
+#include "pricelists/analisi_calcoli.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -17,9 +18,11 @@ namespace {
 // The columns of a line that go through the buffer, in its order.
 const char* const kColonneVoce[] = {"codice", "descrizio", "prezzo", "coeffi", "usovolte",
                                     "costo",  "unita_mis", "clacod", "rip"};
-// The header's columns taken over by the copy.
+// The header's columns taken over by the copy; the cost and the price are worked out.
 const char* const kColonneTestata[] = {"costo", "percutili", "spese_gen", "prezzo_app", "descrizio",
                                        "unita_mis", "clacod", "rip"};
+constexpr size_t kCosto = 0;
+constexpr size_t kPrezzo = 3;
 
 } // namespace
 
@@ -84,18 +87,32 @@ void duplicaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& a
     if (!buffer.active())
         buffer.open();
     QStringList settori;
+    // The copy is costed as any analysis: each line to the cent, the cost their sum
+    // and the price from it, whatever the source holds from an earlier version.
+    double costo = 0;
     const std::int64_t corrente = analisi.isEmpty() ? 0 : analisi.currentKey();
     if (!analisi.isEmpty()) {
-        for (analisi.first(); !analisi.eof(); analisi.next()) {
-            buffer.append();
-            campo(buffer, "codana").setAsString(nuovoCodice);
-            for (const char* c : kColonneVoce)
-                campo(buffer, c).setValue(campo(analisi, c).value());
-            buffer.post();
-            settori.append(campo(analisi, "settore").asString());
+        try {
+            for (analisi.first(); !analisi.eof(); analisi.next()) {
+                const double c =
+                    costoVoce(reale(analisi, "prezzo"), reale(analisi, "coeffi"), reale(analisi, "usovolte"));
+                costo += c;
+                buffer.append();
+                campo(buffer, "codana").setAsString(nuovoCodice);
+                for (const char* k : kColonneVoce)
+                    campo(buffer, k).setValue(campo(analisi, k).value());
+                campo(buffer, "costo").setAsFloat(c);
+                buffer.post();
+                settori.append(campo(analisi, "settore").asString());
+            }
+        } catch (...) {
+            analisi.gotoKey(corrente);
+            throw;
         }
         analisi.gotoKey(corrente);
     }
+    testata[kCosto] = db::Value(costo);
+    testata[kPrezzo] = db::Value(prezzoAnalisi(costo, reale(gesana, "spese_gen"), reale(gesana, "percutili")));
 
     db::Table voci(nullptr, QStringLiteral("VociDuplicate"), &sistema, QStringLiteral("analisi"));
     db::Table testate(nullptr, QStringLiteral("AnalisiDuplicata"), &sistema, QStringLiteral("gesana"));

@@ -25,7 +25,9 @@ void duplicaArticolo(const db::Dataset& source, db::Dataset& target, const QStri
 // Copies the current analysis of gesana with its lines (analisi, linked to it) under the new
 // code, through the buffer of the lines (its ten columns defined by the caller), in one
 // transaction on the system connection: on any failure nothing is stored. The new lines
-// keep the sector of their source lines; the new header keeps the source's key clacod.
+// keep the sector of their source lines and are costed from their own columns
+// (costoVoce); the new header's cost is their sum and its price follows from it; it
+// keeps the source's key clacod.
 // gesana and analisi keep their current rows and are read again afterwards.
 void duplicaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, db::MemTable& buffer,
                     const QString& nuovoCodice);

@@ -2,6 +2,7 @@
 
 #include "data/opening.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "pricelists/ricerche.h"
@@ -81,4 +82,23 @@ void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const
     }
     t.commit();
     connessione.disconnect();
+}
+
+int articoliDelGruppo(db::Connection& listino, const QString& codgruppo)
+{
+    db::Query q(nullptr, QStringLiteral("ArticoliDelGruppo"), &listino);
+    q.setSql(QStringLiteral("SELECT count(*) FROM elenco WHERE GRUPPO = ?"));
+    q.setParam(1, db::Value(codgruppo));
+    q.open();
+    const int n = q.isEmpty() ? 0 : q.field(0).asInteger();
+    q.close();
+    return n;
+}
+
+QString messaggioGruppoConArticoli(const QString& codgruppo, int n)
+{
+    return QStringLiteral("Il gruppo %1 ha %2 %3: non si può cancellare.")
+        .arg(codgruppo)
+        .arg(n)
+        .arg(n == 1 ? QStringLiteral("articolo") : QStringLiteral("articoli"));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The maintenance tools of the group codes: the section code of every group
 // from its code, the group of the items that have none from their own code, and
-// the exchange of section and group code in the price-list file.
+// the exchange of section and group code in the price-list file; and the items a
+// group still has, which keep it from being deleted.
 
 #include <QString>
 
@@ -29,3 +30,8 @@ void ricostruisciIdGruppo(db::Table& articoli, db::Dataset& gruppi, const QStrin
 // connection and table, every group's section code and group code change places.
 // All of them or none; the connection is disconnected at the end.
 void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const QString& percorso);
+
+// How many items of the whole elenco have exactly this group code.
+int articoliDelGruppo(db::Connection& listino, const QString& codgruppo);
+// The refusal of the deletion of a group that still has n items.
+QString messaggioGruppoConArticoli(const QString& codgruppo, int n);

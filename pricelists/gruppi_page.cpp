@@ -1,8 +1,11 @@
 #include "pricelists/gruppi_page.h"
 
+#include "common/messages.h"
 #include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
+#include "platform/db/errors.h"
+#include "platform/db/table.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/char_case.h"
 #include "platform/ui/db_combo_box.h"
@@ -90,6 +93,22 @@ GruppiPage::GruppiPage(QWidget* parent) : QWidget(parent)
 
 void GruppiPage::DBNavigator7BeforeAction(ui::NavButton button)
 {
+    if (button == ui::nbDelete) {
+        // The items pages list a group's items: a group that still has any would take
+        // them out of sight. Refused before the navigator asks.
+        db::Table& gruppi = Datagen->Gruppi;
+        if (!gruppi.active() || gruppi.isEmpty() || gruppi.state() == db::DatasetState::Insert)
+            return;
+        const db::Field& codice = gruppi.fieldByName(QStringLiteral("codgruppo"));
+        const QString codgruppo =
+            gruppi.state() == db::DatasetState::Edit ? codice.oldValue().toText() : codice.asString();
+        const int n = articoliDelGruppo(Datagen->ZConDati, codgruppo);
+        if (n > 0) {
+            MostraAvviso(messaggioGruppoConArticoli(codgruppo, n));
+            throw qx::Abort();
+        }
+        return;
+    }
     if (button != ui::nbInsert)
         return;
     quotrixp.UltimaAzione = QStringLiteral("nbInsert");
@@ -98,7 +117,9 @@ void GruppiPage::DBNavigator7BeforeAction(ui::NavButton button)
 
 void GruppiPage::DBNavigator7Click(ui::NavButton button)
 {
-    DBNavigator7BeforeAction(button);
+    // The insert alone, after the new row opened; a deletion was checked before it.
+    if (button == ui::nbInsert)
+        DBNavigator7BeforeAction(button);
 }
 
 void GruppiPage::SpeedButton9Click()

@@ -4,7 +4,8 @@
 // scripts of tools/samples, with what a user types and nothing worked out),
 // starts the program on it as a user would (the main window opens the archives
 // named in the .mem files), has the program's own routines work out every
-// figure (the project's totals, the contract taken over from the estimate, the
+// figure (the analyses' costs and prices and their publication as elementary
+// prices, the project's totals, the contract taken over from the estimate, the
 // schedule, the additional act, the first progress statement with its
 // certificate and payment, the final account), and prints each document from
 // its own print page to a PDF file, the print dialog answered with a PDF
@@ -28,14 +29,17 @@
 #include "platform/ui/db_navigator.h"
 #include "data/data_modules.h"
 #include "estimate/ricalcolo.h"
+#include "platform/sys/error.h"
 #include "platform/db/table.h"
 #include "reports/stampa_appalto_page.h"
 #include "reports/stampa_archivi_page.h"
 #include "reports/stampa_contabilita_page.h"
 #include "reports/stampa_progetto_page.h"
+#include "pricelists/analisi_calcoli.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,6 +178,32 @@ bool makeArchives(const QString& program, const QString& samples)
     if (!scriviFileMem(fileListinoMem(), QStringLiteral("ESEMPIO"), listino) ||
         !scriviFileMem(fileProgettoMem(), QStringLiteral("ESEMPIO"), progetto)) {
         fail(QStringLiteral("cannot write the .mem files"));
+        return false;
+    }
+    return true;
+}
+
+// The sample analyses as posting each on the analysis page leaves it: every line
+// costed, the analysis's cost their sum, its price worked out and published as an
+// elementary price of sector PA, dated after the prices it is made of.
+bool costAnalyses()
+{
+    TDataSistema& s = *DataSistema;
+    db::Table& gesana = s.gesana;
+    if (!gesana.active() || gesana.isEmpty()) {
+        fail(QStringLiteral("no sample analyses"));
+        return false;
+    }
+    const QDateTime quando(QDate(2024, 3, 4), QTime(9, 0));
+    try {
+        for (gesana.first(); !gesana.eof(); gesana.next()) {
+            RicalcolaCostoAnalisi(gesana, s.analisi);
+            completaAnalisi(gesana);
+            pubblicaAnalisi(s.ZSistema, gesana, quando);
+        }
+        s.PrezziEle.refresh();
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("the analyses were not costed: ") + qx::errorMessage(e));
         return false;
     }
     return true;
@@ -339,7 +369,7 @@ int main(int argc, char** argv)
         return 1;
     createMainWindow();
     createOtherWindows();
-    if (!makeContract(dialogs)) {
+    if (!costAnalyses() || !makeContract(dialogs)) {
         destroyWindows();
         ui::setDialogHandler(nullptr);
         return 1;

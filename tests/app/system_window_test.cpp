@@ -332,8 +332,8 @@ TEST(SamplePrints, TheBuildPrintedTheSamplesWithTheProgramsOwnPrints)
     } samples[] = {
         {"gruppi.pdf", studio, {"Sezioni del listino", "Listino: ESEMPIO", "01.A04", "Calcestruzzi e casseforme", "Numero dei gruppi: 5"}},
         {"Elenco_Prezzi_Listino.pdf", studio, {"Elenco prezzi", "01.A01 - Scavi e movimenti di terra", "7,84", "142,60"}},
-        {"PrezziElementari.pdf", studio, {"Prezzi elementari", "Riparto MAN - Manodopera edile", "Operaio specializzato edile", "38,12"}},
-        {"AnalisiPrezzi.pdf", studio, {"Analisi prezzi", "AN.MUR.030", "spese generali 15%", "Blocco in laterizio"}},
+        {"PrezziElementari.pdf", studio, {"Prezzi elementari", "Riparto 01 - Manodopera edile", "Operaio specializzato edile", "38,12"}},
+        {"AnalisiPrezzi.pdf", studio, {"Analisi prezzi", "MU.030", "spese generali 15%", "Blocco in laterizio"}},
         {"GruppiPrezziElementari.pdf", studio, {"Riparti per prezzi elementari", "Materiali da costruzione", "Noli e trasporti"}},
         {"BrogliaccioMisure.pdf", comune, {"BROGLIACCIO DELLE MISURE", "Muri del vecchio ripostiglio", "-0,54", "9,36"}},
         {"ElencoPrezziProgetto.pdf", comune, {"ELENCO PREZZI UNITARI", "01.A04.B15.010", "*CentoQuarantaDue/60*"}},

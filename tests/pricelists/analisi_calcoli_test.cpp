@@ -75,6 +75,27 @@ TEST(CostoVoce, IsPriceTimesCoefficientOverUsesAndRefusesZeroUses)
     EXPECT_THROW(costoVoce(40, 2.5, 0), qx::Error);
 }
 
+TEST(CostoVoce, IsTheAmountToTheCentAsARowOfTheBill)
+{
+    const struct {
+        double prezzo, coeffi, usovolte;
+        double costo;
+    } casi[] = {
+        {78.60, 0.045, 1, 3.54}, // 3.537
+        {66.25, 0.06, 1, 3.98},  // 3.975, held a hair below: a half cent goes up
+        {31.88, 0.02, 1, 0.64},  // 0.6376
+        {31.88, 0.04, 2, 0.64},  // spread over two uses
+        {100, 1, 3, 33.33},      // 33.333...
+        {1.32, 20, 1, 26.4},
+        {0.19, 45, 1, 8.55},
+        {-66.25, 0.06, 1, -3.98}, // a negative price: the half goes away from zero
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.prezzo * c.coeffi);
+        EXPECT_EQ(costoVoce(c.prezzo, c.coeffi, c.usovolte), c.costo);
+    }
+}
+
 class CalcoliTest : public AnalisiFixture {};
 
 TEST_F(CalcoliTest, TheCostSumsEveryLineFromItsOwnColumnsNotItsStoredCost)

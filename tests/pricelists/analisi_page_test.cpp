@@ -4,13 +4,16 @@
 
 #include "analisi_fixture.h"
 
+#include "platform/db/data_source.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
+#include "pricelists/analisi_calcoli.h"
 #include "pricelists/analisi_page.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -1010,4 +1013,187 @@ TEST_F(AnalisiDigitataTest, ANewAnalysisWithATakenCodeShowsNoLinesAndCancelAlway
         clicca(page->DBMemo14);
     }
     EXPECT_EQ(quotrixp.UltimaAzione, "nbCancel");
+}
+
+// ---- lines that add up
+
+namespace {
+
+// An excavation analysis to be built line by line, and the same analysis as an
+// earlier version stored it: each line's cost to the tenth of a cent, the cost their
+// sum, the price and the published price from that.
+const char* const kScavo =
+    "INSERT INTO riparti (rip, descrizione) VALUES ('01', 'Manodopera edile'), ('03', 'Noli e trasporti');"
+    "INSERT INTO prezzielementari (codice, rip, settore, descrizio, dataprezzo, prezzo, unita_mis, clacod) VALUES "
+    "('01.03', '01', 'MD', 'Operaio comune\nedile', '2025-01-01', 31.88, 'h', 'MD.01.01.03'),"
+    "('01.01', '03', 'NT', 'Nolo di escavatore cingolato\nda 20 t con operatore', '2025-01-01', 78.6, 'h', 'NT.03.01.01'),"
+    "('02.01', '03', 'NT', 'Nolo di autocarro a quattro assi\ncon autista', '2025-01-01', 66.25, 'h', 'NT.03.02.01'),"
+    "('03.002', '03', 'PA', 'Scavo a sezione obbligata', '2025-01-02', 10.31, 'mc', 'PA.03.03.002');"
+    "INSERT INTO gesana (codana, costo, prezzo_app, descrizio, spese_gen, percutili, unita_mis, clacod, rip) VALUES "
+    "('03.001', 0, 0, 'Scavo di sbancamento con escavatore\ne trasporto a discarica', 15, 10, 'mc', 'PA.03.03.001', '03'),"
+    "('03.002', 8.1496, 10.31, 'Scavo a sezione obbligata', 15, 10, 'mc', 'PA.03.03.002', '03');"
+    "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, unita_mis, rip, settore) VALUES "
+    "('03.002', 'NT.03.01.01', 'Nolo di escavatore cingolato\nda 20 t con operatore', 78.6, 0.045, 1, 3.537, 'h', '03', 'NT'),"
+    "('03.002', 'NT.03.02.01', 'Nolo di autocarro a quattro assi\ncon autista', 66.25, 0.06, 1, 3.975, 'h', '03', 'NT'),"
+    "('03.002', 'MD.01.01.03', 'Operaio comune\nedile', 31.88, 0.02, 1, 0.6376, 'h', '01', 'MD');";
+
+const char* const kCostiVoci = "SELECT group_concat(codice || ':' || costo, ' ') FROM "
+                               "(SELECT * FROM analisi WHERE codana = '%1' ORDER BY codice)";
+const char* const kCostoPrezzo = "SELECT a.costo || '|' || a.prezzo_app || '|' || ifnull(p.prezzo, '-') FROM gesana a "
+                                 "LEFT JOIN prezzielementari p ON p.clacod = a.clacod WHERE a.codana = '%1'";
+
+} // namespace
+
+class AnalisiCheTornaTest : public AnalisiDigitataTest {
+protected:
+    void SetUp() override
+    {
+        AnalisiPageTest::SetUp();
+        apriSistema(kScavo);
+        mostra();
+        cliccaBottone(page->BitBtn24);
+        ASSERT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "03.001");
+    }
+
+    // A line on the elementary price clicked in the prices grid, its coefficient and uses typed.
+    void aggiungiVoce(const QString& clacod, const QString& coeff)
+    {
+        int riga = -1;
+        for (int r = 0; r < page->DBGrid22->gridModel()->rowCount(); ++r)
+            if (page->DBGrid22->cellText(r, 1) == clacod)
+                riga = r;
+        ASSERT_GE(riga, 0) << clacod.toStdString();
+        cliccaCella(page->DBGrid22, riga, 1);
+        ASSERT_EQ(DataSistema->PrezziEle.fieldByName("clacod").asString(), clacod);
+        cliccaPulsante(page->DBNavigator15, ui::nbInsert);
+        ASSERT_EQ(DataSistema->analisi.state(), db::DatasetState::Insert);
+        scriviNel(page->DBEdit192, coeff);
+        scriviNel(page->DBEdit193, "1");
+        cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    }
+
+    QString costi(const char* codana) const { return sis(QString::fromLatin1(kCostiVoci).arg(codana)); }
+    QString costoPrezzo(const char* codana) const { return sis(QString::fromLatin1(kCostoPrezzo).arg(codana)); }
+    QStringList coefficienti() const
+    {
+        QStringList c;
+        for (int r = 0; r < page->DBGrid23->gridModel()->rowCount(); ++r)
+            c << page->DBGrid23->cellText(r, 0) + "=" + page->DBGrid23->cellText(r, 3);
+        return c;
+    }
+};
+
+TEST_F(AnalisiCheTornaTest, EachLineCostsItsAmountToTheCentAndTheAnalysisTheirSum)
+{
+    // 78,60 x 0,045 = 3,537; 66,25 x 0,06 = 3,975; 31,88 x 0,02 = 0,6376.
+    aggiungiVoce("NT.03.01.01", "0,045");
+    aggiungiVoce("NT.03.02.01", "0,06");
+    aggiungiVoce("MD.01.01.03", "0,02");
+    EXPECT_EQ(costi("03.001"), "MD.01.01.03:0.64 NT.03.01.01:3.54 NT.03.02.01:3.98");
+    // 8,16 x 1,15 x 1,10 = 10,3224.
+    EXPECT_EQ(costoPrezzo("03.001"), "8.16|10.32|-");
+    EXPECT_EQ(page->DBEdit189->text(), "8,16");
+    // The grid shows each coefficient with the decimals it has.
+    EXPECT_EQ(coefficienti(), (QStringList{"MD.01.01.03=0,02", "NT.03.01.01=0,045", "NT.03.02.01=0,06"}));
+
+    // Edited: 31,88 x 0,025 = 0,797.
+    cliccaVoce("MD.01.01.03");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    scriviNel(page->DBEdit192, "0,025");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(costi("03.001"), "MD.01.01.03:0.8 NT.03.01.01:3.54 NT.03.02.01:3.98");
+    EXPECT_EQ(costoPrezzo("03.001"), "8.32|10.52|-");
+    EXPECT_EQ(coefficienti().value(0), "MD.01.01.03=0,025");
+
+    // Deleted: 3,54 + 0,80; x 1,265 = 5,4901.
+    cliccaVoce("NT.03.02.01");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+    }
+    EXPECT_EQ(costi("03.001"), "MD.01.01.03:0.8 NT.03.01.01:3.54");
+    EXPECT_EQ(costoPrezzo("03.001"), "4.34|5.49|-");
+}
+
+TEST_F(AnalisiCheTornaTest, PostingAnAnalysisStoredByAnEarlierVersionCostsItsLinesToTheCentAndPublishesThat)
+{
+    cliccaCella(page->DBGrid6, 1, 0);
+    ASSERT_EQ(DataSistema->gesana.fieldByName("codana").asString(), "03.002");
+    EXPECT_EQ(coefficienti(), (QStringList{"MD.01.01.03=0,02", "NT.03.01.01=0,045", "NT.03.02.01=0,06"}));
+    cliccaPulsante(page->DBNavigator14, ui::nbEdit);
+    cliccaPulsante(page->DBNavigator14, ui::nbPost);
+    EXPECT_EQ(costi("03.002"), "MD.01.01.03:0.64 NT.03.01.01:3.54 NT.03.02.01:3.98");
+    EXPECT_EQ(costoPrezzo("03.002"), "8.16|10.32|10.32");
+    EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari WHERE clacod = 'PA.03.03.002'"), "1");
+    EXPECT_EQ(page->DBEdit191->text(), "10,32");
+}
+
+// ---- the sample archive of the sample prints
+
+namespace {
+
+QString sistemaCampione()
+{
+    QFile f(QStringLiteral(QX_RESOURCE_DIR "/../tools/samples/sistema.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class AnalisiCampioneTest : public AnalisiDigitataTest {
+protected:
+    void SetUp() override
+    {
+        AnalisiPageTest::SetUp();
+        const QString script = sistemaCampione();
+        ASSERT_FALSE(script.isEmpty());
+        apriSistema(script);
+        mostra();
+    }
+
+    // Each row of a grid clicked in turn: the rows whose box shows other than they store.
+    QStringList mostratiDiversi(ui::DBGrid* g, ui::DBEdit* box, const char* colonna)
+    {
+        QStringList diversi;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r) {
+            cliccaCella(g, r, 0);
+            const QString stored = box->dataSource()->dataSet()->fieldByName(QLatin1String(colonna)).asString();
+            if (box->text() != stored)
+                diversi << stored + " -> " + box->text();
+        }
+        return diversi;
+    }
+};
+
+// The sample archive as its user typed it here: every category code two digits that
+// the code rule keeps and its box shows whole, every line on its elementary price's
+// key with that price's columns, so that a line edited takes its price as revised.
+TEST_F(AnalisiCampioneTest, TheSampleArchiveKeepsThePagesRulesAndItsLinesFollowTheirPrices)
+{
+    cliccaBottone(page->BitBtn25);
+    ASSERT_EQ(page->DBGrid28->gridModel()->rowCount(), 3);
+    EXPECT_EQ(mostratiDiversi(page->DBGrid28, page->DBEdit167, "rip"), QStringList());
+    for (const QString& rip : sis("SELECT group_concat(rip, ' ') FROM riparti").split(' '))
+        EXPECT_EQ(codiceRiparto(rip).value_or("<rifiutato>"), rip);
+
+    cliccaBottone(page->BitBtn24);
+    ASSERT_EQ(page->DBGrid6->gridModel()->rowCount(), 2);
+    EXPECT_EQ(sis("SELECT count(*) FROM analisi a JOIN prezzielementari p ON p.clacod = a.codice AND "
+                  "p.descrizio = a.descrizio AND p.prezzo = a.prezzo AND p.rip = a.rip AND p.settore = a.settore"),
+              sis("SELECT count(*) FROM analisi"));
+
+    // The block's price revised: its line, edited, takes it.
+    DataFixture::exec(sistema, "UPDATE prezzielementari SET prezzo = 1.4 WHERE descrizio LIKE 'Blocco in laterizio%'");
+    cliccaCella(page->DBGrid6, 0, 0);
+    int blocco = -1;
+    for (int r = 0; r < page->DBGrid23->gridModel()->rowCount(); ++r)
+        if (page->DBGrid23->cellText(r, 1).startsWith("Blocco in laterizio"))
+            blocco = r;
+    ASSERT_GE(blocco, 0);
+    cliccaCella(page->DBGrid23, blocco, 0);
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT prezzo || '|' || coeffi || '|' || costo FROM analisi WHERE descrizio LIKE 'Blocco%'"),
+              "1.4|20.0|28.0");
 }

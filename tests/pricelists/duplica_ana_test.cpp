@@ -185,6 +185,25 @@ TEST_F(DuplicaAnaTest, TheCopyReadsOnTheAnalysisPageAndPublishesUnderItsOwnKeyOn
     EXPECT_EQ(sis("SELECT clacod FROM gesana WHERE codana = '01.001'"), "PA.02.01.001");
 }
 
+// A source stored by an earlier version, its lines costed to the tenth of a cent: the
+// copy's lines cost their amounts to the cent, its cost is their sum and its price
+// follows from it.
+TEST_F(DuplicaAnaTest, TheCopyIsCostedToTheCentWhateverItsSourceHolds)
+{
+    apriSistema(
+        "INSERT INTO gesana (codana, costo, prezzo_app, descrizio, spese_gen, percutili, unita_mis, clacod, rip) VALUES "
+        "('03.002', 8.1496, 10.31, 'Scavo a sezione obbligata', 15, 10, 'mc', 'PA.03.03.002', '03');"
+        "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, unita_mis, rip, settore) "
+        "VALUES ('03.002', 'NT.03.01.01', 'Escavatore', 78.6, 0.045, 1, 3.537, 'h', '03', 'NT'),"
+        "('03.002', 'NT.03.02.01', 'Autocarro', 66.25, 0.06, 1, 3.975, 'h', '03', 'NT'),"
+        "('03.002', 'MD.01.01.03', 'Operaio comune', 31.88, 0.04, 2, 0.6376, 'h', '01', 'MD');");
+    salva("03102", [](ui::DialogScript& d) { d.expectInfo("Duplicazione finita"); });
+    EXPECT_EQ(sis("SELECT group_concat(codice || ':' || coeffi || ':' || usovolte || ':' || costo, ' ') FROM "
+                  "(SELECT * FROM analisi WHERE codana = '03.102' ORDER BY codice)"),
+              "MD.01.01.03:0.04:2.0:0.64 NT.03.01.01:0.045:1.0:3.54 NT.03.02.01:0.06:1.0:3.98");
+    EXPECT_EQ(testata("03.102"), "8.16|10.32|Scavo a sezione obbligata|15.0|10.0|mc|PA.03.03.002|03");
+}
+
 TEST_F(DuplicaAnaTest, TwoDuplicationsInARowCopyEachOnlyTheLinesOfTheirSource)
 {
     apriSistema(kAnalisi);

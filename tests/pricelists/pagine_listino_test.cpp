@@ -210,6 +210,39 @@ TEST_F(PagineListinoTest, TheGroupsNavigatorMarksOnlyTheInsert)
     EXPECT_EQ(stored("SELECT titolo FROM gruppi WHERE codgruppo = '04.A'"), "OPERE VARIE");
 }
 
+// The items pages list a group's items: a group that still has any keeps them, and
+// itself, whatever is answered; an empty one goes after the navigator's question.
+TEST_F(PagineListinoTest, AGroupThatStillHasItemsIsNotDeleted)
+{
+    const struct {
+        const char* gruppo;
+        const char* avviso;
+    } casi[] = {{"01.A", "Il gruppo 01.A ha 3 articoli: non si può cancellare."},
+                {"03", "Il gruppo 03 ha 1 articolo: non si può cancellare."}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.gruppo);
+        vaiAlGruppo(c.gruppo);
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning(QString::fromUtf8(c.avviso));
+            clicca(g->DBNavigator7->button(ui::nbDelete));
+        }
+        EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM gruppi WHERE codgruppo = '%1'").arg(c.gruppo)), "1");
+        EXPECT_EQ(gruppo(), c.gruppo);
+    }
+    EXPECT_EQ(stored("SELECT count(*) FROM gruppi"), "5");
+    EXPECT_EQ(stored("SELECT count(*) FROM elenco"), "9");
+
+    vaiAlGruppo("02.B");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Eliminare il record?", Yes);
+        clicca(g->DBNavigator7->button(ui::nbDelete));
+    }
+    EXPECT_EQ(stored("SELECT group_concat(codgruppo, ' ') FROM (SELECT codgruppo FROM gruppi ORDER BY codgruppo)"),
+              "01.A 01.B 02.A 03");
+}
+
 TEST_F(PagineListinoTest, TheItemsNavigatorWritesTheLastButtonAndANewItemStartsFromItsGroup)
 {
     vaiAlGruppo("01.A");

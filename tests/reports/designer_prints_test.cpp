@@ -2,15 +2,23 @@
 // saved by the designer unchanged prepares exactly the same pages, and a
 // template changed in the designer (a box moved, a caption and a field
 // changed) is what the next print of that document shows, read back from the
-// PDF by poppler.
+// PDF by poppler. And the sample prints with the sample archives they are made
+// from: what they show is what the program stores and works out.
 
 #include "progetto_fixture.h"
 
+#include "estimate/espressioni.h"
+#include "estimate/progetto_da_lotto.h"
 #include "platform/report/designer_window.h"
 #include "platform/report/template_xml.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/speed_button.h"
 #include "reports/print_sequence.h"
+#include "reports/stampa_archivi_page.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintDialog>
@@ -206,4 +214,143 @@ TEST_F(DesignerPrints, ABoxMovedACaptionAndAFieldChangedInTheDesignerAreWhatTheN
     EXPECT_EQ(page.count(QStringLiteral("Scavi e demolizioni")), 2);
     // 40 mm are 113.4 points.
     EXPECT_NEAR(wordLeft(after, QStringLiteral("Rossi")), userBefore - 40 / 25.4 * 72, 0.5);
+}
+
+// ---- the sample archives and their prints
+
+namespace {
+
+QString campione(const char* script)
+{
+    QFile f(QStringLiteral(QX_RESOURCE_DIR "/../tools/samples/") + QString::fromLatin1(script));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString testoPdf(const char* file)
+{
+    const QString pdf = QStringLiteral(QX_PROGRAM_DIR "/pdf/") + QString::fromLatin1(file);
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << file;
+    return StampeFixture::pdfPages(pdf).join(QLatin1Char('\n'));
+}
+
+// The rows of a print whose words match a pattern.
+int righe(const QString& testo, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    int n = 0;
+    for (const QString& r : testo.split(QLatin1Char('\n')))
+        if (re.match(r.simplified()).hasMatch())
+            ++n;
+    return n;
+}
+
+// The sample price list, system archive and project as the build fills them from the
+// scripts of the sample prints, open in the data modules.
+class ArchiviCampione : public StampeFixture {
+protected:
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        StampeFixture::SetUp();
+        DataFixture::exec(listino, QStringLiteral("DELETE FROM gruppi; DELETE FROM elenco;") + campione("listino.sql"));
+        DataFixture::exec(sistema, QStringLiteral("DELETE FROM utente; DELETE FROM riparti; DELETE FROM prezzielementari;"
+                                                  "DELETE FROM gesana; DELETE FROM analisi;") +
+                                       campione("sistema.sql"));
+        DataFixture::exec(progetto, QStringLiteral("ATTACH DATABASE %1 AS listino;").arg(stampetest::q(listino)) +
+                                        campione("progetto.sql"));
+        archivi::setProgettoAttivo(QStringLiteral("ESEMPIO"), progetto);
+        ApriTabGen();
+        DirSistema();
+        DaiDirProge(progetto);
+    }
+};
+
+} // namespace
+
+// The analyses print of the samples adds up under each analysis, each line on the
+// full key of its elementary price; and each analysis is published among the
+// elementary prices of its category at the price its print shows.
+TEST(SamplePrints, TheSampleAnalysesAddUpAndArePublishedAsTheirCategorysElementaryPrices)
+{
+    const QString analisi = testoPdf("AnalisiPrezzi.pdf");
+    // 1,32 x 20 + 0,19 x 45 + 38,12 x 0,35 + 31,88 x 0,35; 78,60 x 0,045 + 66,25 x 0,06 + 31,88 x 0,02.
+    EXPECT_EQ(expectAnalisiCheTornano(analisi), (QStringList{"59,45", "8,16"})) << analisi.toStdString();
+    const QRegularExpression chiave(QStringLiteral("^(MD|MT|NT)\\.\\d\\d\\.\\d\\d\\.\\d\\d$"));
+    for (const AnalisiStampata& a : analisiStampate(analisi))
+        for (const QString& c : a.codici)
+            EXPECT_TRUE(chiave.match(c).hasMatch()) << c.toStdString();
+    // 59,45 x 1,15 x 1,10 = 75,20425; 8,16 x 1,265 = 10,3224.
+    EXPECT_EQ(righe(analisi, QStringLiteral("^MU\\.030 Muratura .* 75,20$")), 1) << analisi.toStdString();
+    EXPECT_EQ(righe(analisi, QStringLiteral("^SC\\.001 Scavo .* 10,32$")), 1);
+
+    const QString prezzi = testoPdf("PrezziElementari.pdf");
+    for (const char* r : {"Riparto 01 - Manodopera edile", "Riparto 02 - Materiali da costruzione",
+                          "Riparto 03 - Noli e trasporti"})
+        EXPECT_EQ(righe(prezzi, QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(r)) + "$"), 1) << r;
+    EXPECT_EQ(righe(prezzi, QStringLiteral("^MU\\.030 PA Muratura .* 75,20 04/03/2024$")), 1) << prezzi.toStdString();
+    EXPECT_EQ(righe(prezzi, QStringLiteral("^SC\\.001 PA Scavo .* 10,32 04/03/2024$")), 1);
+}
+
+// The whole sample price list with its short descriptions, as "Tutto il Listino"
+// prints it: each item's row carries the beginning of the description typed for it.
+TEST_F(ArchiviCampione, TheSamplePriceListPrintsEachItemsShortDescription)
+{
+    ui::PageControl pc(nullptr, QStringLiteral("PageControl6"));
+    ui::TabSheet* sheet = pc.addSheet(QStringLiteral("TabSheet29"), QStringLiteral("Archivi di base"));
+    auto* p = new StampaArchiviPage(sheet, sheet);
+    const QString pdf = dir.filePath(QStringLiteral("ridotta.pdf"));
+    expectPdfPrint(dialogs.script(), pdf);
+    p->RadioGroup1->clickItem(1);
+    p->SpeedButton64->click();
+    p->RadioGroup3->clickItem(0);
+    p->RadioGroup2->clickItem(1);
+    p->SpeedButton65->click();
+    const QString testo = pdfPages(pdf).join(QLatin1Char('\n'));
+    ASSERT_TRUE(testo.contains(QStringLiteral("Totale articoli: 16"))) << testo.toStdString();
+    const QStringList voci = DataFixture::scalar(listino, "SELECT group_concat(CODICE || '|' || DESABB1, '~') FROM elenco")
+                                 .split(QLatin1Char('~'));
+    ASSERT_EQ(voci.size(), 16);
+    for (const QString& v : voci) {
+        const QString codice = v.section(QLatin1Char('|'), 0, 0);
+        const QString inizio = v.section(QLatin1Char('|'), 1).section(QLatin1Char(' '), 0, 2);
+        EXPECT_EQ(righe(testo, QStringLiteral("^") + QRegularExpression::escape(codice + QLatin1Char(' ') + inizio)), 1)
+            << v.toStdString() << "\n" << testo.toStdString();
+    }
+}
+
+// Each sample measurement stores the forms the measurements window stores for what it
+// types, its product their value; so a project made from a lot that takes a class by
+// half gets measurements that still evaluate to their halved products.
+TEST_F(ArchiviCampione, TheSampleMeasurementsCarryTheirComputableFormIntoALotsProject)
+{
+    const QStringList misure =
+        DataFixture::scalar(progetto, "SELECT group_concat(espre1 || '|' || misura || '|' || prodotto, '~') FROM misure")
+            .split(QLatin1Char('~'));
+    ASSERT_EQ(misure.size(), 20);
+    for (const QString& m : misure) {
+        SCOPED_TRACE(m.toStdString());
+        const QStringList f = m.split(QLatin1Char('|'));
+        // A typed form as the conversion leaves it, and a computable form that gives its value.
+        EXPECT_EQ(formaDigitata(f[0]), f[0]);
+        EXPECT_TRUE(f[1].endsWith(QStringLiteral("    ")));
+        EXPECT_NEAR(valutaEspressione(f[1]), f[2].toDouble(), 1e-9);
+        EXPECT_NEAR(valutaEspressione(formaCalcolabile(f[0])), f[2].toDouble(), 1e-9);
+    }
+
+    const LottoDaCostruire lotto{QStringLiteral("ESEMPIO-Lotto-3"), QStringLiteral("Murature e finiture, metà"),
+                                 {{QStringLiteral("03"), 2}}};
+    const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(lotto, progetto);
+    ASSERT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Costruito) << esito.errore.toStdString();
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    const QStringList scalate =
+        DataFixture::scalar(nuovo, "SELECT group_concat(misura || '|' || prodotto, '~') FROM misure").split(QLatin1Char('~'));
+    ASSERT_EQ(scalate.size(), 5);
+    for (const QString& m : scalate) {
+        SCOPED_TRACE(m.toStdString());
+        double v = 0;
+        EXPECT_NO_THROW(v = valutaEspressione(m.section(QLatin1Char('|'), 0, 0)));
+        EXPECT_NEAR(v, m.section(QLatin1Char('|'), 1).toDouble(), 1e-9);
+    }
 }

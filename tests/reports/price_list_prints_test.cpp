@@ -15,6 +15,8 @@
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 #include "reports/print_sequence.h"
+#include "pricelists/analisi_fixture.h"
+#include "pricelists/analisi_page.h"
 #include "pricelists/elenco_prezzi_page.h"
 #include "pricelists/gruppi_page.h"
 #include "pricelists/listino_fixture.h"
@@ -26,6 +28,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -397,6 +401,73 @@ TEST_F(StampeListino, AThreeLineAnalysisDescriptionPushesItsCostLineDown)
     const qsizetype costi = testo.indexOf(QStringLiteral("Costo 100,00 - spese generali 15% - utili 10%"));
     ASSERT_GE(ultima, 0) << testo.toStdString();
     EXPECT_GT(costi, ultima) << testo.toStdString();
+}
+
+// An excavation analysis whose lines are typed on the analysis page, printed with
+// the others: under each analysis the amounts of its lines add up to the total
+// printed under them, and to its cost.
+TEST_F(StampeListino, TheLinesOfEachAnalysisAddUpToTheTotalPrintedUnderThem)
+{
+    DataFixture::exec(sistema,
+                      "INSERT INTO riparti (rip, descrizione) VALUES ('01', 'Manodopera'), ('03', 'Noli e trasporti');"
+                      "INSERT INTO prezzielementari (codice, rip, settore, descrizio, prezzo, unita_mis, clacod) VALUES "
+                      "('01.03', '01', 'MD', 'Operaio comune edile', 31.88, 'h', 'MD.01.01.03'),"
+                      "('01.01', '03', 'NT', 'Nolo di escavatore cingolato' || char(10) || 'da 20 t con operatore', 78.6, 'h',"
+                      " 'NT.03.01.01'),"
+                      "('02.01', '03', 'NT', 'Nolo di autocarro a quattro assi con autista', 66.25, 'h', 'NT.03.02.01');"
+                      "INSERT INTO gesana (codana, costo, prezzo_app, descrizio, spese_gen, percutili, unita_mis, clacod, rip)"
+                      " VALUES ('03.001', 0, 0, 'Scavo di sbancamento con escavatore' || char(10) ||"
+                      " 'e trasporto a discarica entro 10 km', 15, 10, 'mc', 'PA.03.03.001', '03');");
+    DirSistema();
+    QWidget finestra;
+    auto* page = new AnalisiPage(&finestra);
+    (new QVBoxLayout(&finestra))->addWidget(page);
+    finestra.resize(1400, 800);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    QTest::mouseClick(page->BitBtn24, Qt::LeftButton);
+    ASSERT_EQ(page->DBGrid6->cellText(0, 0), "03.001");
+    anatest::cliccaCella(page->DBGrid6, 0, 0);
+    auto riga = [](ui::DBGrid* g, int colonna, const QString& testo) {
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+            if (g->cellText(r, colonna) == testo)
+                return r;
+        return -1;
+    };
+    auto scrivi = [](QWidget* box, const QString& testo) {
+        anatest::clicca(box);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(box, testo);
+    };
+    // 78,60 x 0,045 = 3,537; 66,25 x 0,06 = 3,975; 31,88 x 0,02 = 0,6376.
+    for (auto [clacod, coeff] : {std::pair{"NT.03.01.01", "0,045"}, {"NT.03.02.01", "0,06"}, {"MD.01.01.03", "0,02"}}) {
+        const int r = riga(page->DBGrid22, 1, QString::fromLatin1(clacod));
+        ASSERT_GE(r, 0) << clacod;
+        anatest::cliccaCella(page->DBGrid22, r, 1);
+        anatest::cliccaPulsante(page->DBNavigator15, ui::nbInsert);
+        scrivi(page->DBEdit192, QString::fromLatin1(coeff));
+        scrivi(page->DBEdit193, QStringLiteral("1"));
+        anatest::cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    }
+    ASSERT_EQ(DataFixture::scalar(sistema, "SELECT count(*) FROM analisi WHERE codana = '03.001'"), "3");
+
+    ui::PageControl pc(nullptr, QStringLiteral("PageControl6"));
+    ui::TabSheet* sheet = pc.addSheet(QStringLiteral("TabSheet29"), QStringLiteral("Archivi di base"));
+    auto* p = new StampaArchiviPage(sheet, sheet);
+    const QString pdf = dir.filePath(QStringLiteral("analisi-somme.pdf"));
+    expectPdf(pdf);
+    p->RadioGroup1->clickItem(4);
+    p->SpeedButton64->click();
+    p->RadioGroup2->clickItem(1);
+    p->SpeedButton65->click();
+    const QString testo = pdfPages(pdf).join(QLatin1Char('\n'));
+
+    EXPECT_EQ(expectAnalisiCheTornano(testo), (QStringList{"8,16", "100,50"})) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Costo 8,16 - spese generali 15% - utili 10%"))) << testo.toStdString();
+    // 8,16 x 1,15 x 1,10 = 10,3224.
+    EXPECT_TRUE(parole(testo).contains(QStringLiteral("e trasporto a discarica entro 10 km")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("10,32")));
 }
 
 TEST_F(StampeListino, TheAnalysesPrintUnderEachHeadingWhatItNames)

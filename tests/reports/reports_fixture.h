@@ -16,11 +16,14 @@
 #include <QPrinter>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 // The print dialog of the next print answered with a PDF printer writing pdf.
 inline void expectPdfPrint(ui::DialogScript& dialogs, const QString& pdf)
@@ -32,6 +35,63 @@ inline void expectPdfPrint(ui::DialogScript& dialogs, const QString& pdf)
         pr->setPrintRange(QPrinter::AllPages);
         return int(QDialog::Accepted);
     });
+}
+
+// A figure as the prints write it ("1.234,56"), as a number; NaN when it is none.
+inline double figuraStampata(const QString& testo)
+{
+    static const QRegularExpression figura(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d+$"));
+    if (!figura.match(testo).hasMatch())
+        return std::nan("");
+    QString t = testo;
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble();
+}
+
+// The analyses print read back (pdftotext -layout): for each analysis, the amounts of
+// its lines, each the last of the three figures (price, quantity, amount) that end a
+// line's row, and the total printed under them.
+struct AnalisiStampata {
+    QStringList codici;
+    QStringList importi;
+    QString totale;
+};
+inline std::vector<AnalisiStampata> analisiStampate(const QString& testo)
+{
+    std::vector<AnalisiStampata> out(1);
+    const QString totale = QStringLiteral("Totale elementi: ");
+    for (const QString& riga : testo.split(QLatin1Char('\n'))) {
+        const QStringList campi = riga.simplified().split(QLatin1Char(' '));
+        const qsizetype n = campi.size();
+        if (n >= 4 && !std::isnan(figuraStampata(campi[n - 1])) && !std::isnan(figuraStampata(campi[n - 2])) &&
+            !std::isnan(figuraStampata(campi[n - 3]))) {
+            out.back().codici << campi[0];
+            out.back().importi << campi[n - 1];
+        }
+        const qsizetype t = riga.indexOf(totale);
+        if (t >= 0) {
+            out.back().totale = riga.mid(t + totale.size()).simplified();
+            out.emplace_back();
+        }
+    }
+    out.pop_back();
+    return out;
+}
+
+// Each analysis's line amounts add up to the total printed under them; the totals.
+inline QStringList expectAnalisiCheTornano(const QString& testo)
+{
+    QStringList totali;
+    for (const AnalisiStampata& a : analisiStampate(testo)) {
+        double somma = 0;
+        for (const QString& i : a.importi)
+            somma += figuraStampata(i);
+        EXPECT_NEAR(somma, figuraStampata(a.totale), 1e-9) << a.importi.join(QStringLiteral(" + ")).toStdString()
+                                                           << " = " << a.totale.toStdString();
+        totali << a.totale;
+    }
+    return totali;
 }
 
 class StampeFixture : public ::testing::Test {

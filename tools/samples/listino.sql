@@ -1,5 +1,6 @@
 -- The sample price list of the sample prints: groups and items as a regional
--- price list of building works writes them.
+-- price list of building works writes them, each item with its short description
+-- ("Descrizione ridotta") and its full one.
 
 INSERT INTO gruppi (gruppo, codgruppo, titolo, tipo, descrizion) VALUES
  ('01', '01.A01', 'Scavi e movimenti di terra', 'G', 'Scavi di sbancamento, a sezione obbligata e reinterri, eseguiti con mezzi meccanici o a mano, compreso il carico e il trasporto a rifiuto dei materiali di risulta.'),
@@ -8,7 +9,7 @@ INSERT INTO gruppi (gruppo, codgruppo, titolo, tipo, descrizion) VALUES
  ('01', '01.A05', 'Murature e tramezzature', 'S', 'Murature portanti e di tamponamento in laterizio, tramezzi e contropareti.'),
  ('01', '01.A10', 'Intonaci e finiture', 'S', 'Intonaci interni ed esterni, rasature e tinteggiature.');
 
-INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, COSTO, DATA, DESABBREV, ANNOTAZION, USATO) VALUES
+INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, COSTO, DATA, DESABB1, ANNOTAZION, USATO) VALUES
  ('01.A01.A10.010', '01.A01', 'm³', 7.84, 6.21, '2024-01-15', 'Scavo di sbancamento con mezzi meccanici',
   'Scavo di sbancamento eseguito con mezzi meccanici in terreni di qualsiasi natura e consistenza, asciutti o bagnati,' || char(10) ||
   'compresa la rimozione di trovanti fino a 0,50 m³, la regolarizzazione del fondo e delle pareti, il carico su automezzo.', 0),
@@ -45,3 +46,7 @@ INSERT INTO elenco (CODICE, GRUPPO, UNITA_MIS, PREZZO_APP, COSTO, DATA, DESABBRE
   'Intonaco per esterni con malta premiscelata a base di calce idraulica, spessore medio 2 cm, a due mani.', 0),
  ('01.A10.F10.005', '01.A10', 'm²', 5.95, 4.71, '2024-01-15', 'Tinteggiatura con idropittura lavabile',
   'Tinteggiatura di pareti e soffitti interni con idropittura lavabile a due mani, previa mano di fondo.', 0);
+
+-- The selection grid of the print page shows the short description of earlier
+-- versions' lists; it is the same text.
+UPDATE elenco SET DESABBREV = DESABB1
