@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace stampetest;
 
 namespace {
@@ -38,12 +40,13 @@ protected:
     std::unique_ptr<MenuStampe> menu;
     ui::TabSheet* TabSheet30 = nullptr;
     StampaProgettoPage* p = nullptr;
+    std::optional<testenv::ItalianLocaleScope> locale;
 
     void SetUp() override
     {
         // As the program runs for its users, pdftotext included.
-        ASSERT_EQ(testenv::useItalianLocale(), "");
-        qputenv("LC_ALL", testenv::kItalianLocale);
+        locale.emplace();
+        ASSERT_EQ(locale->problem, "");
         ProgettoStampe::SetUp();
         scriviVociImpaginazione(progetto);
         RiapriTabelleProgetto();
@@ -56,8 +59,7 @@ protected:
     {
         menu.reset();
         ProgettoStampe::TearDown();
-        qunsetenv("LC_ALL");
-        testenv::useCLocale();
+        locale.reset();
     }
 
     // The print chosen on the tab as the user chooses it, printed to PDF; the text of its pages.

@@ -21,16 +21,17 @@
 #include "reports/stampa_contabilita_page.h"
 #include "support/italian_environment.h"
 
-#include <QPushButton>
-#include <QPrintDialog>
 #include <QDate>
 #include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 using namespace stampetest;
@@ -747,26 +748,19 @@ class ContrattoItaliano : public StampeContratto {
 protected:
     void SetUp() override
     {
-        localePrima = std::setlocale(LC_ALL, nullptr);
-        lcAllPrima = qgetenv("LC_ALL");
-        ASSERT_EQ(testenv::useItalianLocale(), "");
-        qputenv("LC_ALL", testenv::kItalianLocale);
+        locale.emplace();
+        ASSERT_EQ(locale->problem, "");
         StampeContratto::SetUp();
     }
 
     void TearDown() override
     {
         StampeContratto::TearDown();
-        if (lcAllPrima.isNull())
-            qunsetenv("LC_ALL");
-        else
-            qputenv("LC_ALL", lcAllPrima);
-        std::setlocale(LC_ALL, localePrima.c_str());
+        locale.reset();
     }
 
 private:
-    std::string localePrima;
-    QByteArray lcAllPrima;
+    std::optional<testenv::ItalianLocaleScope> locale;
 };
 
 // The contract of a project that has the regional codes and the units of

@@ -90,4 +90,33 @@ inline void useCLocale()
     std::setlocale(LC_ALL, "C");
 }
 
+// The users' locale made current and put in the environment for one test (prints
+// read back by pdftotext included); both are given back as the test found them, so
+// the tests after it in the same program start as they would alone.
+class ItalianLocaleScope {
+public:
+    ItalianLocaleScope()
+        : localeBefore_(std::setlocale(LC_ALL, nullptr)), lcAllBefore_(qgetenv("LC_ALL"))
+    {
+        problem = useItalianLocale();
+        qputenv("LC_ALL", kItalianLocale);
+    }
+    ~ItalianLocaleScope()
+    {
+        if (lcAllBefore_.isNull())
+            qunsetenv("LC_ALL");
+        else
+            qputenv("LC_ALL", lcAllBefore_);
+        std::setlocale(LC_ALL, localeBefore_.c_str());
+    }
+    ItalianLocaleScope(const ItalianLocaleScope&) = delete;
+    ItalianLocaleScope& operator=(const ItalianLocaleScope&) = delete;
+
+    std::string problem; // empty when the locale was made current
+
+private:
+    std::string localeBefore_;
+    QByteArray lcAllBefore_;
+};
+
 } // namespace testenv
