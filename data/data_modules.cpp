@@ -24,21 +24,22 @@ TDatagen::TDatagen() : db::DataModule("TDatagen", "Datagen")
 TDataProgetto::TDataProgetto() : db::DataModule("TDataProgetto", "DataProgetto")
 {
     ZConproge.properties = {"AutoEncodeStrings=ON", "", "codepage=", "controls_cp=CP_UTF8"};
+    // Every table here writes only the columns a post changed (the default): its
+    // rows stay loaded across pages while other datasets write the same rows (the
+    // contract's item rows and phases in DataProgePlus, the recomputations through
+    // DataLotti, the move of a measurement through DMPcopia), and an older copy of
+    // a column this module did not touch must never go back over theirs.
     Totarti.setSort("ripcod");
     Totarti.setMasterLink(&DLotti, "num", "riparto");
     Totarti.setFilter("codice<>''");
     Totarti.setFiltered(true);
-    Totarti.updateMode = db::UpdateMode::All;
     Lotti.setSort("num");
-    Lotti.updateMode = db::UpdateMode::All;
     Misure.setSort("n_mis");
     Misure.setMasterLink(&DTotarti, "ripcod", "ripcod");
-    Misure.updateMode = db::UpdateMode::All;
     // Master and detail column named, but no master source: not linked.
     Articoli.setSort("codice");
     Articoli.setMasterFields("riparto");
     Articoli.setLinkedFields("riparto");
-    Articoli.updateMode = db::UpdateMode::All;
     Sal.setSort("numsal");
     Cronoprg.setSort("numcrono");
     Pagamenti.setSort("ncertifpag");
@@ -46,7 +47,6 @@ TDataProgetto::TDataProgetto() : db::DataModule("TDataProgetto", "DataProgetto")
     Riparti.setSort("riparto");
     RipClassi.setSort("classe");
     RipClassi.setMasterLink(&DRiparti, "riparto", "riparto");
-    RipClassi.updateMode = db::UpdateMode::All;
     MemTotarti.addColumn("annotazion", db::FieldType::Memo);
 
     DRipClassi.onDataChange = [this](db::DataSource& ds, db::Field* f) {

@@ -346,7 +346,11 @@ void LottiPage::SpeedButton46Click()
          componentiDelLotto(DataProgetto->ZConproge, riparti.fieldByName(kRiparto).asString()))
         lotto.componenti.push_back({c.classe, c.percentuale});
 
+    const std::int64_t lottoCorrente = riparti.currentKey();
     const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(lotto, attivo);
+    // The project's tables were read again around the copy: the grid stays on the lot built.
+    if (riparti.active())
+        riparti.gotoKey(lottoCorrente);
     switch (esito.fine) {
     case EsitoProgettoDaLotto::Fine::Costruito:
         MostraInfo(QStringLiteral("Progetto da Lotto costruito"));

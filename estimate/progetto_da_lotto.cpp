@@ -57,28 +57,25 @@ struct Scollega {
     }
 };
 
-// Copy through a temporary file beside the target, then a rename: an earlier
-// project of the lot stays whole when the copy fails.
-bool copia(const QString& attivo, const QString& destinazione)
+std::filesystem::path percorso(const QString& file)
 {
-    const QString temporaneo = destinazione + QStringLiteral(".tmp");
-    sys::removeFile(temporaneo);
-    bool riuscita = false;
-    {
-        // The active project's connections let go of the file while it is read;
-        // another connection on the target (an earlier copy shown) lets go of that.
-        RilascioFile rilascioAttivo(attivo);
-        RilascioFile rilascioDestinazione(destinazione);
-        if (sys::copyFile(attivo, temporaneo, true)) {
-            std::error_code e;
-            std::filesystem::rename(std::filesystem::path(temporaneo.toStdU16String()),
-                                    std::filesystem::path(destinazione.toStdU16String()), e);
-            riuscita = !e;
-        }
-    }
-    if (!riuscita)
-        sys::removeFile(temporaneo);
-    return riuscita;
+    return std::filesystem::path(file.toStdU16String());
+}
+
+bool rinomina(const QString& da, const QString& a)
+{
+    std::error_code e;
+    std::filesystem::rename(percorso(da), percorso(a), e);
+    return !e;
+}
+
+// The active project copied to the file where the lot's project is built.
+bool copia(const QString& attivo, const QString& nuovo)
+{
+    sys::removeFile(nuovo);
+    // The active project's connections let go of the file while it is read.
+    RilascioFile rilascioAttivo(attivo);
+    return sys::copyFile(attivo, nuovo, true);
 }
 
 void registra(const LottoDaCostruire& lotto, const QString& file)
@@ -86,21 +83,49 @@ void registra(const LottoDaCostruire& lotto, const QString& file)
     db::Table& progetti = DataSistema->Progetti;
     if (!progetti.active())
         progetti.open();
+    if (progetti.locate(QStringLiteral("cod"), db::Value(lotto.codice)))
+        progetti.edit();
+    else {
+        progetti.append();
+        progetti.fieldByName(QStringLiteral("cod")).setAsString(lotto.codice);
+    }
+    progetti.fieldByName(QStringLiteral("perco")).setAsString(file);
+    progetti.fieldByName(QStringLiteral("nome")).setAsString(lotto.descrizione);
+    progetti.post();
+}
+
+// The project built in nuovo takes the place of file, and its register row, both or
+// neither: the row is written in a transaction that is confirmed only once the file
+// is in place, and an earlier project stays aside until then to come back whole.
+void sostituisci(const LottoDaCostruire& lotto, const QString& nuovo, const QString& file)
+{
+    db::Transaction transazione(DataSistema->ZSistema, {&DataSistema->Progetti});
+    registra(lotto, file);
+
+    // Another connection on an earlier project of the lot lets go of it.
+    RilascioFile rilascio(file);
+    const QString vecchio = file + QStringLiteral(".precedente");
+    sys::removeFile(vecchio);
+    const bool cera = sys::fileExists(file);
+    if (cera && !rinomina(file, vecchio))
+        throw qx::Error(QStringLiteral("Non posso mettere da parte il progetto esistente ") + file);
+    auto ripristina = [&] {
+        sys::removeFile(file);
+        if (cera)
+            rinomina(vecchio, file);
+    };
+    if (!rinomina(nuovo, file)) {
+        ripristina();
+        throw qx::Error(QStringLiteral("Non posso sostituire il progetto ") + file);
+    }
     try {
-        if (progetti.locate(QStringLiteral("cod"), db::Value(lotto.codice)))
-            progetti.edit();
-        else {
-            progetti.append();
-            progetti.fieldByName(QStringLiteral("cod")).setAsString(lotto.codice);
-        }
-        progetti.fieldByName(QStringLiteral("perco")).setAsString(file);
-        progetti.fieldByName(QStringLiteral("nome")).setAsString(lotto.descrizione);
-        progetti.post();
+        transazione.commit();
     } catch (...) {
-        if (progetti.editing())
-            progetti.cancel();
+        ripristina();
         throw;
     }
+    if (cera)
+        sys::removeFile(vecchio);
 }
 
 void riduci(const LottoDaCostruire& lotto)
@@ -158,20 +183,33 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
     }
 
     const QString cartella = sys::programFolder() + QStringLiteral("Progetti/") + lotto.codice;
-    if (!sys::dirExists(cartella) && !sys::createDir(cartella)) {
+    const bool cartellaNuova = !sys::dirExists(cartella);
+    if (cartellaNuova && !sys::createDir(cartella)) {
         esito.fine = Fine::CartellaMancante;
         esito.errore = cartella;
         return esito;
     }
+    // Built in a file of its own beside the target: until every step has succeeded
+    // the register and an earlier project of the lot stay as they were.
     const QString file = cartella + QStringLiteral("/progetto.sdb");
-    if (!copia(attivo, file)) {
+    const QString nuovo = file + QStringLiteral(".nuovo");
+    auto abbandona = [&] {
+        try {
+            DataLotti->ZProge.disconnect();
+        } catch (...) {
+        }
+        sys::removeFile(nuovo);
+        if (cartellaNuova)
+            sys::removeEmptyDir(cartella);
+    };
+    if (!copia(attivo, nuovo)) {
+        abbandona();
         esito.fine = Fine::CopiaFallita;
         return esito;
     }
 
     try {
-        registra(lotto, file);
-        ConnettiDatabase(DataLotti->ZProge, file);
+        ConnettiDatabase(DataLotti->ZProge, nuovo);
         {
             db::Transaction transazione(DataLotti->ZProge);
             riduci(lotto);
@@ -179,9 +217,9 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
         }
         DataLotti->ZProge.disconnect();
         // Rows, items (the sums of their rows over every class), classes and project totals.
-        if (!RicalcolaLotti(file))
+        if (!RicalcolaLotti(nuovo))
             throw qx::Error(std::string("Ricalcolo non riuscito."));
-        ConnettiDatabase(DataLotti->ZProge, file);
+        ConnettiDatabase(DataLotti->ZProge, nuovo);
         db::Table& progetto = DataLotti->Progetto;
         progetto.open();
         if (!progetto.isEmpty()) {
@@ -193,7 +231,10 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
             if (!CalcolaQuadroEconomico(progetto))
                 throw qx::Error(std::string("Quadro economico non calcolato."));
         }
+        DataLotti->ZProge.disconnect();
+        sostituisci(lotto, nuovo, file);
     } catch (const std::exception& e) {
+        abbandona();
         esito.fine = Fine::Errore;
         esito.errore = qx::errorMessage(e);
     }

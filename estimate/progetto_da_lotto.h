@@ -33,7 +33,11 @@ struct EsitoProgettoDaLotto {
     QString errore; // the error's message for Errore, the folder for CartellaMancante
 };
 
-// Builds the lot's project from the active project at attivo. The connections
-// on the active file are released around the copy and reopened after it;
-// DataLotti is disconnected at the end on every path.
+// Builds the lot's project from the active project at attivo, in a file of its
+// own beside the target; only when every step has succeeded does it take the
+// place of an earlier project of the lot, together with its register row. On
+// any failure the register and an earlier project stay as they were, and the
+// file being built goes (with the lot's folder, when it was made here and is
+// left empty). The connections on the active file are released around the copy
+// and reopened after it; DataLotti is disconnected at the end on every path.
 EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QString& attivo);

@@ -344,6 +344,34 @@ TEST_F(PaginaLottiDigitata, ANewLotKeepsWhatIsTypedWhenItsColumnsOpen)
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 3);
 }
 
+// The second of three lots clicked in the grid and built: the grid stays on it, so
+// that the button pressed again builds the same lot.
+TEST_F(PaginaLottiDigitata, AfterTheBuildTheGridStaysOnTheLotBuilt)
+{
+    DataFixture::exec(p.db, "INSERT INTO riparti (riparto, codice, descrizione) VALUES "
+                            "('B', 'P23-Lotto-B', 'Lotto B'), ('C', 'P23-Lotto-C', 'Lotto C');"
+                            "INSERT INTO ripclassi (riparto, codice, classe, percentuale) VALUES "
+                            "('B', 'P23-Lotto-B', '02', 1)");
+    DaiDirProge(p.db);
+    ui::DBGrid* g = pagina->DBGrid11;
+    const QRect cella = g->visualRect(g->model()->index(1, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    ASSERT_EQ(DataProgetto->Riparti.fieldByName("riparto").asString(), "B");
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        dialogs->expectConfirmation("Confermi la creazione del Progetto\r\n P23-Lotto-B", Yes);
+        if (volta > 0)
+            dialogs->expectConfirmation("Il progetto P23-Lotto-B esiste già.\r\nLo sostituisco?", Yes);
+        dialogs->expectInfo("Progetto da Lotto costruito");
+        pagina->SpeedButton46->click();
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(DataProgetto->Riparti.fieldByName("riparto").asString(), "B");
+        EXPECT_EQ(g->currentIndex().row(), 1);
+        EXPECT_EQ(DataProgetto->RipClassi.recordCount(), 1);
+    }
+    EXPECT_FALSE(sys::fileExists(fileProgettoDaLotto("P23-Lotto-A")));
+}
+
 // "+", the identifier, Tab, Tab, the description and the tick, the mouse only on
 // the navigator: what is typed goes into the new row and is stored whole.
 TEST_F(PaginaLottiDigitata, ANewLotPostedWithTheTickWhileTypingKeepsItsDescription)

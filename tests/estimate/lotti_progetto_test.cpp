@@ -12,7 +12,9 @@
 #include "estimate/progetto_da_lotto.h"
 #include "platform/db/value.h"
 #include "platform/sys/files.h"
+#include "support/dialog_script.h"
 
+#include <QDir>
 #include <QLabel>
 
 using namespace esttest;
@@ -213,8 +215,8 @@ TEST_F(ProgettoDaLotto, AFailedCopyKeepsTheEarlierProject)
     ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
     const QString nuovo = fileProgettoDaLotto(lotto.codice);
     DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -7");
-    // The temporary copy cannot be written: a folder stands in its place.
-    ASSERT_TRUE(sys::createDir(nuovo + ".tmp"));
+    // The file the project is built in cannot be written: a folder stands in its place.
+    ASSERT_TRUE(sys::createDir(nuovo + ".nuovo"));
     EXPECT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::CopiaFallita);
     EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -7);
     attivoConnesso();
@@ -236,10 +238,91 @@ TEST_F(ProgettoDaLotto, AnErrorIsReportedAndTheActiveProjectStaysConnected)
     const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(lotto, p.db);
     EXPECT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Errore);
     EXPECT_TRUE(esito.errore.contains("lotti bloccati")) << esito.errore.toStdString();
-    // Nothing of the prune stays half done in the new file.
-    EXPECT_EQ(intero(fileProgettoDaLotto(lotto.codice), "SELECT COUNT(*) FROM lotti"), 4);
+    // Nothing of it stays: no file, no folder of the lot, no register row.
+    EXPECT_FALSE(sys::fileExists(fileProgettoDaLotto(lotto.codice)));
+    EXPECT_FALSE(sys::dirExists(fx.folder.file("Progetti/P23-Lotto-B")));
+    EXPECT_EQ(intero(sistema, "SELECT COUNT(*) FROM progetti WHERE cod = 'P23-Lotto-B'"), 0);
     EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM riparti"), 1);
     attivoConnesso();
+}
+
+// A step refused by a trigger, at each stage after the copy: the reduction of the
+// classes, the recomputation, the cost summary, the register. The register and an
+// earlier project of the lot stay as they were, byte for byte; the file being built
+// goes, and the lot's folder with it when the build made it.
+TEST_F(ProgettoDaLotto, AFailedStepLeavesTheRegisterAndTheEarlierProjectAsTheyWere)
+{
+    const struct {
+        const char* fase;
+        bool nelRegistro; // the trigger in the system database, else in the active project (and so in its copy)
+        const char* trigger;
+        bool messaggioDelCalcolo; // the recomputation or the summary tells its own error first
+        bool primaStesura;        // refused when the lot was never built
+        bool secondaStesura;      // refused when it replaces an earlier project
+    } casi[] = {
+        {"riduzione", false, "BEFORE DELETE ON riparti BEGIN SELECT RAISE(ABORT, 'rifiutato'); END", false, true, true},
+        // The copy has no lots left once reduced: the active project's own writes pass.
+        {"ricalcolo", false,
+         "BEFORE UPDATE OF importo ON lotti WHEN (SELECT COUNT(*) FROM riparti) = 0 "
+         "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END",
+         true, true, true},
+        {"quadro", false,
+         "BEFORE UPDATE OF TOTALE2 ON progetto WHEN (SELECT COUNT(*) FROM riparti) = 0 "
+         "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END",
+         true, true, true},
+        {"registro", true, "BEFORE INSERT ON progetti BEGIN SELECT RAISE(ABORT, 'rifiutato'); END", false, true, false},
+        {"registro", true, "BEFORE UPDATE ON progetti BEGIN SELECT RAISE(ABORT, 'rifiutato'); END", false, false, true},
+    };
+    const QString cartella = fx.folder.file("Progetti/P23-Lotto-B");
+    const QString nuovo = fileProgettoDaLotto(lotto.codice);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.fase) + ": " + c.trigger);
+        const QString db = c.nelRegistro ? sistema : p.db;
+        auto fallisce = [&] {
+            const QStringList registro = righe(sistema, "SELECT * FROM progetti ORDER BY idx");
+            const bool cera = sys::fileExists(nuovo);
+            const QByteArray prima = cera ? sys::readWholeFile(nuovo) : QByteArray();
+            DataFixture::exec(db, QStringLiteral("CREATE TRIGGER blocca ") + c.trigger);
+            {
+                ScriptedDialogs dialogs;
+                if (c.messaggioDelCalcolo)
+                    dialogs->expectMessageContaining(ui::MessageKind::Plain, "rifiutato", ui::Ok);
+                LottoDaCostruire altro = lotto;
+                altro.descrizione = "Lotto B, seconda stesura";
+                const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(altro, p.db);
+                EXPECT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Errore);
+                if (!c.messaggioDelCalcolo)
+                    EXPECT_TRUE(esito.errore.contains("rifiutato")) << esito.errore.toStdString();
+            }
+            DataFixture::exec(db, "DROP TRIGGER blocca");
+            EXPECT_EQ(righe(sistema, "SELECT * FROM progetti ORDER BY idx"), registro);
+            EXPECT_EQ(sys::fileExists(nuovo), cera);
+            if (cera) {
+                EXPECT_TRUE(sys::readWholeFile(nuovo) == prima);
+                EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"progetto.sdb"});
+            } else {
+                EXPECT_FALSE(sys::dirExists(cartella));
+            }
+            attivoConnesso();
+        };
+        if (c.primaStesura) {
+            // Never built: nothing of the lot is left anywhere.
+            if (sys::fileExists(nuovo)) {
+                ASSERT_TRUE(sys::removeFile(nuovo));
+                ASSERT_TRUE(sys::removeEmptyDir(cartella));
+                DataFixture::exec(sistema, "DELETE FROM progetti WHERE cod = 'P23-Lotto-B'");
+                DataSistema->Progetti.refresh();
+            }
+            fallisce();
+        }
+        if (c.secondaStesura) {
+            ASSERT_EQ(CreaProgettoDaLotto(lotto, p.db).fine, EsitoProgettoDaLotto::Fine::Costruito);
+            DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -7");
+            fallisce();
+            EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -7);
+            EXPECT_EQ(DataFixture::scalar(sistema, "SELECT nome FROM progetti WHERE cod = 'P23-Lotto-B'"), "Lotto B");
+        }
+    }
 }
 
 } // namespace
