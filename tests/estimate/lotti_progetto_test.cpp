@@ -291,8 +291,9 @@ TEST_F(ProgettoDaLotto, AFailedStepLeavesTheRegisterAndTheEarlierProjectAsTheyWe
                 altro.descrizione = "Lotto B, seconda stesura";
                 const EsitoProgettoDaLotto esito = CreaProgettoDaLotto(altro, p.db);
                 EXPECT_EQ(esito.fine, EsitoProgettoDaLotto::Fine::Errore);
-                if (!c.messaggioDelCalcolo)
+                if (!c.messaggioDelCalcolo) {
                     EXPECT_TRUE(esito.errore.contains("rifiutato")) << esito.errore.toStdString();
+                }
             }
             DataFixture::exec(db, "DROP TRIGGER blocca");
             EXPECT_EQ(righe(sistema, "SELECT * FROM progetti ORDER BY idx"), registro);
