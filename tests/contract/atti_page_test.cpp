@@ -14,6 +14,7 @@
 #include "platform/ui/db_navigator.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -157,6 +158,28 @@ TEST_F(PaginaAtti, AnActsItemRowFollowsItsAmount)
     // The rows with an item code are never touched by an act.
     EXPECT_EQ(colonna(a.db, "SELECT ripcod || ':' || tot_arti_i || ':' || numcrono FROM TOTARTICOLI WHERE codice <> ''"),
               QStringList{"AX1:100.0:1"});
+}
+
+TEST_F(PaginaAtti, AnAmountTypedAndPostedAtOnceReachesThePhaseAndTheStatements)
+{
+    apri();
+    nuovoAtto(1200.50, "Varianti in corso d'opera:\nrecinzione e accessi carrabili");
+    QApplication::setActiveWindow(finestra.get());
+    // ▲, the new amount typed, ✓ without leaving the box.
+    clicca(page->DBNavigator17->button(ui::nbEdit));
+    clicca(page->DBEditImportoaa);
+    ASSERT_TRUE(page->DBEditImportoaa->hasFocus());
+    svuota(page->DBEditImportoaa);
+    batti("1500");
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(colonna(a.db, "SELECT importoaa || '/' || importo FROM cronoprg WHERE attoagnum = 1"), QStringList{"1500.0/1500.0"});
+    EXPECT_EQ(colonna(a.db, "SELECT numcrono || ':' || tot_arti_i FROM TOTARTICOLI WHERE COALESCE(codice, '') = ''"),
+              QStringList{"5:1500.0"});
+    EXPECT_EQ(a.contabilita("NETTO_PER1"), 1500);
+    // The phases with an amount, which the statements measure, read it too.
+    ASSERT_TRUE(DataProgePlus->CronoAA.locate("numcrono", db::Value(5)));
+    EXPECT_EQ(DataProgePlus->CronoAA.fieldByName("importo").asFloat(), 1500);
 }
 
 TEST_F(PaginaAtti, AnActWhoseContractTotalsCannotBeWrittenIsNotStored)
