@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -82,7 +83,7 @@ TEST_F(PaginaAppalto, HasEveryBoxWithItsFlagsAndMasks)
         bool solaLettura;
         const char* maschera;
     };
-    const char* d = "!99/99/\\2\\000;1;_";
+    const char* d = "!99/99/0099;1;_";
     for (const Casella& c : std::initializer_list<Casella>{
              {p.DBEditCOMUNE, "DBEditCOMUNE", "COMUNE", true, ""},
              {p.DBEditCOMMITTE, "DBEditCOMMITTE", "COMMITTE", false, ""},
@@ -380,6 +381,30 @@ TEST_F(PaginaAppalto, RecomputingWithANullContractAmountSaysSoAndWritesNoTotals)
     EXPECT_EQ(a.contabilita("TEMPO_UTIL"), 29);
     EXPECT_EQ(a.contabilita("TOT_SAL"), 5);
     EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "<null>");
+}
+
+TEST_F(PaginaAppalto, DatesTypedWithTheirWholeYearAreStoredInThatYear)
+{
+    a.contratto("TOT_COMP, NETTO_IMPO", "100000, 100000");
+    apri();
+    clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+    const struct {
+        ui::DBEdit* box;
+        const char* digitato;
+    } date[] = {{page->DBEditDATA_CONTR, "15/01/2024"}, {page->DBEditCONSEGNA, "01032024"},
+                {page->DBEditSCADENZA, "19/07/2024"}, {page->DBEditREG_DATA, "22/01/24"}};
+    for (const auto& d : date) {
+        clicca(d.box);
+        svuota(d.box);
+        batti(QString::fromLatin1(d.digitato));
+    }
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    EXPECT_EQ(a.testo("SELECT substr(DATA_CONTR, 1, 10) || ' ' || substr(CONSEGNA, 1, 10) || ' ' || "
+                      "substr(SCADENZA, 1, 10) || ' ' || substr(REG_DATA, 1, 10) FROM contabilita"),
+              "2024-01-15 2024-03-01 2024-07-19 2024-01-22");
+    EXPECT_EQ(page->DBEditSCADENZA->text(), "19/07/2024");
+    clicca(page->SpeedButton53); // "RiCalcola": the working days between them
+    EXPECT_EQ(a.contabilita("TEMPO_UTIL"), 140);
 }
 
 TEST_F(PaginaAppalto, DaysOfDelayFromTheEndOfTheWorks)

@@ -109,7 +109,7 @@ TEST_F(PaginaAtti, HasEveryControlByNameAndKind)
         EXPECT_EQ(c.box->dataField(), c.colonna);
         EXPECT_EQ(c.box->isReadOnly(), c.solaLettura);
     }
-    EXPECT_EQ(p.DBEditDataatto->editMask(), "!99/99/\\2\\000;1;_");
+    EXPECT_EQ(p.DBEditDataatto->editMask(), "!99/99/0099;1;_");
     QStringList titoli;
     for (const auto& c : p.DBGrid25->columns())
         titoli << c.title + "=" + c.fieldName;

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -114,8 +115,8 @@ TEST_F(PaginaCronoprogramma, HasEveryControlByNameAndKind)
     EXPECT_TRUE(p.DBEditNumCrono->isReadOnly());
     EXPECT_TRUE(p.DBEdit51->isReadOnly());
     EXPECT_TRUE(p.DBEdit171->isReadOnly());
-    EXPECT_EQ(p.DBEdit51->editMask(), "!99/99/\\2\\000;1;_");
-    EXPECT_EQ(p.DBEdit171->editMask(), "!99/99/\\2\\000;1;_");
+    EXPECT_EQ(p.DBEdit51->editMask(), "!99/99/0099;1;_");
+    EXPECT_EQ(p.DBEdit171->editMask(), "!99/99/0099;1;_");
     QStringList titoli, sola;
     for (const auto& c : p.DBGrid15->columns()) {
         titoli << c.title + "=" + c.fieldName;
@@ -173,6 +174,43 @@ TEST_F(PaginaCronoprogramma, PostingACompletionDateGivesItToTheItemsOfTheClass)
     page->DBNavigator11->click(ui::nbPost);
     EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI ORDER BY ripcod"),
               (QStringList{"2021-05-31", "<null>", "<null>"}));
+}
+
+TEST_F(PaginaCronoprogramma, ACompletionDateTypedWithItsWholeYearIsStoredInThatYear)
+{
+    a.fase(1, 300, "01.A03.A10.005.a");
+    a.riga("A", "01.A03.A10.005.a", 300, 1);
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    const struct {
+        const char* digitato;
+        const char* data;
+        const char* mostrata;
+    } casi[] = {{"19/07/2024", "2024-07-19", "19/07/2024"}, {"20112025", "2025-11-20", "20/11/2025"},
+                {"05/03/26", "2026-03-05", "05/03/2026"}, {"310798", "2098-07-31", "31/07/2098"},
+                {"01/02/1999", "1999-02-01", "01/02/1999"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        // ▲, the date typed over the one shown, ✓.
+        clicca(page->DBNavigator11->button(ui::nbEdit));
+        clicca(page->DBEdit171);
+        svuota(page->DBEdit171);
+        batti(QString::fromLatin1(c.digitato));
+        clicca(page->DBNavigator11->button(ui::nbPost));
+        EXPECT_FALSE(DataProgetto->Cronoprg.editing());
+        EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM cronoprg"), QStringList{c.data});
+        EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI"), QStringList{c.data});
+        EXPECT_EQ(page->DBEdit171->text(), QString::fromLatin1(c.mostrata));
+    }
+    // A year half typed is refused, nothing written.
+    clicca(page->DBNavigator11->button(ui::nbEdit));
+    clicca(page->DBEdit171);
+    svuota(page->DBEdit171);
+    batti("19/07/202");
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "non è una data valida", ui::Ok);
+    clicca(page->DBNavigator11->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM cronoprg"), QStringList{"1999-02-01"});
 }
 
 TEST_F(PaginaCronoprogramma, AssigningBuildsTheDescriptionAndTheAmount)
