@@ -182,6 +182,29 @@ TEST_F(PaginaAtti, AnAmountTypedAndPostedAtOnceReachesThePhaseAndTheStatements)
     EXPECT_EQ(DataProgePlus->CronoAA.fieldByName("importo").asFloat(), 1500);
 }
 
+TEST_F(PaginaAtti, AnActEndingBeforeItsStartIsRefusedAndNothingIsWritten)
+{
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    clicca(page->DBNavigator17->button(ui::nbInsert));
+    for (const auto& [box, testo] : std::initializer_list<std::pair<ui::DBEdit*, const char*>>{
+             {page->DBEditDataatto, "10/02/2024"}, {page->DBEditDatainizio, "01/03/2024"},
+             {page->DBEditImportoaa, "1200,50"}, {page->DBEditDataultim, "15/01/2024"}}) {
+        riscrivi(box, QString::fromLatin1(testo));
+    }
+    dialogs->expectWarning("La data di \"Data Ultimazione\" (15/01/2024) non può precedere quella di \"Data Inizio Lavori\" "
+                           "(01/03/2024)");
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM cronoprg WHERE attoagnum IS NOT NULL"), 0);
+    EXPECT_EQ(righeAtti(), QStringList{});
+    EXPECT_EQ(a.testo("SELECT coalesce(NETTO_PER1, 0) FROM contabilita"), "0");
+    riscrivi(page->DBEditDataultim, QStringLiteral("30/06/2024"));
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) || ' ' || importo FROM cronoprg WHERE attoagnum = 1"),
+              QStringList{"2024-06-30 1200.5"});
+}
+
 TEST_F(PaginaAtti, AnActWhoseContractTotalsCannotBeWrittenIsNotStored)
 {
     DataFixture::exec(a.db, "CREATE TRIGGER guasto BEFORE UPDATE ON contabilita BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
