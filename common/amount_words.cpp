@@ -1,5 +1,7 @@
 #include "common/amount_words.h"
 
+#include "common/rounding.h"
+
 #include <array>
 #include <cmath>
 
@@ -79,17 +81,10 @@ QString ImportoInLettere(double amount)
 {
     if (!std::isfinite(amount))
         amount = 0;
-    const double assoluto = std::abs(amount);
-    // The cents of the amount rounded to the cent: a whole-cent amount such as
-    // 12.05 is stored as 12.0499999..., whose cut digits would read "04".
-    const double rounded = std::round(assoluto * 100);
-    const int cents = int(std::fmod(rounded, 100.0));
-    return scrivi(amount < 0, std::trunc(assoluto), cents);
-}
-
-QString ImportoInLettereCentesimi(std::int64_t centesimi)
-{
-    // The absolute value without overflow at the type's lowest value.
-    const std::uint64_t assoluto = centesimi < 0 ? 0 - std::uint64_t(centesimi) : std::uint64_t(centesimi);
-    return scrivi(centesimi < 0, double(assoluto / 100), int(assoluto % 100));
+    // Past a thousand million million a double no longer holds whole cents: figures alone.
+    if (std::abs(amount) >= 1e15)
+        return scrivi(amount < 0, std::trunc(std::abs(amount)), 0);
+    const double centesimi = std::abs(CentesimiArrotondati(amount));
+    const double interi = std::floor(centesimi / 100);
+    return scrivi(amount < 0, interi, int(centesimi - interi * 100));
 }

@@ -27,11 +27,15 @@ double ArrotondaCentesimoPari(double x)
     return std::nearbyint(centesimi(x)) / 100 + 0.0; // + 0.0: no negative zero
 }
 
-double ArrotondaPrezzoPercentuale(double x)
+double CentesimiArrotondati(double x)
 {
     const double cents = centesimi(x);
-    const double whole = x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5);
-    return whole / 100 + 0.0;
+    return (x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5)) + 0.0;
+}
+
+double ArrotondaPrezzoPercentuale(double x)
+{
+    return CentesimiArrotondati(x) / 100 + 0.0;
 }
 
 double ImportoRiga(double quantita, double prezzo)

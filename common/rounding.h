@@ -9,6 +9,10 @@ double ArrotondaCentesimo(double x);
 // such as 2.675, stored a hair below, still counts as a half.
 double ArrotondaCentesimoPari(double x);
 
+// The amount in whole cents, a half going away from zero, snapped to millionths
+// first (1.005 stored as 1.00499... gives 101, 12.999999999999998 gives 1300).
+double CentesimiArrotondati(double x);
+
 // Rounds a price changed by a percentage to two decimals, a half going away from
 // zero. The value is snapped to millionths first, so a half cent that binary
 // cannot hold exactly (1.265 stored as 1.26499...) still counts as a half.

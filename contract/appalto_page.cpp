@@ -39,10 +39,6 @@ void coppia(QGridLayout* g, int r, int c, const QString& caption, QWidget* w, in
     coppiaEtichettata(g, r, c, caption, w, span);
 }
 
-// "Acquisisci Dati da Preventivo" is posting: it sets the contract amount to the
-// estimate total itself, so the base it changes carries no variation along.
-bool gAcquisizione = false;
-
 QDateTime dataDi(db::Table& t, const char* colonna)
 {
     const db::Field& f = t.fieldByName(QString::fromLatin1(colonna));
@@ -211,7 +207,7 @@ AppaltoPage::AppaltoPage(QWidget* parent) : QWidget(parent)
     collegaUscita(DBEdit12, [this] { DBEdit12Exit(); });
     collegaUscita(DBEdit13, [this] { DBEdit13Exit(); });
     collegaUscita(DBEdit127, [this] { DBEdit127Exit(); });
-    DataProgetto->Contabilita.beforePost = [](db::Dataset& d) { controllaImportiContratto(d, !gAcquisizione); };
+    collegaControlliContratto();
 }
 
 void AppaltoPage::SpeedButton51Click()
@@ -238,10 +234,8 @@ void AppaltoPage::SpeedButton51Click()
     contabilita.fieldByName(QStringLiteral("SOMMEA_DIS")).setAsFloat(progetto.fieldByName(QStringLiteral("SOMMEA_DIS")).asFloat());
     // The contract's VAT rate starts from the project's; LIB_IMP means something else there.
     contabilita.fieldByName(QStringLiteral("IVA1")).setAsInteger(progetto.fieldByName(QStringLiteral("IVA1")).asInteger());
-    gAcquisizione = true;
-    struct Fine {
-        ~Fine() { gAcquisizione = false; }
-    } fine;
+    // It sets the contract amount to the estimate total itself.
+    const AcquisizioneDaPreventivo acquisizione;
     contabilita.post();
 }
 

@@ -4,6 +4,7 @@
 #include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
+#include "contract/controlli_contratto.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
 #include "platform/db/transaction.h"
@@ -178,6 +179,7 @@ void AttiPage::postaAtto()
     db::Table& atti = DataProgePlus->CronoBB;
     if (!atti.editing())
         return;
+    controllaDateFase(atti);
     db::Transaction transazione(DataProgePlus->ZConnProgePlus, {&atti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
                                                                 &DataProgetto->Contabilita});
     campo(atti, "importo").setAsFloat(campo(atti, "importoaa").asFloat());

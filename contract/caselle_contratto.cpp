@@ -7,7 +7,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-const char* const kMascheraDataAppalto = "!99/99/\\2\\000;1;_";
+// A year with a fixed "20" before two digits took 19/07/2024 as 19/07/2020.
+const char* const kMascheraDataAppalto = "!99/99/0099;1;_";
 
 ui::DBEdit* casellaContratto(QWidget* parent, const char* name, const char* field, bool readOnly)
 {

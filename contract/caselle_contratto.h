@@ -12,7 +12,8 @@ class DBEdit;
 }
 
 // The date mask of every date box of the contract pages: day and month of two
-// digits, then a year whose first two digits "20" are fixed.
+// digits, then the year: four digits are that year, two the year of this
+// century (24 is 2024), as every date typed in the program reads.
 extern const char* const kMascheraDataAppalto;
 
 ui::DBEdit* casellaContratto(QWidget* parent, const char* name, const char* field, bool readOnly);

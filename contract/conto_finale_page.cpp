@@ -236,6 +236,7 @@ ContoFinalePage::ContoFinalePage(QWidget* parent) : QWidget(parent)
     collegaUscita(DBEditNETTO_IMPO, [this] { uscitaImportoAppalto(*DBEditNETTO_IMPO); });
     collegaUscita(DBEditTOTALE, [this] { uscitaImportoAppalto(*DBEditTOTALE); });
     collegaUscita(DBEdit102, [this] { DBEdit102Exit(); });
+    collegaControlliContratto();
 }
 
 void ContoFinalePage::BitBtn4Click()

@@ -5,10 +5,13 @@
 #include "common/tabelle.h"
 #include "contract/calcoli_appalto.h"
 #include "contract/caselle_contratto.h"
+#include "contract/controlli_contratto.h"
+#include "contract/sal.h"
 #include "data/data_modules.h"
 #include "data/dbf_modules.h"
 #include "data/opening.h"
 #include "data/unit_state.h"
+#include "platform/db/format.h"
 #include "platform/db/transaction.h"
 #include "platform/db/value.h"
 #include "platform/sys/program_folder.h"
@@ -196,6 +199,7 @@ void CronoprogrammaPage::postaFase()
     db::Table& crono = DataProgetto->Cronoprg;
     if (!crono.editing())
         return;
+    controllaDateFase(crono);
     db::Table& art = DataProgetto->Totarti;
     db::Transaction transazione(DataProgetto->ZConproge, {&crono, &art});
     crono.post();
@@ -305,7 +309,14 @@ void CronoprogrammaPage::BitBtn3Click()
     if (!crono.active() || crono.isEmpty() || !art.active())
         return;
     const int n = intero(crono, "numcrono");
-    if (!ChiediConferma(QStringLiteral("Vuoi azzerare i dati del CronoProgramma numero :") + QString::number(n)))
+    QString domanda = QStringLiteral("Vuoi azzerare i dati del CronoProgramma numero :") + QString::number(n);
+    // Work already certified that leaves the phase makes the next statement less than the certificates.
+    if (const LavoroSalvato l = lavoroSalvatoDellaFase(n); l.numsal > 0)
+        domanda += QStringLiteral("\r\nAttenzione: nel S.A.L. n. %1, già salvato, la fase ha lavori eseguiti per € %2; "
+                                  "azzerandola, il prossimo S.A.L. risulterà inferiore a quanto già certificato.")
+                       .arg(l.numsal)
+                       .arg(db::formatFloat(QStringLiteral("#,##0.00"), l.importo));
+    if (!ChiediConferma(domanda))
         return;
     rileggi(art);
     rileggi(crono);

@@ -8,10 +8,12 @@
 #include "contract/calcoli_appalto.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 
 const char* const kAvvisoImportoAppaltoNullo = "Manca l'importo del contratto: esegui Acquisisci Dati da Preventivo";
@@ -47,6 +49,27 @@ std::optional<EsitoSal> ultimoCertificatoChiuso(db::Table& certipag)
     if (campo(certipag, "stampato").asBoolean())
         return EsitoSal::Salvato;
     return std::nullopt;
+}
+
+// The latest statement numbered below n, with its date; 0 when there is none.
+struct Precedente {
+    int numero = 0;
+    QDate data;
+};
+Precedente salPrecedente(const db::Table& certipag, int n)
+{
+    const size_t numero = size_t(campo(certipag, "ncertifpag").index());
+    const size_t data = size_t(campo(certipag, "datacertif").index());
+    Precedente p;
+    for (int i = 0; i < certipag.recordCount(); ++i) {
+        const std::vector<db::Value>& riga = certipag.viewRow(i)->values;
+        const int k = int(riga[numero].toInt());
+        if (k < n && k > p.numero && !riga[data].isNull()) {
+            p.numero = k;
+            p.data = riga[data].toDateTime().date();
+        }
+    }
+    return p;
 }
 
 } // namespace
@@ -93,6 +116,22 @@ RisultatoSal nuovoSal(const QDate& oggi)
     registraPagamento(contratto, certipag, pagamenti);
     transazione.commit();
     return r;
+}
+
+LavoroSalvato lavoroSalvatoDellaFase(int numcrono)
+{
+    // The lines of a statement hold the work executed up to it: only the latest counts.
+    std::map<int, double> perSal;
+    db::queryRows(DataProgetto->ZConproge,
+                  QStringLiteral("SELECT s.numsal, s.tot_arti_f, c.stampato FROM sal s JOIN certipag c "
+                                 "ON c.ncertifpag = s.numsal WHERE s.numcrono = ?"),
+                  {db::Value(numcrono)}, [&](const db::ResultRow& r) {
+                      if (r.value(2).toBool() && r.real(1) != 0)
+                          perSal[int(r.integer(0))] += r.real(1);
+                  });
+    if (perSal.empty())
+        return {};
+    return {perSal.rbegin()->first, perSal.rbegin()->second};
 }
 
 void CancellaSal()
@@ -201,11 +240,42 @@ RisultatoSal calcolaSal()
         r.esito = EsitoSal::DataMancante;
         return r;
     }
+    {
+        // Dated before the statement it follows, it would list that one among its earlier payments.
+        SenzaFiltro tutti(certipag);
+        certipag.last();
+        const Precedente p = salPrecedente(certipag, campo(certipag, "ncertifpag").asInteger());
+        const QDate d = data.asDate();
+        if (p.numero > 0 && d < p.data) {
+            r.esito = EsitoSal::DataPrecedente;
+            r.data = d;
+            r.salPrecedente = p.numero;
+            r.dataPrecedente = p.data;
+            return r;
+        }
+    }
     TransazioneSal transazione;
     if (CalcolaSalDaCrono() != EsitoCalcoloSal::Fatto)
         throw qx::Error(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
     GeneraCertificato(r.avvisi);
     StoricoPagamenti(r.avvisi);
+    {
+        // Less work to date than already certified makes a negative certificate;
+        // to the cent, so a statement with no new work (a difference of a few
+        // units in the last place) is computed with its 0,00.
+        SenzaFiltro tutti(certipag);
+        certipag.last();
+        const double eseguito = reale(certipag, "primarit") + reale(certipag, "secorit") -
+                                (reale(certipag, "IMP_CAUZIO") + reale(certipag, "ANTICIPO_RECU") +
+                                 reale(certipag, "IMP_INFORTUNI"));
+        const double certificato = reale(certipag, "pagato");
+        if (ArrotondaCentesimoPari(eseguito) < ArrotondaCentesimoPari(certificato)) {
+            r.esito = EsitoSal::LavoriInferiori;
+            r.eseguito = eseguito;
+            r.certificato = certificato;
+            return r; // the transaction takes back what was computed
+        }
+    }
     CancellaSal();
     GeneraSal();
     SenzaFiltro tutti(certipag);

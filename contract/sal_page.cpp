@@ -3,8 +3,11 @@
 #include "common/messages.h"
 #include "common/tabelle.h"
 #include "contract/caselle_contratto.h"
+#include "contract/controlli_contratto.h"
 #include "contract/sal.h"
 #include "data/data_modules.h"
+#include "platform/db/errors.h"
+#include "platform/db/format.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -253,7 +256,7 @@ void SalPage::SpeedButton12Click()
     if (contrattoMancante(r.esito))
         return;
     if (r.esito == EsitoSal::NonSalvato) {
-        MostraAvviso(QStringLiteral("Prima devi salvare il S.A.L. estistente"));
+        MostraAvviso(QStringLiteral("Prima devi salvare il S.A.L. esistente"));
         return;
     }
     avvisiCertificato(r.avvisi);
@@ -282,6 +285,17 @@ void SalPage::SpeedButton14Click()
         return;
     case EsitoSal::DataMancante:
         MostraAvviso(QStringLiteral("Manca la data \"Nuovo SAL-Data\": il S.A.L. non è stato calcolato"));
+        return;
+    case EsitoSal::DataPrecedente:
+        MostraAvviso(avvisoDataPrecedente(QStringLiteral("Nuovo SAL-Data"), r.data,
+                                          QStringLiteral("quella del S.A.L. n. %1").arg(r.salPrecedente), r.dataPrecedente) +
+                     QStringLiteral(": il S.A.L. non è stato calcolato"));
+        return;
+    case EsitoSal::LavoriInferiori:
+        MostraAvviso(QStringLiteral("I lavori eseguiti a oggi, al netto delle ritenute (€ %1), sono meno di quelli già "
+                                    "certificati con i S.A.L. precedenti (€ %2): il S.A.L. non è stato calcolato")
+                         .arg(db::formatFloat(QStringLiteral("#,##0.00"), r.eseguito),
+                              db::formatFloat(QStringLiteral("#,##0.00"), r.certificato)));
         return;
     default:
         break;
@@ -319,9 +333,22 @@ void SalPage::DBGrid18MouseWheel()
 
 void SalPage::TotACrquan_per_fChange()
 {
+    db::Table& righe = DataProgePlus->TotACr;
+    if (!righe.active() || rifiutoPercentuale_)
+        return;
+    db::Field& percentuale = righe.fieldByName(QStringLiteral("quan_per_f"));
+    if (!percentualeEseguitaValida(percentuale.asFloat())) {
+        // The percentage before stays, and nothing of the row or its phase is written.
+        rifiutoPercentuale_ = true;
+        struct Fine {
+            bool& b;
+            ~Fine() { b = false; }
+        } fine{rifiutoPercentuale_};
+        percentuale.setValue(percentuale.oldValue());
+        MostraAvviso(QString::fromUtf8(kAvvisoPercentualeEseguita));
+        throw qx::Abort();
+    }
     // At once, on the row typed in: whatever the user does next (another row, another
     // phase, a button) finds the figures already written.
-    db::Table& righe = DataProgePlus->TotACr;
-    if (righe.active())
-        applicaPercentuale(righe, DataProgePlus->CronoAA);
+    applicaPercentuale(righe, DataProgePlus->CronoAA);
 }

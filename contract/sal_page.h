@@ -61,4 +61,6 @@ protected:
 private:
     // A percentage still in the grid's editor is applied before any command.
     void consegnaPercentuale();
+    // A refused percentage is being put back.
+    bool rifiutoPercentuale_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "contract/calcoli_appalto.h"
+#include "contract/controlli_contratto.h"
 #include "data/data_modules.h"
 #include "platform/db/errors.h"
 #include "platform/ui/db_edit.h"
@@ -17,6 +18,8 @@ const char* const kAvvisoImportoBaseNullo =
     "Manca l'Importo Base: esegui Acquisisci Dati da Preventivo, poi indica la variazione d'asta";
 
 namespace {
+
+int gAcquisizioni = 0;
 
 // The contract row, when there is one to recompute.
 db::Table* contrattoDaRicalcolare(const ui::DBEdit& box)
@@ -151,6 +154,7 @@ void controllaImportiContratto(db::Dataset& contratto, bool seguiBase)
             throw qx::Abort(); // the row stays in edit with what was typed
         }
     }
+    controllaValoriContratto(contratto);
     // A base changed while neither amount of the variation was: the contract
     // amount follows it at the percentage of the variation, as leaving
     // "Variazione%" would compute it.
@@ -161,6 +165,21 @@ void controllaImportiContratto(db::Dataset& contratto, bool seguiBase)
     if (seguiBase && cambiato("TOT_COMP") && !cambiato("IMP_VARIA") && !cambiato("NETTO_IMPO"))
         assegna(contratto, variazioneDaPercentuale(contratto.fieldByName(QStringLiteral("TOT_COMP")).asFloat(),
                                                    contratto.fieldByName(QStringLiteral("VAR_ASTA")).asFloat()));
+}
+
+void collegaControlliContratto()
+{
+    DataProgetto->Contabilita.beforePost = [](db::Dataset& d) { controllaImportiContratto(d, gAcquisizioni == 0); };
+}
+
+AcquisizioneDaPreventivo::AcquisizioneDaPreventivo()
+{
+    ++gAcquisizioni;
+}
+
+AcquisizioneDaPreventivo::~AcquisizioneDaPreventivo()
+{
+    --gAcquisizioni;
 }
 
 void uscitaFineLavori(const ui::DBEdit& box)

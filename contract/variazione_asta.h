@@ -29,10 +29,26 @@ void uscitaImportoAppalto(const ui::DBEdit& box);
 void uscitaFineLavori(const ui::DBEdit& box);
 
 // Before a post of the contract row: a negative "Importo Base" (TOT_COMP) or
-// safety cost (IMP_AGGIU1) just typed is refused with a warning (qx::Abort).
-// With seguiBase, a base changed on its own (IMP_VARIA and NETTO_IMPO as stored)
-// carries the variation along: IMP_VARIA and NETTO_IMPO from VAR_ASTA.
+// safety cost (IMP_AGGIU1) just typed is refused with a warning (qx::Abort), and
+// so is the rest of controllaValoriContratto. With seguiBase, a base changed on
+// its own (IMP_VARIA and NETTO_IMPO as stored) carries the variation along:
+// IMP_VARIA and NETTO_IMPO from VAR_ASTA.
 void controllaImportiContratto(db::Dataset& contratto, bool seguiBase);
+
+// Binds controllaImportiContratto to every post of the contract row; each page
+// that writes the row binds it (binding again changes nothing).
+void collegaControlliContratto();
+
+// While one is alive the posts of the contract row are the takeover from the
+// estimate, which sets the contract amount itself: a base it changes carries no
+// variation along.
+class AcquisizioneDaPreventivo {
+public:
+    AcquisizioneDaPreventivo();
+    ~AcquisizioneDaPreventivo();
+    AcquisizioneDaPreventivo(const AcquisizioneDaPreventivo&) = delete;
+    AcquisizioneDaPreventivo& operator=(const AcquisizioneDaPreventivo&) = delete;
+};
 
 // Runs onExit, in the handler guard, each time the box loses the focus to another
 // control of its window, after the box has handed its text to its field; a box

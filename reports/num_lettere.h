@@ -6,8 +6,8 @@
 
 #include <QString>
 
-// The amount rounded once to the cent: " euro *" + the words of its whole euros
-// + "/" + its two cents + "*"; below one euro " euro *Zero/" + cents + "*"; a
-// negative amount as its absolute value after "meno " (" euro *meno Dodici/50*").
-// False (nothing printed) for a value that is not a number.
+// The amount in words as ImportoInLettere writes it (rounded once to the cent:
+// " euro *" + the words of its whole euros + "/" + its two cents + "*"; below one
+// euro " euro *Zero/" + cents + "*"; a negative amount as its absolute value after
+// "meno "). False (nothing printed) for a value that is not a number.
 bool NumLettere(const report::Value& amount, QString& out);

@@ -702,6 +702,9 @@ bool textToDateTime(const QString& s, QDateTime& out)
     if (!scanNumber(t, i, 2, day) || !scanChar(t, i, u'/') || !scanNumber(t, i, 2, month)
         || !scanChar(t, i, u'/') || !scanNumber(t, i, 4, year, &yearDigits))
         return false;
+    // Two digits are this century's year, four the year itself; three are a year half typed.
+    if (yearDigits == 3)
+        return false;
     if (yearDigits <= 2)
         year += 2000;
     QDate date(year, month, day);

@@ -53,7 +53,8 @@ QString formatDateTime(const QString& format, const QDateTime& dt);
 
 // Reads day/month/year as typed in the program ("5/3/2021", "05/03/21" for 2021), blanks
 // allowed around the numbers, optionally followed by a time "hh:nn" or "hh:nn:ss".
-// A year of one or two digits is in the 2000s. False for anything else or an impossible date.
+// A year of one or two digits is in the 2000s, of four digits is that year; one of three digits
+// (a year half typed) is refused. False for anything else or an impossible date.
 bool textToDateTime(const QString& s, QDateTime& out);
 
 } // namespace db

@@ -215,6 +215,10 @@ void DBNavigator::press(NavButton b)
         try {
             db::Dataset* ds = dataset();
             if (ds && ds->active()) {
+                // What a box or a cell holds typed is in the row before anything reads it:
+                // every button but cancel and delete posts the row it finds in edit.
+                if (b != nbCancel && b != nbDelete)
+                    ds->updateRecord();
                 if (beforeAction)
                     beforeAction(b);
                 if (b == nbDelete && confirmDelete_ &&

@@ -7,7 +7,10 @@
 //
 // A press runs beforeAction(button) (which may throw qx::Abort to refuse the
 // action: then nothing at all happens), the action, then onClick(button), all in
-// one handler guard. Delete asks "Eliminare il record?" after beforeAction unless
+// one handler guard. Every button that posts (all but cancel and delete) first
+// has the boxes and cells being typed hand their text to the row, so that
+// beforeAction already reads the row as typed; a text the field refuses ends the
+// press there, with its message. Delete asks "Eliminare il record?" after beforeAction unless
 // confirmDelete is off; No ends the press there, as an abort does. A post (and a
 // move or a refresh, which post first) takes the text of a grid cell being edited
 // before it writes. After an insert the grid of the same rows in the window has

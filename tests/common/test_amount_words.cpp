@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <iomanip>
 #include <limits>
 
@@ -23,18 +22,6 @@ class AmountInWords : public ::testing::TestWithParam<WordsCase> {};
 TEST_P(AmountInWords, WritesTheAmount)
 {
     EXPECT_EQ(ImportoInLettere(GetParam().amount), QString::fromUtf8(GetParam().expected)) << GetParam().amount;
-}
-
-TEST(AmountInWordsOfCents, WritesTheSameFormFromWholeCents)
-{
-    const struct {
-        std::int64_t cents;
-        const char* expected;
-    } cases[] = {{123456, " euro *MilleDueCentoTrentaQuattro/56*"}, {-123456, " euro *meno MilleDueCentoTrentaQuattro/56*"},
-                 {37, " euro *Zero/37*"}, {-37, " euro *meno Zero/37*"}, {0, " euro *Zero/00*"},
-                 {100, " euro *Uno/00*"}, {-8965000, " euro *meno OttantaNoveMilaSeiCentoCinquanta/00*"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ImportoInLettereCentesimi(c.cents), QString::fromUtf8(c.expected)) << c.cents;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{-1234.56, " euro *meno MilleDueCentoTrentaQuattro/56*"},
                       WordsCase{-12.05, " euro *meno Dodici/05*"},
                       WordsCase{-2001000, " euro *meno DueMilioniMille/00*"},
+                      WordsCase{-89650, " euro *meno OttantaNoveMilaSeiCentoCinquanta/00*"},
                       WordsCase{-1e12, " euro *meno 1000000000000/00*"}, WordsCase{-0.001, " euro *Zero/00*"},
                       WordsCase{-0.0, " euro *Zero/00*"}));
 
@@ -80,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{1000000000001.0 - 2, " euro *NoveCentoNovantaNoveMiliardiNoveCentoNovantaNoveMilioniNoveCentoNovantaNoveMilaNoveCentoNovantaNove/00*"},
                       WordsCase{2000000001, " euro *DueMiliardiUno/00*"},
                       WordsCase{1001001001, " euro *UnMiliardoUnMilioneMilleUno/00*"}));
+
+// Rounded to the cent once, halves away from zero, on the amount snapped to
+// millionths: a total held a hair below its whole euros reads as those euros,
+// and a carry from the cents reaches the words.
+INSTANTIATE_TEST_SUITE_P(
+    OneRounding, AmountInWords,
+    ::testing::Values(WordsCase{12.999999999999998, " euro *Tredici/00*"}, WordsCase{12.995, " euro *Tredici/00*"},
+                      WordsCase{0.999, " euro *Uno/00*"}, WordsCase{1.005, " euro *Uno/01*"},
+                      WordsCase{1234.996, " euro *MilleDueCentoTrentaCinque/00*"},
+                      WordsCase{-0.5, " euro *meno Zero/50*"}, WordsCase{-12.999, " euro *meno Tredici/00*"},
+                      WordsCase{0.01 + 11.04 + 1.95, " euro *Tredici/00*"}, WordsCase{99.999, " euro *Cento/00*"},
+                      WordsCase{999999.995, " euro *UnMilione/00*"}, WordsCase{-0.004, " euro *Zero/00*"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Cents, AmountInWords,

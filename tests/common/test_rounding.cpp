@@ -137,6 +137,18 @@ TEST(PercentRounding, NoNegativeZero)
     EXPECT_FALSE(std::signbit(ArrotondaPrezzoPercentuale(-0.001)));
 }
 
+TEST(WholeCents, AreTheAmountToTheCentWithHalvesAwayFromZero)
+{
+    const struct {
+        double amount;
+        double cents;
+    } cases[] = {{12.999999999999998, 1300}, {12.995, 1300}, {0.999, 100}, {1.005, 101}, {1234.996, 123500},
+                 {-0.5, -50}, {-12.999, -1300}, {-1.005, -101}, {0.004, 0}, {2.675, 268}, {1e12 + 0.5, 1e14 + 50}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CentesimiArrotondati(c.amount), c.cents) << c.amount;
+    EXPECT_FALSE(std::signbit(CentesimiArrotondati(-0.004)));
+}
+
 } // namespace
 
 namespace {

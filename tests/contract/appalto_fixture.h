@@ -171,6 +171,14 @@ inline void batti(const QString& text)
         premi(c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
 }
 
+// A click into a box, what it shows erased, a text typed in its place: the box keeps the focus.
+inline void riscrivi(QWidget* box, const QString& testo)
+{
+    clicca(box);
+    svuota(box);
+    batti(testo);
+}
+
 struct Appalto {
     QString db;
 

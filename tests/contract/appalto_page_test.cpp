@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -82,7 +83,7 @@ TEST_F(PaginaAppalto, HasEveryBoxWithItsFlagsAndMasks)
         bool solaLettura;
         const char* maschera;
     };
-    const char* d = "!99/99/\\2\\000;1;_";
+    const char* d = "!99/99/0099;1;_";
     for (const Casella& c : std::initializer_list<Casella>{
              {p.DBEditCOMUNE, "DBEditCOMUNE", "COMUNE", true, ""},
              {p.DBEditCOMMITTE, "DBEditCOMMITTE", "COMMITTE", false, ""},
@@ -380,6 +381,74 @@ TEST_F(PaginaAppalto, RecomputingWithANullContractAmountSaysSoAndWritesNoTotals)
     EXPECT_EQ(a.contabilita("TEMPO_UTIL"), 29);
     EXPECT_EQ(a.contabilita("TOT_SAL"), 5);
     EXPECT_EQ(a.testo("SELECT impoese FROM cronoprg"), "<null>");
+}
+
+TEST_F(PaginaAppalto, DatesTypedWithTheirWholeYearAreStoredInThatYear)
+{
+    a.contratto("TOT_COMP, NETTO_IMPO", "100000, 100000");
+    apri();
+    clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+    const struct {
+        ui::DBEdit* box;
+        const char* digitato;
+    } date[] = {{page->DBEditDATA_CONTR, "15/01/2024"}, {page->DBEditCONSEGNA, "01032024"},
+                {page->DBEditSCADENZA, "19/07/2024"}, {page->DBEditREG_DATA, "22/01/24"}};
+    for (const auto& d : date) {
+        riscrivi(d.box, QString::fromLatin1(d.digitato));
+    }
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    EXPECT_EQ(a.testo("SELECT substr(DATA_CONTR, 1, 10) || ' ' || substr(CONSEGNA, 1, 10) || ' ' || "
+                      "substr(SCADENZA, 1, 10) || ' ' || substr(REG_DATA, 1, 10) FROM contabilita"),
+              "2024-01-15 2024-03-01 2024-07-19 2024-01-22");
+    EXPECT_EQ(page->DBEditSCADENZA->text(), "19/07/2024");
+    clicca(page->SpeedButton53); // "RiCalcola": the working days between them
+    EXPECT_EQ(a.contabilita("TEMPO_UTIL"), 140);
+}
+
+TEST_F(PaginaAppalto, NonsenseTypedInTheContractIsRefusedAndNothingIsWritten)
+{
+    a.contratto("TOT_COMP, VAR_ASTA, IMP_VARIA, NETTO_IMPO, CONSEGNA, SCADENZA",
+                "100000, -10, -10000, 90000, '2024-03-01', '2024-07-19'");
+    apri();
+    const QStringList stored = tutteLeRighe(a.db, "contabilita");
+    struct Caso {
+        ui::DBEdit* box;
+        const char* digitato;
+        const char* avviso;
+        const char* corretto;
+    };
+    const char* variazione = "Il valore di \"Variazione%\" non può essere inferiore a -100, quello di \"Importo Appalto\" "
+                             "non può essere negativo";
+    for (const Caso& c : {Caso{page->DBEdit12, "-150", variazione, "-10"}, Caso{page->DBEdit127, "-5000", variazione, "90000"},
+                          Caso{page->DBEdit13, "-250000", variazione, "-10000"}}) {
+        SCOPED_TRACE(c.digitato);
+        dialogs->expectWarning(QString::fromUtf8(c.avviso));
+        scriviEdEsci(c.box, c.digitato, altro);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+        EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Edit); // what was typed stays to be corrected
+        scriviEdEsci(c.box, c.corretto, altro);
+        EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    }
+    // A completion date before the hand-over, typed and posted, then recomputed.
+    clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(page->DBEditSCADENZA, QStringLiteral("01/02/2024"));
+    const QString avviso = QStringLiteral("La data di \"Scadenza\" (01/02/2024) non può precedere quella di \"Consegna\" (01/03/2024)");
+    dialogs->expectWarning(avviso);
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    dialogs->expectWarning(avviso);
+    clicca(page->SpeedButton53); // "RiCalcola" counts no days between them
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    // The hand-over moved before it is taken.
+    clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(page->DBEditSCADENZA, QStringLiteral("01/02/2024"));
+    riscrivi(page->DBEditCONSEGNA, QStringLiteral("02/01/2024"));
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    EXPECT_EQ(a.testo("SELECT substr(CONSEGNA, 1, 10) || ' ' || substr(SCADENZA, 1, 10) FROM contabilita"),
+              "2024-01-02 2024-02-01");
 }
 
 TEST_F(PaginaAppalto, DaysOfDelayFromTheEndOfTheWorks)

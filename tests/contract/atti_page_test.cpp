@@ -14,6 +14,7 @@
 #include "platform/ui/db_navigator.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -108,7 +109,7 @@ TEST_F(PaginaAtti, HasEveryControlByNameAndKind)
         EXPECT_EQ(c.box->dataField(), c.colonna);
         EXPECT_EQ(c.box->isReadOnly(), c.solaLettura);
     }
-    EXPECT_EQ(p.DBEditDataatto->editMask(), "!99/99/\\2\\000;1;_");
+    EXPECT_EQ(p.DBEditDataatto->editMask(), "!99/99/0099;1;_");
     QStringList titoli;
     for (const auto& c : p.DBGrid25->columns())
         titoli << c.title + "=" + c.fieldName;
@@ -157,6 +158,51 @@ TEST_F(PaginaAtti, AnActsItemRowFollowsItsAmount)
     // The rows with an item code are never touched by an act.
     EXPECT_EQ(colonna(a.db, "SELECT ripcod || ':' || tot_arti_i || ':' || numcrono FROM TOTARTICOLI WHERE codice <> ''"),
               QStringList{"AX1:100.0:1"});
+}
+
+TEST_F(PaginaAtti, AnAmountTypedAndPostedAtOnceReachesThePhaseAndTheStatements)
+{
+    apri();
+    nuovoAtto(1200.50, "Varianti in corso d'opera:\nrecinzione e accessi carrabili");
+    QApplication::setActiveWindow(finestra.get());
+    // ▲, the new amount typed, ✓ without leaving the box.
+    clicca(page->DBNavigator17->button(ui::nbEdit));
+    clicca(page->DBEditImportoaa);
+    ASSERT_TRUE(page->DBEditImportoaa->hasFocus());
+    svuota(page->DBEditImportoaa);
+    batti("1500");
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(colonna(a.db, "SELECT importoaa || '/' || importo FROM cronoprg WHERE attoagnum = 1"), QStringList{"1500.0/1500.0"});
+    EXPECT_EQ(colonna(a.db, "SELECT numcrono || ':' || tot_arti_i FROM TOTARTICOLI WHERE COALESCE(codice, '') = ''"),
+              QStringList{"5:1500.0"});
+    EXPECT_EQ(a.contabilita("NETTO_PER1"), 1500);
+    // The phases with an amount, which the statements measure, read it too.
+    ASSERT_TRUE(DataProgePlus->CronoAA.locate("numcrono", db::Value(5)));
+    EXPECT_EQ(DataProgePlus->CronoAA.fieldByName("importo").asFloat(), 1500);
+}
+
+TEST_F(PaginaAtti, AnActEndingBeforeItsStartIsRefusedAndNothingIsWritten)
+{
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    clicca(page->DBNavigator17->button(ui::nbInsert));
+    for (const auto& [box, testo] : std::initializer_list<std::pair<ui::DBEdit*, const char*>>{
+             {page->DBEditDataatto, "10/02/2024"}, {page->DBEditDatainizio, "01/03/2024"},
+             {page->DBEditImportoaa, "1200,50"}, {page->DBEditDataultim, "15/01/2024"}}) {
+        riscrivi(box, QString::fromLatin1(testo));
+    }
+    dialogs->expectWarning("La data di \"Data Ultimazione\" (15/01/2024) non può precedere quella di \"Data Inizio Lavori\" "
+                           "(01/03/2024)");
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM cronoprg WHERE attoagnum IS NOT NULL"), 0);
+    EXPECT_EQ(righeAtti(), QStringList{});
+    EXPECT_EQ(a.testo("SELECT coalesce(NETTO_PER1, 0) FROM contabilita"), "0");
+    riscrivi(page->DBEditDataultim, QStringLiteral("30/06/2024"));
+    clicca(page->DBNavigator17->button(ui::nbPost));
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) || ' ' || importo FROM cronoprg WHERE attoagnum = 1"),
+              QStringList{"2024-06-30 1200.5"});
 }
 
 TEST_F(PaginaAtti, AnActWhoseContractTotalsCannotBeWrittenIsNotStored)

@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -114,8 +115,8 @@ TEST_F(PaginaCronoprogramma, HasEveryControlByNameAndKind)
     EXPECT_TRUE(p.DBEditNumCrono->isReadOnly());
     EXPECT_TRUE(p.DBEdit51->isReadOnly());
     EXPECT_TRUE(p.DBEdit171->isReadOnly());
-    EXPECT_EQ(p.DBEdit51->editMask(), "!99/99/\\2\\000;1;_");
-    EXPECT_EQ(p.DBEdit171->editMask(), "!99/99/\\2\\000;1;_");
+    EXPECT_EQ(p.DBEdit51->editMask(), "!99/99/0099;1;_");
+    EXPECT_EQ(p.DBEdit171->editMask(), "!99/99/0099;1;_");
     QStringList titoli, sola;
     for (const auto& c : p.DBGrid15->columns()) {
         titoli << c.title + "=" + c.fieldName;
@@ -173,6 +174,97 @@ TEST_F(PaginaCronoprogramma, PostingACompletionDateGivesItToTheItemsOfTheClass)
     page->DBNavigator11->click(ui::nbPost);
     EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI ORDER BY ripcod"),
               (QStringList{"2021-05-31", "<null>", "<null>"}));
+}
+
+TEST_F(PaginaCronoprogramma, ACompletionDateTypedWithItsWholeYearIsStoredInThatYear)
+{
+    a.fase(1, 300, "01.A03.A10.005.a");
+    a.riga("A", "01.A03.A10.005.a", 300, 1);
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    const struct {
+        const char* digitato;
+        const char* data;
+        const char* mostrata;
+    } casi[] = {{"19/07/2024", "2024-07-19", "19/07/2024"}, {"20112025", "2025-11-20", "20/11/2025"},
+                {"05/03/26", "2026-03-05", "05/03/2026"}, {"310798", "2098-07-31", "31/07/2098"},
+                {"01/02/1999", "1999-02-01", "01/02/1999"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        // ▲, the date typed over the one shown, ✓.
+        clicca(page->DBNavigator11->button(ui::nbEdit));
+        riscrivi(page->DBEdit171, QString::fromLatin1(c.digitato));
+        clicca(page->DBNavigator11->button(ui::nbPost));
+        EXPECT_FALSE(DataProgetto->Cronoprg.editing());
+        EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM cronoprg"), QStringList{c.data});
+        EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI"), QStringList{c.data});
+        EXPECT_EQ(page->DBEdit171->text(), QString::fromLatin1(c.mostrata));
+    }
+    // A year half typed is refused, nothing written.
+    clicca(page->DBNavigator11->button(ui::nbEdit));
+    riscrivi(page->DBEdit171, QStringLiteral("19/07/202"));
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "non è una data valida", ui::Ok);
+    clicca(page->DBNavigator11->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM cronoprg"), QStringList{"1999-02-01"});
+}
+
+TEST_F(PaginaCronoprogramma, ACompletionDateBeforeTheStartIsRefusedAndNothingIsWritten)
+{
+    a.fase(1, 300, "01.A03.A10.005.a");
+    a.riga("A", "01.A03.A10.005.a", 300, 1);
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    const QStringList prima = tutteLeRighe(a.db, "cronoprg") + tutteLeRighe(a.db, "TOTARTICOLI");
+    clicca(page->DBNavigator11->button(ui::nbEdit));
+    riscrivi(page->DBEdit51, QStringLiteral("01/03/2024"));
+    riscrivi(page->DBEdit171, QStringLiteral("28/02/2024"));
+    dialogs->expectWarning("La data di \"Data Ultimazione\" (28/02/2024) non può precedere quella di \"Data Inizio Lavori\" "
+                           "(01/03/2024)");
+    clicca(page->DBNavigator11->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "cronoprg") + tutteLeRighe(a.db, "TOTARTICOLI"), prima);
+    EXPECT_FALSE(page->DBEdit171->isReadOnly()); // to be corrected
+    riscrivi(page->DBEdit171, QStringLiteral("19/07/2024"));
+    clicca(page->DBNavigator11->button(ui::nbPost));
+    EXPECT_EQ(colonna(a.db, "SELECT substr(datainizio, 1, 10) || ' ' || substr(dataultim, 1, 10) FROM cronoprg"),
+              QStringList{"2024-03-01 2024-07-19"});
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI"), QStringList{"2024-07-19"});
+}
+
+TEST_F(PaginaCronoprogramma, EmptyingAPhaseWithWorkInSavedStatementsSaysSoInItsQuestion)
+{
+    a.fase(1, 300, "01.A03.A10.005.a + 01.A04.B20.010.b");
+    a.fase(2, 100, "02.P10.A05.030.a");
+    a.riga("A", "01.A03.A10.005.a", 200, 1);
+    a.riga("A", "01.A04.B20.010.b", 100, 1);
+    a.riga("A", "02.P10.A05.030.a", 100, 2);
+    // Statement 1 and 2 saved, 3 open: their lines of phase 1.
+    DataFixture::exec(a.db, "INSERT INTO certipag (ncertifpag, stampato) VALUES (1, 1), (2, 1), (3, 0);"
+                            "INSERT INTO sal (numsal, numcrono, codice, tot_arti_f) VALUES "
+                            "(1, 1, '01.A03.A10.005.a', 50), (2, 1, '01.A03.A10.005.a', 100), (2, 1, '01.A04.B20.010.b', 25.5),"
+                            "(3, 1, '01.A03.A10.005.a', 150), (2, 2, '02.P10.A05.030.a', 10);");
+    apri();
+    const QStringList prima = tutteLeRighe(a.db, "cronoprg") + tutteLeRighe(a.db, "TOTARTICOLI");
+    dialogs->expectConfirmation("Vuoi azzerare i dati del CronoProgramma numero :1\r\nAttenzione: nel S.A.L. n. 2, già salvato, "
+                                "la fase ha lavori eseguiti per € 125,50; azzerandola, il prossimo S.A.L. risulterà "
+                                "inferiore a quanto già certificato.",
+                                No);
+    clicca(page->BitBtn3);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "cronoprg") + tutteLeRighe(a.db, "TOTARTICOLI"), prima);
+    // A phase whose work is in no saved statement asks as before.
+    DataFixture::exec(a.db, "UPDATE certipag SET stampato = 0 WHERE ncertifpag = 2");
+    dialogs->expectConfirmation("Vuoi azzerare i dati del CronoProgramma numero :1\r\nAttenzione: nel S.A.L. n. 1, già salvato, "
+                                "la fase ha lavori eseguiti per € 50,00; azzerandola, il prossimo S.A.L. risulterà "
+                                "inferiore a quanto già certificato.",
+                                No);
+    clicca(page->BitBtn3);
+    vaiFase(2);
+    DataFixture::exec(a.db, "UPDATE certipag SET stampato = 0");
+    dialogs->expectConfirmation("Vuoi azzerare i dati del CronoProgramma numero :2", Yes);
+    clicca(page->BitBtn3);
+    EXPECT_EQ(fasi("importo"), (QStringList{"300.0", "0.0"}));
 }
 
 TEST_F(PaginaCronoprogramma, AssigningBuildsTheDescriptionAndTheAmount)

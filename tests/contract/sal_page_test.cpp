@@ -18,8 +18,10 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -142,7 +144,7 @@ TEST_F(PagineSal, NewComputeSaveAndTheLock)
     sal->SpeedButton12->click();
     EXPECT_TRUE(aperta());
     EXPECT_EQ(a.contabilita("NUM_U_SAL"), 1);
-    dialogs->expectWarning("Prima devi salvare il S.A.L. estistente");
+    dialogs->expectWarning("Prima devi salvare il S.A.L. esistente");
     sal->SpeedButton12->click();
 
     // 50 % typed on the item: figures once the cell is committed
@@ -273,6 +275,22 @@ protected:
         return reale(a.db, QStringLiteral("SELECT impoese FROM cronoprg WHERE numcrono = %1").arg(n));
     }
     QString codiceCorrente() const { return DataProgePlus->TotACr.fieldByName("codice").asString(); }
+    // "Calcola SAL", then "Salva" confirmed.
+    void calcolaESalva()
+    {
+        dialogs->expectInfo("Elaborazione finita");
+        clicca(sal->SpeedButton14);
+        dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+        clicca(sal->SpeedButton19);
+    }
+    // Every row of the tables, read back.
+    QStringList archivio(std::initializer_list<const char*> tabelle) const
+    {
+        QStringList out;
+        for (const char* t : tabelle)
+            out << tutteLeRighe(a.db, QString::fromLatin1(t));
+        return out;
+    }
 };
 
 TEST_F(PercentualiDigitate, DownTheColumnWithTheArrowEachRowTakesItsOwn)
@@ -384,6 +402,96 @@ TEST_F(PercentualiDigitate, AStatementWithoutItsDateIsRefusedAndNothingIsWritten
     EXPECT_EQ(a.testo("SELECT substr(DATA_U_SAL, 1, 10) FROM contabilita"), "2021-03-15");
 }
 
+TEST_F(PercentualiDigitate, APercentageOutsideZeroToHundredIsRefusedAndNothingIsWritten)
+{
+    clicPercentuale(0);
+    batti("50");
+    premi(Qt::Key_Return);
+    const QStringList prima = archivio({"TOTARTICOLI", "cronoprg"});
+    for (const char* digitato : {"150", "-10", "100,5"}) {
+        SCOPED_TRACE(digitato);
+        clicPercentuale(1);
+        batti(QString::fromLatin1(digitato));
+        dialogs->expectWarning("Il valore di \"% Es\" deve essere compreso tra 0 e 100");
+        premi(Qt::Key_Return);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(archivio({"TOTARTICOLI", "cronoprg"}), prima);
+        premi(Qt::Key_Escape);
+    }
+    // Nor does anything written afterwards carry it.
+    clicFase(1);
+    clicFase(0);
+    EXPECT_EQ(archivio({"TOTARTICOLI", "cronoprg"}), prima);
+    clicPercentuale(1);
+    batti("100");
+    premi(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(eseguito("01.A04.B20.010.b"), 20000);
+    EXPECT_DOUBLE_EQ(eseguitoFase(1), 25000);
+}
+
+TEST_F(PercentualiDigitate, AStatementDatedBeforeThePreviousOneIsRefusedAndNothingIsWritten)
+{
+    riscrivi(sal->DBEditDATA_AGG, QStringLiteral("15/10/2024"));
+    clicPercentuale(0);
+    batti("50");
+    premi(Qt::Key_Return);
+    calcolaESalva();
+    clicca(sal->SpeedButton12); // "Nuovo": statement 2
+    clicPercentuale(0);
+    batti("80");
+    premi(Qt::Key_Return);
+    const std::initializer_list<const char*> tabelle{"contabilita", "certipag", "pagamenti", "cronoprg", "sal"};
+    const QStringList prima = archivio(tabelle);
+    riscrivi(sal->DBEditDATA_AGG, QStringLiteral("01/09/2024"));
+    dialogs->expectWarning("La data di \"Nuovo SAL-Data\" (01/09/2024) non può precedere quella del S.A.L. n. 1 "
+                           "(15/10/2024): il S.A.L. non è stato calcolato");
+    clicca(sal->SpeedButton14);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(archivio(tabelle), prima);
+
+    riscrivi(sal->DBEditDATA_AGG, QStringLiteral("20/10/2024"));
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14);
+    EXPECT_EQ(colonna(a.db, "SELECT ncertifpag || ' ' || substr(datacertif, 1, 10) FROM certipag ORDER BY ncertifpag"),
+              (QStringList{"1 2024-10-15", "2 2024-10-20"}));
+}
+
+TEST_F(PercentualiDigitate, LessWorkThanAlreadyCertifiedIsRefusedNamingBothAmounts)
+{
+    clicPercentuale(0);
+    batti("12");
+    premi(Qt::Key_Return);
+    calcolaESalva();
+    const double certificato = reale(a.db, "SELECT imponetto FROM certipag WHERE ncertifpag = 1");
+
+    // Statement 2 with no new work: its net amount, a few units in the last place
+    // from 0 as the deductions add up, is 0,00 to the cent: computed.
+    clicca(sal->SpeedButton12);
+    calcolaESalva();
+    EXPECT_NEAR(reale(a.db, "SELECT imponetto FROM certipag WHERE ncertifpag = 2"), 0, 0.005);
+    EXPECT_NEAR(reale(a.db, "SELECT pagato FROM pagamenti WHERE ncertifpag = 2"), 0, 0.005);
+
+    // Statement 3 with the percentage lowered: refused, nothing of it written.
+    clicca(sal->SpeedButton12);
+    clicPercentuale(0);
+    batti("10"); // over the 12 shown
+
+    premi(Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(eseguito("01.A03.A10.005.a"), 1000);
+    const std::initializer_list<const char*> tabelle{"contabilita", "certipag", "pagamenti", "sal"};
+    const QStringList prima = archivio(tabelle);
+    const double x = -11.37 / 100 * 1000 + 1000;
+    const double eseguitoNetto = x + x / 88630 * 4000 - (0.05 + 0.005 + 0.20) * x;
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    dialogs->expectWarning(QStringLiteral("I lavori eseguiti a oggi, al netto delle ritenute (€ %1), sono meno di quelli già "
+                                          "certificati con i S.A.L. precedenti (€ %2): il S.A.L. non è stato calcolato")
+                               .arg(it.toString(eseguitoNetto, 'f', 2), it.toString(certificato, 'f', 2)));
+    clicca(sal->SpeedButton14);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(archivio(tabelle), prima);
+    EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM certipag WHERE imponetto < -0.005"), 0);
+}
+
 TEST_F(PercentualiDigitate, AStatementLineThatCannotBeWrittenLeavesTheStatementUncomputed)
 {
     // Two items of phase 1 and one of phase 2 executed, typed in the grid.
@@ -396,20 +504,15 @@ TEST_F(PercentualiDigitate, AStatementLineThatCannotBeWrittenLeavesTheStatementU
     clicPercentuale(0);
     batti("40");
     premi(Qt::Key_Return);
-    auto archivio = [&] {
-        QStringList out;
-        for (const char* t : {"contabilita", "certipag", "pagamenti", "cronoprg", "sal", "TOTARTICOLI"})
-            out << tutteLeRighe(a.db, QString::fromLatin1(t));
-        return out;
-    };
-    const QStringList prima = archivio();
+    const std::initializer_list<const char*> tabelle{"contabilita", "certipag", "pagamenti", "cronoprg", "sal", "TOTARTICOLI"};
+    const QStringList prima = archivio(tabelle);
     // The line of the second item of phase 1 is refused by the file.
     DataFixture::exec(a.db, "CREATE TRIGGER rifiuta BEFORE INSERT ON sal WHEN NEW.codice = '01.A04.B20.010.b' "
                             "BEGIN SELECT RAISE(ABORT, 'riga rifiutata dal disco'); END");
     dialogs->expectMessageContaining(ui::MessageKind::Error, "01.A04.B20.010.b", ui::Ok);
     clicca(sal->SpeedButton14);
     ASSERT_TRUE(dialogs->done());
-    EXPECT_EQ(archivio(), prima);
+    EXPECT_EQ(archivio(tabelle), prima);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Once the file takes the line the statement is computed whole.
@@ -445,6 +548,33 @@ TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)
         campi << c.fieldName;
     EXPECT_EQ(campi, (QStringList{"numcrono", "attoagnum", "importo", "dataultim", "peres", "impoese"}));
     EXPECT_EQ(p.PanelLavori->caption(), "Lavori da Cronoprogramma e da Atti Aggiuntivi");
+}
+
+TEST_F(PagineSal, NegativeDaysOfSuspensionOrExtensionAreRefusedAndNothingIsWritten)
+{
+    a.contratto("SCADENZA, SOSPENSION, PROROGA, FINITO_LAV, IVA_IMPOL1, NETTO_IMPO, IVA1",
+                "'2021-06-30', 10, 20, '2021-08-04', 100, 450000, 10");
+    sal->hide();
+    apri();
+    QApplication::setActiveWindow(finestra.get());
+    const QStringList stored = tutteLeRighe(a.db, "contabilita");
+    // Typed in "Sospensioni gg.", then "Ricalcola".
+    dialogs->expectWarning("Il valore di \"Sospensioni gg.\" non può essere negativo");
+    scriviEdEsci(conto->DBEditSOSPENSION, "-400", conto->DBEditAGGIU2);
+    clicca(conto->BitBtn4);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    // Typed in "Proroga gg.", then ✓.
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbEdit));
+    dialogs->expectWarning("Il valore di \"Proroga gg.\" non può essere negativo");
+    scriviEdEsci(conto->DBEditPROROGA, "-5", conto->DBEditAGGIU2);
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    // Corrected, the account is computed.
+    scriviEdEsci(conto->DBEditPROROGA, "0", conto->DBEditAGGIU2);
+    clicca(conto->BitBtn4);
+    EXPECT_EQ(a.testo("SELECT substr(NUOVA_SCA, 1, 10) || ' ' || GG_IN_PIU FROM contabilita"), "2021-07-10 25");
 }
 
 TEST_F(PagineSal, RicalcolaComputesTheAccountOrNamesTheMissingDate)

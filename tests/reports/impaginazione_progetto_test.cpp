@@ -6,6 +6,7 @@
 
 #include "impaginazione_fixture.h"
 
+#include "estimate/ricalcolo_tutto.h"
 #include "platform/ui/radio_group.h"
 #include "platform/ui/speed_button.h"
 #include "reports/stampa_progetto_page.h"
@@ -170,4 +171,20 @@ TEST_F(ImpaginazioneProgetto, ThePrintsHoldPlainLettersThatASearchFinds)
         for (char16_t c = 0xFB00; c <= 0xFB06; ++c)
             EXPECT_FALSE(tutto.contains(QChar(c))) << int(c);
     }
+}
+
+TEST_F(ImpaginazioneProgetto, AProjectTotalHeldAHairBelowItsEurosIsPrintedInWordsAsItsFigure)
+{
+    // 13,00 as a sum of amounts holds it: 0,01 + 11,04 + 1,95 is 12.999999999999998.
+    const double totale = 0.01 + 11.04 + 1.95;
+    ASSERT_LT(totale, 13.0);
+    DataFixture::exec(progetto, QStringLiteral("UPDATE progetto SET TOT_PROG = %1;").arg(num(totale)));
+    RiapriTabelleProgetto();
+    // The recomputation writes the total in words that the bill prints under its figure.
+    ASSERT_TRUE(RicalcolaTutto(DataProgetto->Progetto, progetto, false, {}));
+    EXPECT_EQ(DataFixture::scalar(progetto, "SELECT TOTLETTERE FROM progetto"), QStringLiteral(" euro *Tredici/00*"));
+    const QString tutto = stampa(kStampe[5]).join(QLatin1Char('\n'));
+    const QRegularExpression figura(QStringLiteral("Importo complessivo del progetto \\(quadro economico\\) €\\s+13,00\\s*\\n\\s*"
+                                                   "euro \\*Tredici/00\\*"));
+    EXPECT_TRUE(figura.match(tutto).hasMatch()) << tutto.right(600).toStdString();
 }

@@ -89,3 +89,15 @@ TEST(NumLettere, WritesTheSameUnderTheItalianLocale)
     std::setlocale(LC_ALL, before.c_str());
     QLocale::setDefault(saved);
 }
+
+TEST(NumLettere, WritesWhatTheAmountInWordsOfTheProjectWritesForTheSameAmount)
+{
+    // TOTLETTERE is written by the amount-in-words routine and printed beside
+    // the words that the templates ask of NumLettere: one reading of one amount.
+    for (const double importo : {12.999999999999998, 12.995, 0.999, 1.005, 1234.996, -0.5, -12.999, 0.01 + 11.04 + 1.95,
+                                 1250.5, 0.0, -89650.004, 2001000.0}) {
+        QString out;
+        ASSERT_TRUE(NumLettere(report::Value::fromNumber(importo), out)) << importo;
+        EXPECT_EQ(out, ImportoInLettere(importo)) << importo;
+    }
+}

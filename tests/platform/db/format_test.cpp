@@ -492,6 +492,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToDateTimeTest, ::testing::Values(
     DateParseCase{"05-03-2021", false, {}},
     DateParseCase{"2021-03-05", false, {}},
     DateParseCase{"05/03/20210", false, {}},
+    DateParseCase{"05/03/202", false, {}},
+    DateParseCase{"05/03/202 ", false, {}},
     DateParseCase{"05/03/2021x", false, {}},
     DateParseCase{"05/03/2021 25:00", false, {}},
     DateParseCase{"05/03/2021 14", false, {}},

@@ -4,6 +4,7 @@
 
 #include "ui_fixture.h"
 
+#include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "support/dialog_script.h"
@@ -171,6 +172,55 @@ TEST_F(GridAndNavigator, ACellNotTypedInLeavesAValueSetByCodeAlone)
     t.items.fieldByName(QStringLiteral("codice")).setAsString(QStringLiteral("E.09.090.0090.z.09"));
     press(ui::nbPost);
     EXPECT_EQ(t.stored("codice", 4), "E.09.090.0090.z.09");
+}
+
+// The handlers of a press read the row as typed: a box or a cell being typed
+// hands its text over before the navigator's handler runs, for every button
+// that posts (post, the moves, refresh, insert); a cancel drops it unread.
+TEST_F(GridAndNavigator, ThePressHandlersReadWhatTheBoxOrTheCellHoldsTyped)
+{
+    auto* box = new ui::DBEdit(QStringLiteral("DBEditNote"), &window);
+    box->setDataSource(&t.src);
+    box->setDataField(QStringLiteral("note"));
+    window.layout()->addWidget(box);
+    QApplication::processEvents();
+    QString letto;
+    nav->beforeAction = [&](ui::NavButton) { letto = t.items.fieldByName(QStringLiteral("note")).asString(); };
+    for (const ui::NavButton b : {ui::nbPost, ui::nbNext, ui::nbRefresh, ui::nbInsert, ui::nbPrior}) {
+        SCOPED_TRACE(ui::navButtonName(b).toStdString());
+        if (t.items.editing())
+            t.items.cancel();
+        const int idx = int(t.items.currentKey());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        const QString aggiunta = QStringLiteral(" (") + ui::navButtonName(b) + QLatin1Char(')');
+        typed(aggiunta);
+        ASSERT_EQ(t.items.state(), db::DatasetState::Edit);
+        press(b);
+        EXPECT_TRUE(letto.endsWith(aggiunta)) << letto.toStdString();
+        EXPECT_TRUE(QString::fromStdString(note(idx)).endsWith(aggiunta)) << note(idx);
+    }
+    if (t.items.editing())
+        t.items.cancel();
+    // A cell being typed, the same.
+    nav->beforeAction = [&](ui::NavButton) { letto = t.items.fieldByName(QStringLiteral("qta")).asString(); };
+    clickCell(t.items.currentIndex(), 1);
+    clickCell(t.items.currentIndex(), 1);
+    ASSERT_TRUE(grid->editingCell());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    typed(QStringLiteral("42"));
+    press(ui::nbPost);
+    EXPECT_EQ(letto, "42");
+    // A cancel hands nothing over: its handler reads the row as stored.
+    nav->beforeAction = [&](ui::NavButton) { letto = t.items.fieldByName(QStringLiteral("note")).asString(); };
+    const QString stored = t.items.fieldByName(QStringLiteral("note")).asString();
+    QTest::mouseClick(box, Qt::LeftButton);
+    typed(QStringLiteral(" da scartare"));
+    press(ui::nbCancel);
+    EXPECT_EQ(letto, stored);
+    EXPECT_EQ(box->text(), stored);
 }
 
 } // namespace
