@@ -6,6 +6,7 @@
 #include "contract/caselle_contratto.h"
 #include "contract/controlli_contratto.h"
 #include "data/data_modules.h"
+#include "data/schema.h"
 #include "data/unit_state.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/builders.h"
@@ -63,14 +64,14 @@ AttiPage::AttiPage(QWidget* parent) : QWidget(parent)
     DBEditNumcrono = ui::dbEdit(this, QStringLiteral("DBEditNumcrono"), atti, QStringLiteral("numcrono"));
     DBEditNumcrono->setReadOnly(true);
     DBEditDataatto = ui::dbEdit(this, QStringLiteral("DBEditDataatto"), atti, QStringLiteral("dataatto"));
-    DBEditDataatto->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEditDataatto->setEditMask(QString::fromLatin1(schema::kMascheraData));
     DBEditDatainizio = ui::dbEdit(this, QStringLiteral("DBEditDatainizio"), atti, QStringLiteral("datainizio"));
-    DBEditDatainizio->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEditDatainizio->setEditMask(QString::fromLatin1(schema::kMascheraData));
     DBEditImportoaa = ui::dbEdit(this, QStringLiteral("DBEditImportoaa"), atti, QStringLiteral("importoaa"));
     DBEditImpoese = ui::dbEdit(this, QStringLiteral("DBEditImpoese"), atti, QStringLiteral("impoese"));
     DBEditImpoese->setReadOnly(true);
     DBEditDataultim = ui::dbEdit(this, QStringLiteral("DBEditDataultim"), atti, QStringLiteral("dataultim"));
-    DBEditDataultim->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEditDataultim->setEditMask(QString::fromLatin1(schema::kMascheraData));
     DBEditNETTO_PER1 = ui::dbEdit(this, QStringLiteral("DBEditNETTO_PER1"), con, QStringLiteral("NETTO_PER1"));
     DBEditNETTO_PER1->setReadOnly(true);
     DBEditNUMPERI = ui::dbEdit(this, QStringLiteral("DBEditNUMPERI"), con, QStringLiteral("NUMPERI"));

@@ -1,14 +1,12 @@
 #include "contract/caselle_contratto.h"
 
 #include "data/data_modules.h"
+#include "data/schema.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/db_edit.h"
 
 #include <QGridLayout>
 #include <QLabel>
-
-// A year with a fixed "20" before two digits took 19/07/2024 as 19/07/2020.
-const char* const kMascheraDataAppalto = "!99/99/0099;1;_";
 
 ui::DBEdit* casellaContratto(QWidget* parent, const char* name, const char* field, bool readOnly)
 {
@@ -20,7 +18,7 @@ ui::DBEdit* casellaContratto(QWidget* parent, const char* name, const char* fiel
 ui::DBEdit* casellaDataContratto(QWidget* parent, const char* name, const char* field, bool readOnly)
 {
     ui::DBEdit* e = casellaContratto(parent, name, field, readOnly);
-    e->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    e->setEditMask(QString::fromLatin1(schema::kMascheraData));
     return e;
 }
 

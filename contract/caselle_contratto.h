@@ -11,11 +11,6 @@ namespace ui {
 class DBEdit;
 }
 
-// The date mask of every date box of the contract pages: day and month of two
-// digits, then the year: four digits are that year, two the year of this
-// century (24 is 2024), as every date typed in the program reads.
-extern const char* const kMascheraDataAppalto;
-
 ui::DBEdit* casellaContratto(QWidget* parent, const char* name, const char* field, bool readOnly);
 // The same, with the date mask.
 ui::DBEdit* casellaDataContratto(QWidget* parent, const char* name, const char* field, bool readOnly);

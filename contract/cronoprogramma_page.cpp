@@ -10,6 +10,7 @@
 #include "data/data_modules.h"
 #include "data/dbf_modules.h"
 #include "data/opening.h"
+#include "data/schema.h"
 #include "data/unit_state.h"
 #include "platform/db/format.h"
 #include "platform/db/transaction.h"
@@ -98,9 +99,9 @@ CronoprogrammaPage::CronoprogrammaPage(QWidget* parent) : QWidget(parent)
     DBEditNumCrono = ui::dbEdit(this, QStringLiteral("DBEditNumCrono"), crono, QStringLiteral("numcrono"));
     DBEditNumCrono->setReadOnly(true);
     DBEdit51 = ui::dbEdit(this, QStringLiteral("DBEdit51"), crono, QStringLiteral("datainizio"));
-    DBEdit51->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEdit51->setEditMask(QString::fromLatin1(schema::kMascheraData));
     DBEdit171 = ui::dbEdit(this, QStringLiteral("DBEdit171"), crono, QStringLiteral("dataultim"));
-    DBEdit171->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEdit171->setEditMask(QString::fromLatin1(schema::kMascheraData));
     dateModificabili(false);
     DBNavigator11 = ui::dbNavigator(this, QStringLiteral("DBNavigator11"), crono,
                                     {ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast, ui::nbInsert, ui::nbEdit, ui::nbPost});

@@ -6,6 +6,7 @@
 #include "contract/controlli_contratto.h"
 #include "contract/sal.h"
 #include "data/data_modules.h"
+#include "data/schema.h"
 #include "platform/db/errors.h"
 #include "platform/db/format.h"
 #include "platform/ui/builders.h"
@@ -95,7 +96,7 @@ SalPage::SalPage(QWidget* parent) : QWidget(parent)
     DBEditTOT_SAL = casella(this, "DBEditTOT_SAL", "TOT_SAL", true);
     DBEditNUM_U_SAL = casella(this, "DBEditNUM_U_SAL", "NUM_U_SAL", true);
     DBEditDATA_AGG = casella(this, "DBEditDATA_AGG", "DATA_AGG", false);
-    DBEditDATA_AGG->setEditMask(QString::fromLatin1(kMascheraDataAppalto));
+    DBEditDATA_AGG->setEditMask(QString::fromLatin1(schema::kMascheraData));
     DBEditDES_SOMMA5 = casella(this, "DBEditDES_SOMMA5", "DES_SOMMA5", false);
 
     // ---- phases with an amount

@@ -9,6 +9,8 @@
 
 namespace schema {
 
+const char* const kMascheraData = "!99/99/0099;1;_";
+
 namespace {
 
 using db::FieldType;
@@ -29,7 +31,6 @@ const char* const kPercentualeReale = "0.##########;-0.##########;#";
 const char* const kCoefficiente = "#,##0.00#############";
 const char* const kDate = "dd/mm/yyyy";
 const char* const kDateUp = "DD/MM/YYYY";
-const char* const kDateMask = "!99/99/\\2\\000;1;_";
 
 Column column(const char* name, FieldType type, int size = 0, const QString& format = QString())
 {
@@ -139,7 +140,7 @@ std::vector<Table> makeSistema()
                     .add(Real, {"prezzo"}, kMoney)
                     .add(Txt, {"unita_mis", "clacod"})
                     .mask("codice", "!>AA.AA;1;_")
-                    .mask("dataprezzo", kDateMask)
+                    .mask("dataprezzo", kMascheraData)
                     .take());
     v.push_back(T("gesana")
                     .add(Txt, {"codana"})

@@ -14,6 +14,11 @@ namespace schema {
 
 enum class Database { Sistema, Listino, Progetto };
 
+// The mask of every date box: day and month of two digits, then the year: four
+// digits are that year, two the year of this century (24 is 2024). A fixed "20"
+// before two digits once took 19/07/2024 for 19/07/2020.
+extern const char* const kMascheraData;
+
 struct Column {
     QString name;
     db::FieldType type = db::FieldType::Unknown;

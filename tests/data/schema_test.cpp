@@ -266,7 +266,7 @@ TEST(FieldDefinitions, AreLookedUpByTableAndColumnWithoutRegardToCase)
         {"ELENCO", "Costo", FT::Float, 0, "#,##0.00", ""},
         {"gruppi", "descrizion", FT::String, 1200, "", ""},
         {"prezzielementari", "codice", FT::String, 0, "", "!>AA.AA;1;_"},
-        {"prezzielementari", "dataprezzo", FT::DateTime, 0, "dd/mm/yyyy", "!99/99/\\2\\000;1;_"},
+        {"prezzielementari", "dataprezzo", FT::DateTime, 0, "dd/mm/yyyy", "!99/99/0099;1;_"},
         {"gesana", "codana", FT::String, 0, "", "!>AA.AAA;1;_"},
         // analisi is in the price list too, without display formats: the system table wins.
         {"analisi", "costo", FT::Float, 0, "#,##0.00", ""},

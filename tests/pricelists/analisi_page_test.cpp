@@ -264,6 +264,31 @@ TEST_F(AnalisiPageTest, ANewPriceTakesTheChosenSectorAndTheCurrentCategoryAndIts
     EXPECT_EQ(sis("SELECT clacod FROM prezzielementari"), "MT.01.03.11");
 }
 
+TEST_F(AnalisiPageTest, APriceDateTypedWithItsWholeYearIsStoredInThatYear)
+{
+    apriSistema(kRiparti);
+    mostra();
+    page->ComboBox2->setCurrentIndex(2);
+    page->ComboBox2Change();
+    premi(page->DBNavigator13, ui::nbInsert);
+    digita(page->DBEdit182, "0210");
+    premi(page->DBNavigator13, ui::nbPost);
+    const struct {
+        const char* digitato;
+        const char* data;
+    } casi[] = {{"19072024", "2024-07-19"}, {"05/03/1999", "1999-03-05"}, {"310724", "2024-07-31"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.digitato);
+        premi(page->DBNavigator13, ui::nbEdit);
+        page->DBEdit185->setFocus();
+        svuota(page->DBEdit185);
+        tasto(page->DBEdit185, Qt::Key_Home);
+        digita(page->DBEdit185, QString::fromLatin1(c.digitato));
+        premi(page->DBNavigator13, ui::nbPost);
+        EXPECT_EQ(sis("SELECT substr(dataprezzo, 1, 10) FROM prezzielementari"), QString::fromLatin1(c.data));
+    }
+}
+
 TEST_F(AnalisiPageTest, InsertingAPriceWithoutAnEnterableSectorIsRefused)
 {
     apriSistema(kRiparti);
