@@ -11,8 +11,23 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The columns this page edits.
+const char* const kCampi[] = {"COMUNE", "INTE1", "DESCRIZ1", "DESCRIZ10", "COMMITTE", "PROGETTIS", "DATA", "DIV_RIPART"};
+
+db::Table& progetto()
+{
+    return DataProgetto->Progetto;
+}
+
+} // namespace
 
 DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
 {
@@ -80,7 +95,91 @@ DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
     SpeedButton8->onClick = [this] { SpeedButton8Click(); };
     SpeedButton7->onClick = [this] { SpeedButton7Click(); };
     SpeedButton6->onClick = [this] { SpeedButton6Click(); };
+    stato_.onEditingChange = [this] { pulsanti(progetto().editing()); };
+    stato_.setFieldName(QStringLiteral("COMUNE"));
+    stato_.setDataSource(pr);
+    // Reopening the project (an activation, a reorganisation) would drop a pending
+    // edit: it is set aside first, and taken up again once the reopening is over.
+    db::Table& p = progetto();
+    primaChiusura_ = p.beforeClose;
+    dopoApertura_ = p.afterOpen;
+    p.beforeClose = [this](db::Dataset& d) {
+        mettiDaParte();
+        if (primaChiusura_)
+            primaChiusura_(d);
+    };
+    p.afterOpen = [this](db::Dataset& d) {
+        if (dopoApertura_)
+            dopoApertura_(d);
+        if (sospesa_ && isVisible())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    riprendi();
+            });
+    };
     pulsanti(false);
+}
+
+DatiGeneraliPage::~DatiGeneraliPage()
+{
+    if (DataProgetto) {
+        progetto().beforeClose = primaChiusura_;
+        progetto().afterOpen = dopoApertura_;
+    }
+}
+
+void DatiGeneraliPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        riprendi();
+}
+
+void DatiGeneraliPage::hideEvent(QHideEvent* event)
+{
+    // A window minimised hides nothing from the other pages.
+    if (!event->spontaneous())
+        mettiDaParte();
+    QWidget::hideEvent(event);
+}
+
+void DatiGeneraliPage::mettiDaParte()
+{
+    db::Table& p = progetto();
+    if (!p.active() || !p.editing())
+        return;
+    try {
+        p.updateRecord(); // the text typed into the box that has the focus
+    } catch (...) {
+        // A text its field refuses (a date that is none) is not kept.
+    }
+    Sospesa s;
+    s.database = DataProgetto->ZConproge.database();
+    const bool nuova = p.state() == db::DatasetState::Insert;
+    s.chiave = nuova ? 0 : p.currentKey();
+    for (const char* c : kCampi)
+        if (db::Field* f = p.findField(QLatin1String(c)))
+            if (nuova ? !f->isNull() : f->value() != f->oldValue())
+                s.valori.insert(f->fieldName(), f->value());
+    sospesa_ = std::move(s);
+    p.cancel();
+}
+
+void DatiGeneraliPage::riprendi()
+{
+    if (!sospesa_)
+        return;
+    const Sospesa s = std::move(*sospesa_);
+    sospesa_.reset();
+    db::Table& p = progetto();
+    // The edit belongs to the project it began on.
+    if (!p.active() || !DataProgetto->ZConproge.connectedTo(s.database))
+        return;
+    if (!p.editing() && s.chiave != 0 && (p.isEmpty() || (p.currentKey() != s.chiave && !p.gotoKey(s.chiave))))
+        return;
+    p.edit();
+    for (auto v = s.valori.constBegin(); v != s.valori.constEnd(); ++v)
+        p.fieldByName(v.key()).setValue(v.value());
 }
 
 void DatiGeneraliPage::pulsanti(bool modifica)
@@ -92,7 +191,8 @@ void DatiGeneraliPage::pulsanti(bool modifica)
 
 void DatiGeneraliPage::TabSheet22Show()
 {
-    pulsanti(false);
+    // An edit taken up again is confirmed or cancelled here.
+    pulsanti(progetto().active() && progetto().editing());
 }
 
 void DatiGeneraliPage::SpeedButton8Click()
