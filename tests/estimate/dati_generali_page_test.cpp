@@ -24,6 +24,13 @@ using ui::Yes;
 
 namespace {
 
+// "Modifica", "Conferma", "Annulla": 1 where enabled.
+QString statoPulsanti(const DatiGeneraliPage& g)
+{
+    return QString::number(g.SpeedButton8->isEnabled()) + QString::number(g.SpeedButton7->isEnabled()) +
+           QString::number(g.SpeedButton6->isEnabled());
+}
+
 class PaginaDatiGenerali : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,11 +40,7 @@ protected:
         DaiDirProge(p.db);
         pagina = new DatiGeneraliPage(&contenitore);
     }
-    QString stato() const
-    {
-        return QString::number(pagina->SpeedButton8->isEnabled()) + QString::number(pagina->SpeedButton7->isEnabled()) +
-               QString::number(pagina->SpeedButton6->isEnabled());
-    }
+    QString stato() const { return statoPulsanti(*pagina); }
 
     DataFixture fx;
     Progetto p;
@@ -169,11 +172,7 @@ protected:
     {
         return DataFixture::scalar(p.db, "SELECT COMUNE || '|' || COMMITTE || '|' || DIV_RIPART FROM progetto");
     }
-    QString pulsanti() const
-    {
-        return QString::number(dati->SpeedButton8->isEnabled()) + QString::number(dati->SpeedButton7->isEnabled()) +
-               QString::number(dati->SpeedButton6->isEnabled());
-    }
+    QString pulsanti() const { return statoPulsanti(*dati); }
 
     DataFixture fx;
     Progetto p;
