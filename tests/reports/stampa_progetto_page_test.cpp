@@ -568,6 +568,42 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     verifica(leggiXlsxConLibreOffice(xlsx, dir.path()), "LibreOffice");
 }
 
+// The sheet of each document exported keeps the project's code whole: a title
+// longer than a sheet's name may be is shortened before the code, word by word.
+TEST_F(StampaProgetto, TheSheetOfEachDocumentExportedKeepsTheProjectCodeWhole)
+{
+    static const char* nomeFoglio = R"(
+import json, sys, openpyxl
+print(json.dumps({'title': openpyxl.load_workbook(sys.argv[1]).worksheets[0].title}))
+)";
+    const struct {
+        const char* codice;
+        int documento, variante;
+        const char* foglio;
+    } casi[] = {
+        {"ESEMPIO", 3, 0, "ComputoMetrico ESEMPIO"},
+        {"ESEMPIO", 3, 5, "ComputoMetrico ESEMPIO"},
+        {"ESEMPIO", 0, -1, "BrogliaccioMisure ESEMPIO"},
+        {"PALESTRA-COMUNALE-25", 3, 2, "Computo PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 1, 0, "Elenco PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 2, 1, "Elenco PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 0, -1, "Brogliacci PALESTRA-COMUNALE-25"},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.documento) + " " + std::to_string(c.variante));
+        archivi::setProgettoAttivo(QString::fromLatin1(c.codice), archivi::progettoAttivo().percorso);
+        const QString xlsx = dir.filePath(QStringLiteral("foglio%1.xlsx").arg(++n));
+        dialogs->expectSaveFile(xlsx);
+        stampa(c.documento, c.variante, 2);
+        ASSERT_TRUE(dialogs->done());
+        const QJsonObject letto = pythonJson(nomeFoglio, xlsx);
+        ASSERT_FALSE(letto.contains(QStringLiteral("error"))) << letto[QStringLiteral("error")].toString().toStdString();
+        EXPECT_EQ(letto[QStringLiteral("title")].toString(), QString::fromLatin1(c.foglio));
+        EXPECT_LE(letto[QStringLiteral("title")].toString().size(), 31);
+    }
+}
+
 TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)
 {
     // What the last figure of an item's own row is.
