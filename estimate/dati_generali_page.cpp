@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,32 +101,25 @@ DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
     stato_.setDataSource(pr);
     // Reopening the project (an activation, a reorganisation) would drop a pending
     // edit: it is set aside first, and taken up again once the reopening is over.
+    // The handlers outlive the page harmlessly, and keep those set before them.
     db::Table& p = progetto();
-    primaChiusura_ = p.beforeClose;
-    dopoApertura_ = p.afterOpen;
-    p.beforeClose = [this](db::Dataset& d) {
-        mettiDaParte();
-        if (primaChiusura_)
-            primaChiusura_(d);
+    const QPointer<DatiGeneraliPage> pagina(this);
+    p.beforeClose = [pagina, prima = p.beforeClose](db::Dataset& d) {
+        if (pagina)
+            pagina->mettiDaParte();
+        if (prima)
+            prima(d);
     };
-    p.afterOpen = [this](db::Dataset& d) {
-        if (dopoApertura_)
-            dopoApertura_(d);
-        if (sospesa_ && isVisible())
-            QTimer::singleShot(0, this, [this] {
-                if (isVisible())
-                    riprendi();
+    p.afterOpen = [pagina, dopo = p.afterOpen](db::Dataset& d) {
+        if (dopo)
+            dopo(d);
+        if (pagina && pagina->sospesa_ && pagina->isVisible())
+            QTimer::singleShot(0, pagina, [pagina] {
+                if (pagina && pagina->isVisible())
+                    pagina->riprendi();
             });
     };
     pulsanti(false);
-}
-
-DatiGeneraliPage::~DatiGeneraliPage()
-{
-    if (DataProgetto) {
-        progetto().beforeClose = primaChiusura_;
-        progetto().afterOpen = dopoApertura_;
-    }
 }
 
 void DatiGeneraliPage::showEvent(QShowEvent* event)

@@ -16,7 +16,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace ui {
@@ -31,7 +30,6 @@ class DatiGeneraliPage : public QWidget {
     Q_OBJECT
 public:
     explicit DatiGeneraliPage(QWidget* parent);
-    ~DatiGeneraliPage() override;
 
     // ---- handlers
     void TabSheet22Show();
@@ -72,5 +70,4 @@ private:
     };
     std::optional<Sospesa> sospesa_;
     ui::FieldDataLink stato_; // the buttons follow the row's edit state
-    std::function<void(db::Dataset&)> primaChiusura_, dopoApertura_;
 };

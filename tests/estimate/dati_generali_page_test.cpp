@@ -223,6 +223,11 @@ TEST_F(DatiGeneraliTraLePagine, AnEditLeftIsCancelledByAnnullaOrDroppedWithItsPr
     EXPECT_FALSE(DataProgetto->Progetto.editing());
     scheda(0);
     EXPECT_EQ(dati->DBEdit5->text(), "Comune di Brindisi");
+    // Read again while the page is shown: the edit comes back once the reading is over.
+    DaiDirProge(p.db);
+    QApplication::processEvents();
+    EXPECT_EQ(pulsanti(), "011");
+    EXPECT_EQ(dati->DBEdit5->text(), "Comune di Brindisi");
     QTest::mouseClick(dati->SpeedButton6, Qt::LeftButton);
     EXPECT_EQ(pulsanti(), "100");
     EXPECT_EQ(dati->DBEdit5->text(), "Comune di Lecce");
