@@ -96,8 +96,7 @@ DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
     SpeedButton8->onClick = [this] { SpeedButton8Click(); };
     SpeedButton7->onClick = [this] { SpeedButton7Click(); };
     SpeedButton6->onClick = [this] { SpeedButton6Click(); };
-    stato_.onEditingChange = [this] { pulsanti(progetto().editing()); };
-    stato_.setFieldName(QStringLiteral("COMUNE"));
+    stato_.onChange = [this] { aggiornaPulsanti(); };
     stato_.setDataSource(pr);
     // Reopening the project (an activation, a reorganisation) would drop a pending
     // edit: it is set aside first, and taken up again once the reopening is over.
@@ -137,26 +136,54 @@ void DatiGeneraliPage::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+// The page's own fields that differ from what is stored (all that have a value on
+// a row being appended).
+QHash<QString, db::Value> DatiGeneraliPage::modificheProprie() const
+{
+    QHash<QString, db::Value> out;
+    const db::Table& p = progetto();
+    if (!p.active() || !p.editing())
+        return out;
+    const bool nuova = p.state() == db::DatasetState::Insert;
+    for (const char* c : kCampi)
+        if (db::Field* f = p.findField(QLatin1String(c)))
+            if (nuova ? !f->isNull() : f->value() != f->oldValue())
+                out.insert(f->fieldName(), f->value());
+    return out;
+}
+
 void DatiGeneraliPage::mettiDaParte()
 {
     db::Table& p = progetto();
-    if (!p.active() || !p.editing())
+    if (!p.active() || !p.editing()) {
+        propria_ = false;
         return;
+    }
     try {
         p.updateRecord(); // the text typed into the box that has the focus
     } catch (...) {
         // A text its field refuses (a date that is none) is not kept.
     }
     Sospesa s;
+    s.valori = modificheProprie();
+    if (!propria_ && s.valori.isEmpty())
+        return; // another page's edit: not this page's to set aside
     s.database = DataProgetto->ZConproge.database();
     const bool nuova = p.state() == db::DatasetState::Insert;
     s.chiave = nuova ? 0 : p.currentKey();
-    for (const char* c : kCampi)
-        if (db::Field* f = p.findField(QLatin1String(c)))
-            if (nuova ? !f->isNull() : f->value() != f->oldValue())
-                s.valori.insert(f->fieldName(), f->value());
+    // Another page's changes pending on the same row stay pending; only this page's go.
+    bool altre = false;
+    for (const auto& f : p.fields())
+        if (!s.valori.contains(f->fieldName()) && f->value() != f->oldValue())
+            altre = true;
+    propria_ = false;
     sospesa_ = std::move(s);
-    p.cancel();
+    if (altre && !nuova) {
+        for (auto v = sospesa_->valori.constBegin(); v != sospesa_->valori.constEnd(); ++v)
+            p.fieldByName(v.key()).setValue(p.fieldByName(v.key()).oldValue());
+    } else {
+        p.cancel();
+    }
 }
 
 void DatiGeneraliPage::riprendi()
@@ -171,9 +198,23 @@ void DatiGeneraliPage::riprendi()
         return;
     if (!p.editing() && s.chiave != 0 && (p.isEmpty() || (p.currentKey() != s.chiave && !p.gotoKey(s.chiave))))
         return;
+    propria_ = true;
     p.edit();
     for (auto v = s.valori.constBegin(); v != s.valori.constEnd(); ++v)
         p.fieldByName(v.key()).setValue(v.value());
+    aggiornaPulsanti();
+}
+
+// "Conferma" and "Annulla" for this page's own edit: begun with "Modifica", or one
+// that has changed the page's fields (typed into its boxes); another page's edit
+// left pending on the row is not this page's to confirm.
+void DatiGeneraliPage::aggiornaPulsanti()
+{
+    const db::Table& p = progetto();
+    const bool inModifica = p.active() && p.editing();
+    if (!inModifica)
+        propria_ = false;
+    pulsanti(inModifica && (propria_ || !modificheProprie().isEmpty()));
 }
 
 void DatiGeneraliPage::pulsanti(bool modifica)
@@ -186,14 +227,15 @@ void DatiGeneraliPage::pulsanti(bool modifica)
 void DatiGeneraliPage::TabSheet22Show()
 {
     // An edit taken up again is confirmed or cancelled here.
-    pulsanti(progetto().active() && progetto().editing());
+    aggiornaPulsanti();
 }
 
 void DatiGeneraliPage::SpeedButton8Click()
 {
     // On a project without its row yet, the edit appends it.
+    propria_ = true;
     DataProgetto->Progetto.edit();
-    pulsanti(true);
+    aggiornaPulsanti();
 }
 
 void DatiGeneraliPage::SpeedButton7Click()

@@ -4,18 +4,20 @@
 // asks for the choice whether the project is divided into classes.
 //
 // An edit is confirmed or cancelled only by the page's own buttons. Leaving the
-// page with an edit pending sets the changed fields aside and gives the row back
+// page with its edit pending sets the changed fields aside and gives the row back
 // to the other pages as it is stored, so that no other page's action writes
 // them; coming back to the page takes the edit up again where it was left (on
-// the same project: another project activated meanwhile drops it).
+// the same project: another project activated meanwhile drops it). Another
+// page's edit pending on the row is left as it is, and not offered here.
 
+#include "platform/db/data_source.h"
 #include "platform/db/value.h"
-#include "platform/ui/field_data_link.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -58,7 +60,26 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Follows the row of the project: its state and its fields' changes.
+    class Segue : public db::DataLink {
+    public:
+        std::function<void()> onChange;
+        void activeChanged() override { avvisa(); }
+        void dataSetChanged() override { avvisa(); }
+        void recordChanged(db::Field*) override { avvisa(); }
+        void stateChanged() override { avvisa(); }
+
+    private:
+        void avvisa()
+        {
+            if (onChange)
+                onChange();
+        }
+    };
+
     void pulsanti(bool modifica);
+    void aggiornaPulsanti();
+    QHash<QString, db::Value> modificheProprie() const;
     void mettiDaParte();
     void riprendi();
 
@@ -69,5 +90,6 @@ private:
         QHash<QString, db::Value> valori; // the page's fields that differ from what is stored
     };
     std::optional<Sospesa> sospesa_;
-    ui::FieldDataLink stato_; // the buttons follow the row's edit state
+    bool propria_ = false; // the row's pending edit is this page's
+    Segue stato_;          // the buttons follow the row
 };

@@ -212,6 +212,37 @@ TEST_F(DatiGeneraliTraLePagine, AnEditLeftUnconfirmedIsWrittenOnlyByItsOwnConfer
     EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"), 41.16);
 }
 
+// The cost summary's page puts the row in edit when it shows figures that do not
+// agree: that edit is not the general data's to confirm, nor to drop when the
+// page is left; an edit of the general data on the same row leaves with its page
+// and the other page's changes stay pending.
+TEST_F(DatiGeneraliTraLePagine, AnotherPagesPendingEditIsNotTheGeneralDatas)
+{
+    DataFixture::exec(p.db, "UPDATE progetto SET TOT_PROG = 50000, TOTLETTERE = ''");
+    DaiDirProge(p.db);
+    QApplication::processEvents();
+    db::Table& riga = DataProgetto->Progetto;
+    ASSERT_TRUE(riga.editing());
+    const QString lettere = riga.fieldByName("TOTLETTERE").asString();
+    ASSERT_FALSE(lettere.isEmpty());
+    EXPECT_EQ(pulsanti(), "100");
+    scheda(1);
+    scheda(0);
+    EXPECT_TRUE(riga.editing());
+    EXPECT_EQ(riga.fieldByName("TOTLETTERE").asString(), lettere);
+    EXPECT_EQ(pulsanti(), "100");
+
+    modificaELascia();
+    EXPECT_TRUE(riga.editing());
+    EXPECT_EQ(riga.fieldByName("COMUNE").asString(), "Comune di Lecce");
+    EXPECT_EQ(riga.fieldByName("TOTLETTERE").asString(), lettere);
+    ricalcolaTutto();
+    EXPECT_EQ(generali(), "Comune di Lecce|ASL Lecce|");
+    scheda(0);
+    EXPECT_EQ(pulsanti(), "011");
+    EXPECT_EQ(dati->DBEdit5->text(), "Comune di Brindisi");
+}
+
 // Back on its tab the edit can be cancelled; an edit left on a project that is
 // no longer the active one is dropped, and writes nothing into the new one.
 TEST_F(DatiGeneraliTraLePagine, AnEditLeftIsCancelledByAnnullaOrDroppedWithItsProject)
