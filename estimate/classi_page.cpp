@@ -283,6 +283,12 @@ void ClassiPage::postaClasse()
     DBEdit36->updateRecord();
     db::Field& num = lotti.fieldByName(QStringLiteral("num"));
     const QString nuova = num.asString();
+    // A class without a code would hold no rows; refused as a lot without one is.
+    if (nuova.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Manca il Codice Classe"));
+        DBEdit36->setFocus();
+        throw qx::Abort(); // the row stays in edit
+    }
     const bool inserimento = lotti.state() == db::DatasetState::Insert;
     // The code the row had when its editing began, however it began.
     const QString vecchia = inserimento ? QString() : num.oldValue().toText();
@@ -294,9 +300,22 @@ void ClassiPage::postaClasse()
             throw qx::Abort(); // the row stays in edit
         }
     }
+    // The rate is required: a divided project takes each class's VAT at it.
+    bool aliquotaLetta = true;
+    try {
+        DBEdit38->updateRecord();
+    } catch (const db::DatabaseError&) {
+        aliquotaLetta = false; // letters, or not a whole number
+    }
+    const db::Field& tasso = lotti.fieldByName(QStringLiteral("iva"));
+    if (!aliquotaLetta || tasso.isNull() || tasso.asInteger() < 0 || tasso.asInteger() > 100) {
+        MostraAvviso(QStringLiteral("Aliquota I.V.A. della Classe mancante o non valida: inserisci un numero intero "
+                                    "da 0 a 100 (per esempio 22)"));
+        DBEdit38->setFocus();
+        throw qx::Abort();
+    }
     quotrixp.InInserimento = false;
     // A rate changed: the VAT follows it on the class amount, as the recomputation gives it.
-    DBEdit38->updateRecord();
     const int aliquota = aliquotaClasse(leggiRegolaIva(DataProgetto->ZConproge), lotti);
     const double iva = ivaDi(aliquota, lotti.fieldByName(QStringLiteral("importo")).asFloat());
     db::Field& impoiva = lotti.fieldByName(QStringLiteral("impoiva"));

@@ -11,8 +11,24 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The columns this page edits.
+const char* const kCampi[] = {"COMUNE", "INTE1", "DESCRIZ1", "DESCRIZ10", "COMMITTE", "PROGETTIS", "DATA", "DIV_RIPART"};
+
+db::Table& progetto()
+{
+    return DataProgetto->Progetto;
+}
+
+} // namespace
 
 DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
 {
@@ -80,7 +96,125 @@ DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
     SpeedButton8->onClick = [this] { SpeedButton8Click(); };
     SpeedButton7->onClick = [this] { SpeedButton7Click(); };
     SpeedButton6->onClick = [this] { SpeedButton6Click(); };
+    stato_.onChange = [this] { aggiornaPulsanti(); };
+    stato_.setDataSource(pr);
+    // Reopening the project (an activation, a reorganisation) would drop a pending
+    // edit: it is set aside first, and taken up again once the reopening is over.
+    // The handlers outlive the page harmlessly, and keep those set before them.
+    db::Table& p = progetto();
+    const QPointer<DatiGeneraliPage> pagina(this);
+    p.beforeClose = [pagina, prima = p.beforeClose](db::Dataset& d) {
+        if (pagina)
+            pagina->mettiDaParte();
+        if (prima)
+            prima(d);
+    };
+    p.afterOpen = [pagina, dopo = p.afterOpen](db::Dataset& d) {
+        if (dopo)
+            dopo(d);
+        if (pagina && pagina->sospesa_ && pagina->isVisible())
+            QTimer::singleShot(0, pagina, [pagina] {
+                if (pagina && pagina->isVisible())
+                    pagina->riprendi();
+            });
+    };
     pulsanti(false);
+}
+
+void DatiGeneraliPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        riprendi();
+}
+
+void DatiGeneraliPage::hideEvent(QHideEvent* event)
+{
+    // A window minimised hides nothing from the other pages.
+    if (!event->spontaneous())
+        mettiDaParte();
+    QWidget::hideEvent(event);
+}
+
+// The page's own fields that differ from what is stored (all that have a value on
+// a row being appended).
+QHash<QString, db::Value> DatiGeneraliPage::modificheProprie() const
+{
+    QHash<QString, db::Value> out;
+    const db::Table& p = progetto();
+    if (!p.active() || !p.editing())
+        return out;
+    const bool nuova = p.state() == db::DatasetState::Insert;
+    for (const char* c : kCampi)
+        if (db::Field* f = p.findField(QLatin1String(c)))
+            if (nuova ? !f->isNull() : f->value() != f->oldValue())
+                out.insert(f->fieldName(), f->value());
+    return out;
+}
+
+void DatiGeneraliPage::mettiDaParte()
+{
+    db::Table& p = progetto();
+    if (!p.active() || !p.editing()) {
+        propria_ = false;
+        return;
+    }
+    try {
+        p.updateRecord(); // the text typed into the box that has the focus
+    } catch (...) {
+        // A text its field refuses (a date that is none) is not kept.
+    }
+    Sospesa s;
+    s.valori = modificheProprie();
+    if (!propria_ && s.valori.isEmpty())
+        return; // another page's edit: not this page's to set aside
+    s.database = DataProgetto->ZConproge.database();
+    const bool nuova = p.state() == db::DatasetState::Insert;
+    s.chiave = nuova ? 0 : p.currentKey();
+    // Another page's changes pending on the same row stay pending; only this page's go.
+    bool altre = false;
+    for (const auto& f : p.fields())
+        if (!s.valori.contains(f->fieldName()) && f->value() != f->oldValue())
+            altre = true;
+    propria_ = false;
+    sospesa_ = std::move(s);
+    if (altre && !nuova) {
+        for (auto v = sospesa_->valori.constBegin(); v != sospesa_->valori.constEnd(); ++v)
+            p.fieldByName(v.key()).setValue(p.fieldByName(v.key()).oldValue());
+    } else {
+        p.cancel();
+    }
+}
+
+void DatiGeneraliPage::riprendi()
+{
+    if (!sospesa_)
+        return;
+    const Sospesa s = std::move(*sospesa_);
+    sospesa_.reset();
+    db::Table& p = progetto();
+    // The edit belongs to the project it began on.
+    if (!p.active() || !DataProgetto->ZConproge.connectedTo(s.database))
+        return;
+    if (!p.editing() && s.chiave != 0 && (p.isEmpty() || (p.currentKey() != s.chiave && !p.gotoKey(s.chiave))))
+        return;
+    propria_ = true;
+    p.edit();
+    for (auto v = s.valori.constBegin(); v != s.valori.constEnd(); ++v)
+        p.fieldByName(v.key()).setValue(v.value());
+    aggiornaPulsanti();
+}
+
+// "Conferma" and "Annulla" for this page's own edit: begun with "Modifica", or one
+// that has changed the page's fields (typed into its boxes); another page's edit
+// left pending on the row is not this page's to confirm.
+void DatiGeneraliPage::aggiornaPulsanti()
+{
+    const db::Table& p = progetto();
+    const bool inModifica = p.active() && p.editing();
+    if (!inModifica)
+        propria_ = false;
+    pulsanti(inModifica && (propria_ || !modificheProprie().isEmpty()));
 }
 
 void DatiGeneraliPage::pulsanti(bool modifica)
@@ -92,14 +226,16 @@ void DatiGeneraliPage::pulsanti(bool modifica)
 
 void DatiGeneraliPage::TabSheet22Show()
 {
-    pulsanti(false);
+    // An edit taken up again is confirmed or cancelled here.
+    aggiornaPulsanti();
 }
 
 void DatiGeneraliPage::SpeedButton8Click()
 {
     // On a project without its row yet, the edit appends it.
+    propria_ = true;
     DataProgetto->Progetto.edit();
-    pulsanti(true);
+    aggiornaPulsanti();
 }
 
 void DatiGeneraliPage::SpeedButton7Click()

@@ -8,13 +8,18 @@
 #include "estimate/totali.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/sys/files.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -69,6 +74,29 @@ private:
     std::vector<Stato> stati_;
 };
 
+// The numbers of the reference measurements of a class (riparto classe) taken
+// under an item row of the active project that has measurements already: on after
+// its last, in their own order (number, then table order). By the key of the
+// reference measurement; one taken under a row without measurements keeps its own.
+QHash<std::int64_t, int> numeriDopoLeEsistenti(db::Table& refMisure, const QString& classe, const QString& chiaveClasse,
+                                              db::Connection& attivo)
+{
+    QHash<QString, int> ultima;
+    db::queryRows(attivo, QStringLiteral("SELECT ripcod, MAX(n_mis) FROM misure GROUP BY ripcod"), {},
+                  [&](const db::ResultRow& r) { ultima.insert(r.text(0), int(r.integer(1))); });
+    std::vector<std::tuple<QString, int, std::int64_t>> prese; // ripcod, number, key
+    for (refMisure.first(); !refMisure.eof(); refMisure.next()) {
+        const QString ripcod = chiaveClasse + testo(refMisure, "codice");
+        if (testo(refMisure, "riparto") == classe && ultima.contains(ripcod))
+            prese.emplace_back(ripcod, intero(refMisure, "n_mis"), refMisure.currentKey());
+    }
+    std::sort(prese.begin(), prese.end());
+    QHash<std::int64_t, int> numeri;
+    for (const auto& [ripcod, n, chiave] : prese)
+        numeri.insert(chiave, ++ultima[ripcod]);
+    return numeri;
+}
+
 // Every column of the source row but idx into the column of the same name.
 void copiaColonne(const db::Table& da, db::Table& a, const std::function<void(const QString&)>& dopoColonna)
 {
@@ -84,8 +112,18 @@ void copiaColonne(const db::Table& da, db::Table& a, const std::function<void(co
 
 } // namespace
 
+const QString kRiferimentoAttivo =
+    QStringLiteral("Il progetto attivo non può essere il progetto di riferimento: scegli un altro progetto");
+
+bool ProgettoAttivoComeRiferimento(const QString& percorso)
+{
+    return DataProgetto && !percorso.trimmed().isEmpty() && DataProgetto->ZConproge.connectedTo(percorso);
+}
+
 void ApriProgettoRiferimento(const QString& percorso)
 {
+    if (ProgettoAttivoComeRiferimento(percorso))
+        throw db::DatabaseError(kRiferimentoAttivo);
     // Connecting never creates a file; the check gives the user a message of our own.
     if (percorso.trimmed().isEmpty() || !sys::fileExists(percorso))
         throw db::DatabaseError(QStringLiteral("Progetto di riferimento inesistente sul disco: ") + percorso);
@@ -137,6 +175,9 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
     for (db::Table* t : {&refLotti, &refTotarti, &refArticoli, &refMisure})
         if (!t->active())
             throw db::DatabaseError(QStringLiteral("Progetto di riferimento non aperto"));
+    // The class read would be the class written.
+    if (ProgettoAttivoComeRiferimento(DataLotti->ZProge.database()))
+        throw db::DatabaseError(kRiferimentoAttivo);
 
     // The active project's tables: a pending edit is written first, and a failure
     // brings them back to what is stored.
@@ -145,6 +186,7 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
                                                            ? DataProgetto->ZConproge.database()
                                                            : QString()));
     const QString chiaveClasse = destinazione.trimmed();
+    QStringList righeToccate;
     {
         TabelleSciolte sciolte;
 
@@ -156,6 +198,7 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             const QString codice = testo(refTotarti, "codice");
             codici << codice;
             const QString ripcod = chiaveClasse + codice;
+            righeToccate << ripcod;
             if (totarti.locate(QStringLiteral("ripcod"), db::Value(ripcod)))
                 totarti.edit();
             else
@@ -186,6 +229,8 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
 
         voce(QStringLiteral("MISURE"), false);
         const QString classeMisure = riferimento.trimmed();
+        const QHash<std::int64_t, int> numeri =
+            numeriDopoLeEsistenti(refMisure, classeMisure, chiaveClasse, DataProgetto->ZConproge);
         for (refMisure.first(); !refMisure.eof(); refMisure.next()) {
             if (testo(refMisure, "riparto") != classeMisure)
                 continue;
@@ -193,6 +238,8 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             copiaColonne(refMisure, misure, [&](const QString& nome) { voce(nome, false); });
             misure.fieldByName(QStringLiteral("riparto")).setAsString(destinazione);
             misure.fieldByName(QStringLiteral("ripcod")).setAsString(chiaveClasse + testo(refMisure, "codice"));
+            if (const auto numero = numeri.constFind(refMisure.currentKey()); numero != numeri.constEnd())
+                misure.fieldByName(QStringLiteral("n_mis")).setAsInteger(*numero);
             misure.post();
         }
 
@@ -204,8 +251,12 @@ void PrendiClasse(const QString& riferimento, const QString& destinazione, const
             lotti.fieldByName(QStringLiteral("num")).setAsString(destinazione);
             lotti.post();
         }
+
+        // Every row taken holds what its measurements, the project's own and those
+        // taken, add up to; its items and its class follow. The item rows are still
+        // unlinked here, so every one of them is found.
+        codici.removeDuplicates();
+        AggiornaTotali({&DataProgetto->ZConproge, &articoli, &totarti, &lotti}, {righeToccate, codici, {destinazione}});
     }
-    // The target class sums its rows as they now stand, and takes its VAT on the sum.
-    AggiornaTotali({&DataProgetto->ZConproge, &articoli, &totarti, &lotti}, {{}, {}, {destinazione}});
     transazione.commit();
 }

@@ -13,8 +13,14 @@
 
 #include <functional>
 
+// The text that refuses the active project as its own reference.
+extern const QString kRiferimentoAttivo;
+// percorso is the file of the active project (DataProgetto's connection).
+bool ProgettoAttivoComeRiferimento(const QString& percorso);
+
 // Opens a reference project on DataLotti (Lotti, Totarti, Articoli, Misure). A
-// path that leads to no file is refused with a DatabaseError before connecting.
+// path that leads to no file, or to the active project, is refused with a
+// DatabaseError before connecting.
 void ApriProgettoRiferimento(const QString& percorso);
 // DataLotti shows the project at percorso, with its tables open.
 bool ProgettoRiferimentoAperto(const QString& percorso);
@@ -35,10 +41,13 @@ using RegistroPrendiClassi = std::function<void(const QString& voce, bool scorre
 // Takes class riferimento of the reference project into the active project
 // under the code destinazione; descrizione is the rows' class description. The
 // imported rows take riparto destinazione and ripcod destinazione trimmed + item
-// code; an active row with that ripcod (in any class) is overwritten. The rows
-// keep the quantities taken and get their amounts at their prices to the cent
-// (ImportoRiga); the target class then sums its rows and takes its VAT on the
-// sum. Items and project totals are left as the copy makes them. Throws on
-// error, everything rolled back.
+// code; an active row with that ripcod (in any class) is overwritten. The
+// measurements taken under a row that has some already are numbered on after
+// them. Every row taken then holds the sum of its measurements (its own and
+// those taken) and its amount at its price to the cent (ImportoRiga); its items
+// the sums of their rows, the target class the sum of its rows and its VAT on
+// the sum (estimate/totali.h). The project totals are left to the
+// recomputation. The active project is refused as the reference (a
+// DatabaseError). Throws on error, everything rolled back.
 void PrendiClasse(const QString& riferimento, const QString& destinazione, const QString& descrizione,
                   const RegistroPrendiClassi& registro = {});

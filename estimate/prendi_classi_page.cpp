@@ -125,6 +125,10 @@ void PrendiClassiPage::SpeedButton81Click()
     const bool riga = registro.active() && !registro.isEmpty();
     const QString cod = riga ? registro.fieldByName(QStringLiteral("cod")).asString() : QString();
     const QString perco = riga ? registro.fieldByName(QStringLiteral("perco")).asString() : QString();
+    if (ProgettoAttivoComeRiferimento(perco)) {
+        ShowMessage(kRiferimentoAttivo);
+        return;
+    }
     if (!ChiediConferma(QStringLiteral("Attivo progetto di riferimento : ") + cod))
         return;
     riferimento_.clear();

@@ -107,16 +107,6 @@ void scriviArticoli(db::Table& articoli, const QSet<QString>* soli, const QHash<
     }
 }
 
-void scriviProgetto(db::Table& progetto, const TotaliComputo& totali)
-{
-    progetto.first();
-    progetto.edit();
-    progetto.fieldByName(QStringLiteral("TOT_COMP")).setAsFloat(totali.totale);
-    progetto.fieldByName(QStringLiteral("TOTAIVA")).setAsFloat(totali.iva);
-    progetto.fieldByName(QStringLiteral("TOTALE1")).setAsFloat(totali.totale + totali.iva);
-    progetto.post();
-}
-
 // Every class, its rows and their items, then the project totals. An undivided
 // project counts every class as a divided one does (the measurements window
 // measures in whichever class is current); only the VAT rule differs. The items
@@ -131,7 +121,7 @@ void quantita(ProgettoSuDataLotti& p, bool tuttiGliArticoli)
     if (!tuttiGliArticoli)
         scriviArticoli(DataLotti->Articoli, &codici, sommePerArticolo(c));
     AggiornaTotali(p.totali(), {{}, {}, classi});
-    scriviProgetto(DataLotti->Progetto, totaliComputo(c, regola));
+    scriviTotaliComputo(DataLotti->Progetto, totaliComputo(c, regola));
     if (tuttiGliArticoli)
         scriviArticoli(DataLotti->Articoli, nullptr, sommePerArticolo(c));
 }
@@ -193,7 +183,7 @@ void prezziNelleClassi(const AvanzamentoRicalcolo& avanzamento)
     avanza(QStringLiteral("Progetto"), -1);
     if (!regola.divisa)
         iva = ivaDi(regola.iva1, totale); // the project rate on the total, rounded once
-    scriviProgetto(DataLotti->Progetto, {totale, iva});
+    scriviTotaliComputo(DataLotti->Progetto, {totale, iva});
 }
 
 } // namespace

@@ -74,19 +74,36 @@ void purghe(const QString& database, Barra& barra)
     barra.riempi();
 }
 
+// The classes by their code without blanks around it: the position of the first
+// class row (table order) and the code as that class stores it. A class stored
+// with the trimmed code wins over one stored with blanks.
+struct Classe {
+    int posizione = 0;
+    QString codice;
+};
+QHash<QString, Classe> classiPerCodice()
+{
+    db::Table& lotti = DataLotti->Lotti;
+    QHash<QString, Classe> out;
+    for (lotti.first(); !lotti.eof(); lotti.next()) {
+        const QString num = lotti.fieldByName(QStringLiteral("num")).asString();
+        const auto c = out.constFind(num.trimmed());
+        if (c == out.constEnd() || (c->codice != num.trimmed() && num == num.trimmed()))
+            out.insert(num.trimmed(), {lotti.recNo(), num});
+    }
+    return out;
+}
+
 // The first row (table order) of each item takes the item's price and full
 // description, and its class's description.
-void allineaPrimeRighe()
+void allineaPrimeRighe(const QHash<QString, Classe>& classi)
 {
     db::Table& articoli = DataLotti->Articoli;
     db::Table& totarti = DataLotti->Totarti;
     db::Table& lotti = DataLotti->Lotti;
 
-    // First row (table order) of each item code and of each class code: positions in the views.
-    QHash<QString, int> primaRiga, primaClasse;
-    for (lotti.first(); !lotti.eof(); lotti.next())
-        if (!primaClasse.contains(lotti.fieldByName(QStringLiteral("num")).asString()))
-            primaClasse.insert(lotti.fieldByName(QStringLiteral("num")).asString(), lotti.recNo());
+    // First row (table order) of each item code: positions in the view.
+    QHash<QString, int> primaRiga;
     for (totarti.last(); !totarti.bof(); totarti.prior()) // the first row wins
         primaRiga.insert(totarti.fieldByName(QStringLiteral("codice")).asString(), totarti.recNo());
 
@@ -101,9 +118,9 @@ void allineaPrimeRighe()
         totarti.fieldByName(QStringLiteral("annotazion"))
             .setAsString(articoli.fieldByName(QStringLiteral("annotazion")).asString());
         totarti.post();
-        const auto classe = primaClasse.constFind(totarti.fieldByName(QStringLiteral("riparto")).asString());
-        if (classe != primaClasse.constEnd()) {
-            lotti.setRecNo(*classe);
+        const auto classe = classi.constFind(totarti.fieldByName(QStringLiteral("riparto")).asString().trimmed());
+        if (classe != classi.constEnd()) {
+            lotti.setRecNo(classe->posizione);
             totarti.edit();
             totarti.fieldByName(QStringLiteral("descri")).setAsString(lotti.fieldByName(QStringLiteral("descri")).asString());
             totarti.post();
@@ -131,10 +148,10 @@ void importiRighe()
     }
 }
 
-void passoArticoli(Barra& barra)
+void passoArticoli(Barra& barra, const QHash<QString, Classe>& classi)
 {
     db::Table& articoli = DataLotti->Articoli;
-    allineaPrimeRighe();
+    allineaPrimeRighe(classi);
     importiRighe();
 
     // The item's totals over all its rows in every class.
@@ -148,31 +165,46 @@ void passoArticoli(Barra& barra)
         articoli.post();
         barra.avanza();
     }
-
-    // The classes from their rows as they now stand, each with its VAT.
-    QStringList classi;
-    db::Table& lotti = DataLotti->Lotti;
-    for (lotti.first(); !lotti.eof(); lotti.next())
-        if (!classi.contains(lotti.fieldByName(QStringLiteral("num")).asString()))
-            classi << lotti.fieldByName(QStringLiteral("num")).asString();
-    AggiornaTotali({&DataLotti->ZProge, &articoli, &DataLotti->Totarti, &lotti}, {{}, {}, classi});
 }
 
-// ripcod := class code without blanks around it + item code, row by row.
-void passoChiavi(db::Table& t, Barra& barra)
+// Row by row: riparto := the code of its class as the class stores it (blanks
+// around it do not make another class), ripcod := that code without blanks + item
+// code. A row whose class is missing keeps its code, trimmed.
+void passoChiavi(db::Table& t, Barra& barra, const QHash<QString, Classe>& classi)
 {
     barra.riparti();
+    db::Field& riparto = t.fieldByName(QStringLiteral("riparto"));
+    db::Field& ripcod = t.fieldByName(QStringLiteral("ripcod"));
     for (t.first(); !t.eof(); t.next()) {
-        const QString chiave = t.fieldByName(QStringLiteral("riparto")).asString().trimmed() +
-                               t.fieldByName(QStringLiteral("codice")).asString();
-        db::Field& ripcod = t.fieldByName(QStringLiteral("ripcod"));
-        if (ripcod.isNull() || ripcod.asString() != chiave) {
+        const QString codice = riparto.asString().trimmed();
+        const QString classe = classi.value(codice, Classe{0, codice}).codice;
+        const QString chiave = codice + t.fieldByName(QStringLiteral("codice")).asString();
+        // An additional act's row has no class: its empty code stays as stored.
+        const bool nuovaClasse = !riparto.isNull() && riparto.asString() != classe;
+        if (nuovaClasse || ripcod.isNull() || ripcod.asString() != chiave) {
             t.edit();
+            if (nuovaClasse)
+                riparto.setAsString(classe);
             ripcod.setAsString(chiave);
             t.post();
         }
         barra.avanza();
     }
+}
+
+// The classes from their rows as they now stand, each with its VAT, and the
+// project's totals from the classes.
+void totaliClassiEProgetto()
+{
+    db::Connection& c = DataLotti->ZProge;
+    QStringList classi;
+    db::Table& lotti = DataLotti->Lotti;
+    for (lotti.first(); !lotti.eof(); lotti.next())
+        if (!classi.contains(lotti.fieldByName(QStringLiteral("num")).asString()))
+            classi << lotti.fieldByName(QStringLiteral("num")).asString();
+    AggiornaTotali({&c, &DataLotti->Articoli, &DataLotti->Totarti, &lotti}, {{}, {}, classi});
+    if (!DataLotti->Progetto.isEmpty())
+        scriviTotaliComputo(DataLotti->Progetto, totaliComputo(c, leggiRegolaIva(c)));
 }
 
 } // namespace
@@ -186,9 +218,12 @@ EsitoRiordino RiordinoArchivi(const QString& database, const AvanzamentoRiordino
         db::Transaction transazione(DataLotti->ZProge, progetto.mostrate());
         purghe(database, barra);
         progetto.apri(true);
-        passoArticoli(barra);
-        passoChiavi(DataLotti->Totarti, barra);
-        passoChiavi(DataLotti->Misure, barra);
+        const QHash<QString, Classe> classi = classiPerCodice();
+        passoArticoli(barra, classi);
+        passoChiavi(DataLotti->Totarti, barra, classi);
+        passoChiavi(DataLotti->Misure, barra, classi);
+        // After the keys: a row whose class code had blanks around it counts in its class.
+        totaliClassiEProgetto();
         transazione.commit();
     } catch (const std::exception& e) {
         esito.riuscito = false;

@@ -5,9 +5,11 @@
 // tables of DataLotti pointed at the project file, in table order without filter
 // or link: the items (the first item row of each item takes its price and
 // description, and that row its class's description; every item row with an
-// item code its amount at its price; the items and the classes their totals by
-// the rule of estimate/totali.h), the keys of the item rows and the keys of the
-// measurements.
+// item code its amount at its price; the items their totals by the rule of
+// estimate/totali.h), the class codes and keys of the item rows and those of the
+// measurements (a class code with blanks around it becomes its class's own, the
+// key that code trimmed + item code); last the classes and the project's totals
+// (TOT_COMP, TOTAIVA, TOTALE1) by the same rule.
 //
 // Everything runs in one transaction (the caller's when one is open on the
 // file): a failure leaves the file as it was. DataLotti is disconnected at the

@@ -85,6 +85,16 @@ TotaliComputo totaliComputo(db::Connection& c, const RegolaIva& regola)
     return t;
 }
 
+void scriviTotaliComputo(db::Dataset& progetto, const TotaliComputo& totali)
+{
+    progetto.first();
+    progetto.edit();
+    scrivi(progetto, "TOT_COMP", totali.totale);
+    scrivi(progetto, "TOTAIVA", totali.iva);
+    scrivi(progetto, "TOTALE1", totali.totale + totali.iva);
+    progetto.post();
+}
+
 void applicaIvaProgetto(db::Dataset& progetto, db::Dataset& lotti)
 {
     const int aliquota = progetto.fieldByName(QStringLiteral("IVA1")).asInteger();

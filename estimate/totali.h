@@ -90,6 +90,8 @@ struct TotaliComputo {
     double iva = 0.0;    // TOTAIVA
 };
 TotaliComputo totaliComputo(db::Connection& connessione, const RegolaIva& regola);
+// TOT_COMP, TOTAIVA and TOTALE1 of the project row (the first; an empty table gets one), posted.
+void scriviTotaliComputo(db::Dataset& progetto, const TotaliComputo& totali);
 
 // An undivided project's rate IVA1 applied: every class's impoiva from its
 // importo, then TOTAIVA and TOTALE1 of the project row from its TOT_COMP. The

@@ -82,9 +82,14 @@ void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoV
 
 int leggiPercentuale(const QString& testo)
 {
-    if (const std::optional<int> v = leggiIntero(testo))
-        return *v;
-    throw qx::Error(QStringLiteral("\"") + testo.trimmed() + QStringLiteral("\" non è una percentuale intera valida"));
+    const std::optional<int> v = leggiIntero(testo);
+    if (!v)
+        throw qx::Error(QStringLiteral("\"") + testo.trimmed() + QStringLiteral("\" non è una percentuale intera valida"));
+    // A cut of a hundred per cent or more leaves every price nil or negative.
+    if (*v <= -100)
+        throw qx::Error(QStringLiteral("La percentuale deve essere maggiore di -100: con ") + testo.trimmed() +
+                        QStringLiteral(" ogni prezzo diventerebbe nullo o negativo"));
+    return *v;
 }
 
 bool allineaListino(db::Dataset& elenco, const QString& codice, const QString& descrizione)

@@ -29,8 +29,9 @@ void ricalcolaImporti(db::Dataset& articoli, const AvanzamentoVariazione& avanza
 // Every price changed by the percentage, and its amount with it.
 void variaPercentuale(db::Dataset& articoli, int percentuale, const AvanzamentoVariazione& avanzamento = {});
 
-// The percentage typed in a box: a whole number, optionally signed. Throws qx::Error
-// with an Italian message when it is not one. The empty box is the caller's case.
+// The percentage typed in a box: a whole number, optionally signed, above -100.
+// Throws qx::Error with an Italian message when it is not one. The empty box is
+// the caller's case.
 int leggiPercentuale(const QString& testo);
 
 // Showing the window: the new list (elenco) moves to the row with the item's code,

@@ -435,11 +435,13 @@ private:
     {
         for (size_t g = l.groups.size(); g-- > from;) {
             const Band* h = l.groups[g];
-            popRepeat(h);
             std::erase(openGroups_, h);
             enter(&l);
+            // A footer that moves to the next page is still on a page of its group:
+            // the header repeats above it there.
             if (l.groupFooters[g])
                 place(*l.groupFooters[g], Mode::Flow);
+            popRepeat(h);
         }
     }
 

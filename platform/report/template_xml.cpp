@@ -23,7 +23,12 @@ public:
     Template read()
     {
         Template t;
-        if (!xml_.readNextStartElement())
+        // The prolog: a template declares no entities. Refused here, they cannot
+        // swell the file as it is read (Qt's own refusal of that is in English).
+        while (!xml_.atEnd() && xml_.readNext() != QXmlStreamReader::StartElement)
+            if (xml_.tokenType() == QXmlStreamReader::DTD && !xml_.entityDeclarations().isEmpty())
+                fail(QStringLiteral("dichiara entità XML, che un modello di stampa non usa"));
+        if (!xml_.isStartElement())
             failFormat();
         if (xml_.name() != kRoot)
             failFormat();

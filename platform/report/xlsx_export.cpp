@@ -46,13 +46,42 @@ QString sheetFormat(const QString& format, bool date)
     return out;
 }
 
+// Where the last word of a text begins: after its last blank, or at its last
+// capital that follows a small letter ("ComputoMetricoEstimativo"); 0 for one word.
+qsizetype lastWordStart(const QString& t)
+{
+    for (qsizetype i = t.size() - 1; i > 0; --i)
+        if (t[i - 1] == QLatin1Char(' ') || (t[i].isUpper() && t[i - 1].isLower()))
+            return i;
+    return 0;
+}
+
+// The sheet's name: the title without the characters a sheet's name refuses, in at
+// most 31 characters. A longer title keeps its last word whole (the code of the
+// archive printed) and gives up the words before it from the end, then the
+// letters of the first one: "ComputoMetricoEstimativo ESEMPIO" becomes
+// "ComputoMetrico ESEMPIO". A last word longer than a name is cut like the rest.
 QString sheetName(const QString& title)
 {
+    constexpr qsizetype kMaxName = 31;
     QString n = title;
     for (QChar& c : n)
         if (QStringLiteral("[]:*?/\\").contains(c))
             c = QLatin1Char('_');
-    n = n.trimmed().left(31);
+    n = n.trimmed();
+    const qsizetype blank = n.lastIndexOf(QLatin1Char(' '));
+    if (n.size() > kMaxName && blank > 0 && n.size() - blank - 1 <= kMaxName) {
+        const QString code = n.mid(blank + 1);
+        const qsizetype room = kMaxName - code.size() - 1;
+        QString head = n.left(blank).trimmed();
+        while (head.size() > room && lastWordStart(head) > 0)
+            head = head.left(lastWordStart(head)).trimmed();
+        // A first word cut to fewer letters than this says nothing: only the code then.
+        constexpr qsizetype kFewestLetters = 4;
+        head = room >= kFewestLetters ? head.left(room) : QString();
+        n = head.isEmpty() ? code : head + QLatin1Char(' ') + code;
+    }
+    n = n.left(kMaxName);
     return n.isEmpty() ? QStringLiteral("Foglio1") : n;
 }
 

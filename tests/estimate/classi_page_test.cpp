@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QTest>
 
 using namespace esttest;
@@ -236,6 +237,7 @@ TEST_F(PaginaClassi, ACodeAlreadyUsedIsRefusedAndTheRowStaysInEdit)
     pagina->DBNavigator4->click(ui::nbPost);
     EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Insert);
     DataProgetto->Lotti.fieldByName("num").setAsString("5");
+    DataProgetto->Lotti.fieldByName("iva").setAsInteger(22);
     pagina->DBNavigator4->click(ui::nbPost); // a new class: no rename question
     EXPECT_EQ(classi(), "1,2,4,5");
     vai("1");
@@ -271,6 +273,62 @@ TEST_F(PaginaClassi, ChangingOnlyTheDescriptionAsksNothing)
     DataProgetto->Lotti.fieldByName("descri").setAsString("Impianti");
     pagina->DBNavigator4->click(ui::nbPost);
     EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descri FROM lotti WHERE num = '2'"), "Impianti");
+    EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
+}
+
+} // namespace
+
+namespace {
+
+// A class inserted as a user types it: without its code it is refused as a lot
+// is, and its VAT rate must be a whole number; the row stays in insert to be
+// completed, and nothing is written until it is.
+TEST_F(PaginaClassi, AClassWithoutItsCodeOrItsRateIsRefusedAndWritesNothing)
+{
+    const QStringList prima = ::esttest::righe(p.db, "SELECT * FROM lotti ORDER BY idx");
+    auto premi = [&](ui::NavButton b) { QTest::mouseClick(pagina->DBNavigator4->button(b), Qt::LeftButton); };
+    // The box's text replaced by what is typed (nothing typed: emptied).
+    auto scrivi = [](ui::DBEdit* box, const char* testo) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(testo));
+    };
+    premi(ui::nbInsert);
+    scrivi(pagina->DBEdit37, "Impianti elettrici e speciali");
+    scrivi(pagina->DBEdit38, "10");
+    dialogs->expectPlain("Manca il Codice Classe");
+    premi(ui::nbPost);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Insert);
+    EXPECT_EQ(::esttest::righe(p.db, "SELECT * FROM lotti ORDER BY idx"), prima);
+
+    // Letters for the rate, then no rate at all.
+    scrivi(pagina->DBEdit36, "6");
+    for (const char* aliquota : {"dieci", ""}) {
+        SCOPED_TRACE(aliquota);
+        scrivi(pagina->DBEdit38, aliquota);
+        dialogs->expectMessageContaining(ui::MessageKind::Warning, "Aliquota I.V.A. della Classe", ui::Ok);
+        premi(ui::nbPost);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_TRUE(DataProgetto->Lotti.editing());
+        EXPECT_EQ(::esttest::righe(p.db, "SELECT * FROM lotti ORDER BY idx"), prima);
+    }
+    scrivi(pagina->DBEdit38, "10");
+    premi(ui::nbPost);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(::esttest::righe(p.db, "SELECT num, descri, iva FROM lotti WHERE num = '6'"),
+              QStringList{"6|Impianti elettrici e speciali|10"});
+
+    // An existing class whose code is wiped is refused the same way, its rows untouched.
+    vai("2");
+    premi(ui::nbEdit);
+    scrivi(pagina->DBEdit36, "");
+    dialogs->expectPlain("Manca il Codice Classe");
+    premi(ui::nbPost);
+    ASSERT_TRUE(dialogs->done());
+    premi(ui::nbCancel);
+    EXPECT_EQ(classi(), "1,2,4,6");
     EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
 }
 

@@ -10,6 +10,7 @@
 #include "data/opening.h"
 #include "estimate/prendi_classi.h"
 #include "estimate/prendi_classi_page.h"
+#include "estimate/ricalcolo.h"
 #include "estimate/ricalcolo_tutto.h"
 #include "platform/db/errors.h"
 #include "platform/ui/db_grid.h"
@@ -361,6 +362,115 @@ TEST_F(PrendiClassi, TheRowsTakenComeToTheCentAndTheirClassSumsThem)
     }
     EXPECT_DOUBLE_EQ(p.classeImporto("05"), centesimo::kClasse1);
     EXPECT_DOUBLE_EQ(p.classeIva("05"), 9.42);
+    restoARiposo();
+}
+
+} // namespace
+
+namespace {
+
+// A mouse click in the middle of a grid cell, as the user chooses a row.
+void clicCella(ui::DBGrid* g, int riga, int colonna)
+{
+    const QRect r = g->visualRect(g->model()->index(riga, colonna));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+int rigaDi(db::Table& t, const char* colonna, const QString& valore)
+{
+    EXPECT_TRUE(t.locate(QString::fromLatin1(colonna), db::Value(valore))) << valore.toStdString();
+    return t.recNo() - 1;
+}
+
+// The project chosen as its own reference would read the class it writes: it is
+// refused before anything is opened, and "Conferma" then has nothing to take.
+TEST_F(PaginaPrendiClassi, TheActiveProjectIsRefusedAsItsOwnReference)
+{
+    DataFixture::exec(fx.folder.path() + "/Bin/sistema.sdb",
+                      "INSERT INTO progetti (cod, nome, perco) VALUES ('P1', 'Attivo', " + q(p.db) + ")");
+    DataSistema->Progetti.refresh();
+    const QStringList prima = righe(p.db, "SELECT * FROM TOTARTICOLI ORDER BY idx") +
+                              righe(p.db, "SELECT * FROM misure ORDER BY idx") + righe(p.db, "SELECT * FROM lotti ORDER BY idx");
+    clicCella(pagina->GrigliaProgetti, rigaDi(DataSistema->Progetti, "cod", "P1"), 0);
+    ASSERT_EQ(DataSistema->Progetti.fieldByName("cod").asString(), "P1");
+    dialogs->expectPlain("Il progetto attivo non può essere il progetto di riferimento: scegli un altro progetto");
+    QTest::mouseClick(pagina->SpeedButton81, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(pagina->Label303->text(), "");
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    dialogs->expectConfirmation("Confermi l'importazione della classe ", Yes);
+    dialogs->expectPlain("Dati su Classe o progetto incompleti");
+    QTest::mouseClick(pagina->SpeedButton82, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+
+    // Nor can the copy itself read the active project as its reference, however it was opened.
+    EXPECT_THROW(ApriProgettoRiferimento(p.db), db::DatabaseError);
+    EXPECT_FALSE(DataLotti->ZProge.connected());
+    ConnettiDatabase(DataLotti->ZProge, p.db);
+    for (db::Table* t : {&DataLotti->Lotti, &DataLotti->Totarti, &DataLotti->Articoli, &DataLotti->Misure})
+        t->open();
+    EXPECT_THROW(PrendiClasse("01", "01", "Scavi"), db::DatabaseError);
+    DataLotti->ZProge.disconnect();
+    EXPECT_EQ(righe(p.db, "SELECT * FROM TOTARTICOLI ORDER BY idx") + righe(p.db, "SELECT * FROM misure ORDER BY idx") +
+                  righe(p.db, "SELECT * FROM lotti ORDER BY idx"),
+              prima);
+}
+
+// A class the project already has, taken again from a project that measured it
+// too: the measurements taken go on after the project's own, numbered on from
+// them, and every row of the class, every item and the class itself then hold
+// what those measurements add up to.
+TEST_F(PaginaPrendiClassi, AClassTakenIntoItselfAddsItsMeasurementsAfterTheOwnAndEveryTotalFollowsThem)
+{
+    Progetto riferimento{fx.makeProject("VECCHIO")};
+    riferimento.alCentesimo(true);
+    riferimento.misura("01", "01.A04.B12.005.a", 2, "2,50 x 0,50", 1.25);
+    ASSERT_TRUE(RicalcolaLotti(riferimento.db));
+    Progetto attivo{fx.makeProject("NUOVO")};
+    attivo.alCentesimo(true);
+    DataFixture::exec(attivo.db, "UPDATE misure SET prodotto = prodotto * 2, espre1 = espre1 || ' x 2'");
+    ASSERT_TRUE(RicalcolaLotti(attivo.db));
+    archivi::setProgettoAttivo(QStringLiteral("NUOVO"), attivo.db);
+    DaiDirProge(attivo.db);
+    DataFixture::exec(fx.folder.path() + "/Bin/sistema.sdb",
+                      "INSERT INTO progetti (cod, nome, perco) VALUES ('VECCHIO', 'Computo di riferimento', " +
+                          q(riferimento.db) + ")");
+    DataSistema->Progetti.refresh();
+    const int ultima = intero(attivo.db, "SELECT MAX(idx) FROM misure");
+    const QStringList numeriPrima = righe(attivo.db, "SELECT ripcod, MAX(n_mis), TOTAL(prodotto) FROM misure "
+                                                     "WHERE riparto = '01' GROUP BY ripcod ORDER BY ripcod");
+    ASSERT_EQ(numeriPrima.size(), 3);
+
+    clicCella(pagina->GrigliaProgetti, rigaDi(DataSistema->Progetti, "cod", "VECCHIO"), 0);
+    dialogs->expectConfirmation("Attivo progetto di riferimento : VECCHIO", Yes);
+    QTest::mouseClick(pagina->SpeedButton81, Qt::LeftButton);
+    ASSERT_EQ(pagina->Label303->text(), "VECCHIO");
+    clicCella(pagina->DBGrid37, rigaDi(DataLotti->Lotti, "num", "01"), 0);
+    ASSERT_EQ(pagina->Label301->text(), "01");
+    dialogs->expectConfirmation("Confermi l'importazione della classe 01", Yes);
+    dialogs->expectConfirmation("La Classe scelta è già presente nel progetto, procedo comunque?", Yes);
+    dialogs->expectPlain("Elaborazione finita");
+    QTest::mouseClick(pagina->SpeedButton82, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+
+    // Each row's measurements: its own first, then those taken, numbered on without a gap or a repeat.
+    for (const QString& r : numeriPrima) {
+        const QString ripcod = r.section(QLatin1Char('|'), 0, 0);
+        const int ultimo = r.section(QLatin1Char('|'), 1, 1).toInt();
+        SCOPED_TRACE(ripcod.toStdString());
+        const QStringList presi = righe(attivo.db, QStringLiteral("SELECT n_mis, prodotto FROM misure WHERE ripcod = %1 "
+                                                                  "AND idx > %2 ORDER BY idx")
+                                                       .arg(q(ripcod))
+                                                       .arg(ultima));
+        ASSERT_FALSE(presi.isEmpty());
+        for (int i = 0; i < presi.size(); ++i)
+            EXPECT_EQ(presi[i].section(QLatin1Char('|'), 0, 0).toInt(), ultimo + 1 + i);
+        EXPECT_EQ(intero(attivo.db, "SELECT COUNT(*) - COUNT(DISTINCT n_mis) FROM misure WHERE ripcod = " + q(ripcod)), 0);
+        // Its own quantity and the reference's, not the reference's alone.
+        EXPECT_NEAR(attivo.rigaQuantita(ripcod),
+                    r.section(QLatin1Char('|'), 2, 2).toDouble() + riferimento.rigaQuantita(ripcod), 1e-9);
+    }
+    attivo.verificaTotali();
     restoARiposo();
 }
 

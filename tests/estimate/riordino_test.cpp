@@ -8,6 +8,7 @@
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/computo_page.h"
+#include "estimate/ricalcolo.h"
 #include "estimate/riordino.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/speed_button.h"
@@ -72,11 +73,11 @@ protected:
         EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure WHERE codice = '' OR codice IS NULL"), 0);
         EXPECT_EQ(intero(p.db, "SELECT COUNT(*) FROM misure"), 3);
         EXPECT_EQ(righe(p.db, "SELECT codice, riparto FROM TOTARTICOLI ORDER BY idx"),
-                  (QStringList{"A.1|01", "A.1| 02 ", "B.2|02", "|"}));
+                  (QStringList{"A.1|01", "A.1|02", "B.2|02", "|"}));
         EXPECT_EQ(righe(p.db, "SELECT numcrono, tot_arti_i, quan_per_f, tot_arti_f, desabb1 FROM TOTARTICOLI "
                               "WHERE codice = ''"),
                   (QStringList{"3|1500.0|40.0|600.0|Atto 1"}));
-        // Keys: the class code trimmed, then the item code.
+        // Keys: the class code trimmed, in the row's class too, then the item code.
         EXPECT_EQ(righe(p.db, "SELECT ripcod FROM TOTARTICOLI ORDER BY idx"), (QStringList{"01A.1", "02A.1", "02B.2", ""}));
         EXPECT_EQ(righe(p.db, "SELECT ripcod FROM misure ORDER BY idx"), (QStringList{"01A.1", "02A.1", "01C.3"}));
         // Items: the sums over all their rows, compared with SQL's own aggregation.
@@ -88,9 +89,11 @@ protected:
         // Its first row takes its price 10 and with it its amount: 2 x 10 + 3 x 8.
         EXPECT_DOUBLE_EQ(p.rigaImporto("01A.1"), 20);
         EXPECT_DOUBLE_EQ(p.articoloImporto("A.1"), 44);
-        // The classes from their rows, each with its VAT.
+        // The classes from their rows, the one written with blanks counted in its class, each with
+        // its VAT; the project's totals from the classes.
         EXPECT_EQ(righe(p.db, "SELECT num, importo, impoiva FROM lotti ORDER BY num"),
-                  (QStringList{"01|20.0|4.4", "02|20.0|2.0"}));
+                  (QStringList{"01|20.0|4.4", "02|44.0|4.4"}));
+        EXPECT_EQ(righe(p.db, "SELECT TOT_COMP, TOTAIVA, TOTALE1 FROM progetto"), (QStringList{"64.0|8.8|72.8"}));
         EXPECT_DOUBLE_EQ(p.articoloQuantita("C.3"), 0);
         // Only the first row of an item takes its price and description, and its class's description.
         EXPECT_EQ(righe(p.db, "SELECT prezzo_app, annotazion, descri FROM TOTARTICOLI WHERE codice <> '' ORDER BY idx"),
@@ -182,7 +185,7 @@ TEST_F(Riordino, TheProjectModuleOnTheFileShowsWhatItNowHolds)
     lotti.fieldByName("descri").setAsString("Scavi e rinterri");
     lotti.post();
     EXPECT_EQ(righe(p.db, "SELECT num, descri, importo FROM lotti ORDER BY num"),
-              (QStringList{"01|Scavi e rinterri|20.0", "02|Murature|20.0"}));
+              (QStringList{"01|Scavi e rinterri|20.0", "02|Murature|44.0"}));
     EXPECT_FALSE(DataLotti->ZProge.connected());
 }
 
@@ -208,6 +211,48 @@ TEST(RiordinoAlCentesimo, EveryRowAtItsCentAndTheItemsAndClassesTheirSums)
     EXPECT_DOUBLE_EQ(p.articoloImporto("25.A15.C60.010.XYZ"), centesimo::kTrasporto);
     EXPECT_DOUBLE_EQ(p.classeImporto("01"), centesimo::kClasse1);
     EXPECT_DOUBLE_EQ(p.classeIva("02"), 100.26);
+}
+
+// A class code stored with a trailing blank in an item row and its measurements,
+// as an older archive may hold it: the reorganisation trims it in the row's class
+// as in its key, so the row stays in its class, and the project's totals are
+// those of the classes it rebuilds; the recomputation after it finds every row.
+TEST(RiordinoClasseConSpazio, TheRowStaysInItsClassAndTheProjectTotalsFollowTheClasses)
+{
+    DataFixture fx;
+    Progetto p{fx.makeProject("PC")};
+    archivi::setProgettoAttivo(QString(), p.db);
+    p.alCentesimo(true);
+    p.classe("03", "Impianti elettrici", 10);
+    p.articolo("15.P04.A10.010.XYZ", 18.35, "Tubo in PVC rigido\nposato sotto traccia");
+    p.articolo("15.P05.B20.005.AB", 42.70, "Quadro di distribuzione\nda parete a 12 moduli");
+    p.riga("03", "15.P04.A10.010.XYZ", 18.35);
+    p.misura("03", "15.P04.A10.010.XYZ", 1, "12,50 x 2", 25);
+    p.riga("03 ", "15.P05.B20.005.AB", 42.70);
+    p.misura("03 ", "15.P05.B20.005.AB", 1, "3", 3);
+    p.misura("03 ", "15.P05.B20.005.AB", 2, "-0,50", -0.5);
+    ASSERT_TRUE(RicalcolaLotti(p.db));
+    // What the measurements window had stored for the class, the row counted in it.
+    const double classe03 = importoRiga(25, 18.35) + importoRiga(2.5, 42.70); // 458.75 + 106.75
+    DataFixture::exec(p.db, "UPDATE TOTARTICOLI SET quan_tot_i = 2.5, tot_arti_i = 106.75 WHERE riparto = '03 '");
+    DataFixture::exec(p.db, "UPDATE lotti SET importo = " + num(classe03) + ", impoiva = 56.55 WHERE num = '03'");
+    DataFixture::exec(p.db, "UPDATE progetto SET TOT_COMP = 1, TOTAIVA = 2, TOTALE1 = 3");
+
+    ASSERT_TRUE(RiordinoArchivi(p.db).riuscito);
+    EXPECT_EQ(righe(p.db, "SELECT riparto, ripcod FROM TOTARTICOLI WHERE codice LIKE '15.%' ORDER BY idx"),
+              (QStringList{"03|0315.P04.A10.010.XYZ", "03|0315.P05.B20.005.AB"}));
+    EXPECT_EQ(righe(p.db, "SELECT riparto, ripcod FROM misure WHERE codice LIKE '15.%' ORDER BY idx"),
+              (QStringList{"03|0315.P04.A10.010.XYZ", "03|0315.P05.B20.005.AB", "03|0315.P05.B20.005.AB"}));
+    EXPECT_DOUBLE_EQ(p.classeImporto("03"), classe03);
+    p.verificaTotali();
+    p.verificaComputo();
+    EXPECT_DOUBLE_EQ(reale(p.db, "SELECT TOT_COMP FROM progetto"),
+                     centesimo::kClasse1 + centesimo::kClasse2 + classe03);
+
+    // The recomputation that follows keeps the row in its class.
+    ASSERT_TRUE(RicalcolaLotti(p.db));
+    EXPECT_DOUBLE_EQ(p.classeImporto("03"), classe03);
+    p.verificaComputo();
 }
 
 // ---- the button of the bill-of-quantities page

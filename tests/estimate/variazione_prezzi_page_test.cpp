@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace esttest;
@@ -208,6 +209,40 @@ TEST_F(PaginaVariazione, PercentageRoundsPricesAndReachesEveryTotal)
     dialogs->expectConfirmation(kPercentuale, Yes);
     pagina->BitBtn1Click();
     EXPECT_DOUBLE_EQ(prezzo("B.1"), 10.45);
+    p.verificaTotali();
+}
+
+QStringList importiScritti(const QString& db);
+
+// A cut of 100 per cent or more would make every price nil or negative: typed
+// into the box and confirmed, it is refused in Italian and nothing is written.
+TEST_F(PaginaVariazione, APercentageOfMinusHundredOrLessIsRefusedAndWritesNothing)
+{
+    contenitore.show();
+    QTest::mouseClick(pagina->RadioGroup8->button(1), Qt::LeftButton);
+    ASSERT_EQ(pagina->RadioGroup8->itemIndex(), 1);
+    auto scritto = [&] { return importiScritti(p.db) + righe(p.db, "SELECT * FROM progetto"); };
+    const QStringList prima = scritto();
+    for (const char* digitata : {"-100", "-150", "-1000"}) {
+        SCOPED_TRACE(digitata);
+        pagina->Edit2->clear();
+        QTest::keyClicks(pagina->Edit2, digitata);
+        dialogs->expectConfirmation(kPercentuale, Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Error, "La percentuale deve essere maggiore di -100", ui::Ok);
+        QTest::mouseClick(pagina->BitBtn1, Qt::LeftButton);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(scritto(), prima);
+        EXPECT_EQ(ricalcoli, 0);
+        aRiposo();
+    }
+    // Just above the limit it is a cut like any other: 10.00 less 99 per cent is 0.10.
+    pagina->Edit2->clear();
+    QTest::keyClicks(pagina->Edit2, "-99");
+    dialogs->expectConfirmation(kPercentuale, Yes);
+    QTest::mouseClick(pagina->BitBtn1, Qt::LeftButton);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(prezzo("B.1"), 0.10);
+    EXPECT_EQ(ricalcoli, 1);
     p.verificaTotali();
 }
 

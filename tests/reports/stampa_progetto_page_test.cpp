@@ -568,6 +568,118 @@ TEST_F(StampaProgetto, TheBillExportedAsASpreadsheetHoldsEveryItemAndAmountAsNum
     verifica(leggiXlsxConLibreOffice(xlsx, dir.path()), "LibreOffice");
 }
 
+// Class 03 with eight more items: in the priced synthetic bill its rows fill a
+// page, and its total goes to the next one. Printed in the users' locale.
+class StampaProgettoClasseLunga : public StampaProgetto {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testenv::useItalianLocale(), "");
+        StampaProgetto::SetUp();
+    }
+    void TearDown() override
+    {
+        StampaProgetto::TearDown();
+        testenv::useCLocale();
+    }
+    void estendi() override
+    {
+        for (int i = 1; i <= 8; ++i)
+            voci.push_back({"03", QStringLiteral("01.A20.F10.%1.TINT").arg(i, 3, 10, QLatin1Char('0')), "mq", 4.5 + i,
+                            QStringLiteral("Tinteggiatura %1").arg(i),
+                            QStringLiteral("Tinteggiatura con idropittura traspirante,\ndue mani a pennello, tipo %1.").arg(i),
+                            {{QStringLiteral("Pareti delle aule"), QStringLiteral("120,00"), 120.0}}});
+    }
+};
+
+// A class that goes on over a page break shows its heading again at the top of
+// the next page, also when all that is left of it there is its total, in every
+// variant of the bill, analytic or synthetic.
+TEST_F(StampaProgettoClasseLunga, EveryBillRepeatsTheClassHeadingOnEachPageOfTheClass)
+{
+    const FormeStampate f;
+    const QRegularExpression intestazione(QStringLiteral("^\\s*Classe (\\S+) - (.+?)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpression totaleClasse(QStringLiteral("^\\s*Totale Classe (\\S+) - "), QRegularExpression::MultilineOption);
+    const char* const varianti[] = {"CA-CP", "CA-SP", "CS-CP", "CS-SP", "RA-CP", "RA-SP", "RS-CP", "RS-SP"};
+    for (int variante = 0; variante < 8; ++variante) {
+        SCOPED_TRACE(varianti[variante]);
+        const QStringList pagine = pdf(QString::fromLatin1(varianti[variante]), 3, variante);
+        ASSERT_GT(pagine.size(), 1);
+        QString classe; // the class printed last
+        int continuate = 0, soloTotale = 0;
+        for (int k = 0; k < pagine.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            // The page's first line of a class: an item's row, or a class total.
+            const auto voce = f.rigaVoce.match(pagine[k]);
+            const auto totale = totaleClasse.match(pagine[k]);
+            if (!voce.hasMatch() && !totale.hasMatch())
+                continue;
+            const bool primaIlTotale = totale.hasMatch() && (!voce.hasMatch() || totale.capturedStart() < voce.capturedStart());
+            const QString sopra = pagine[k].left(primaIlTotale ? totale.capturedStart() : voce.capturedStart());
+            const auto titolo = intestazione.match(sopra);
+            ASSERT_TRUE(titolo.hasMatch()) << pagine[k].toStdString();
+            const auto c = std::find_if(classi.begin(), classi.end(), [&](const Classe& x) { return x.num == titolo.captured(1); });
+            ASSERT_NE(c, classi.end());
+            EXPECT_EQ(titolo.captured(2), c->descri);
+            if (primaIlTotale) {
+                EXPECT_EQ(totale.captured(1), titolo.captured(1));
+                ++soloTotale;
+            } else {
+                EXPECT_TRUE(std::any_of(voci.begin(), voci.end(), [&](const Voce& x) {
+                    return x.codice == voce.captured(2) && x.classe == titolo.captured(1);
+                })) << voce.captured(0).toStdString();
+            }
+            if (titolo.captured(1) == classe)
+                ++continuate;
+            for (auto it = intestazione.globalMatch(pagine[k]); it.hasNext();)
+                classe = it.next().captured(1);
+        }
+        // Class 02 runs over a page break in every variant; in the priced synthetic
+        // bill a page begins with the total of class 03.
+        EXPECT_GE(continuate, 1);
+        if (variante == 2) {
+            EXPECT_GE(soloTotale, 1);
+        }
+    }
+}
+
+// The sheet of each document exported keeps the project's code whole: a title
+// longer than a sheet's name may be is shortened before the code, word by word.
+TEST_F(StampaProgetto, TheSheetOfEachDocumentExportedKeepsTheProjectCodeWhole)
+{
+    static const char* nomeFoglio = R"(
+import json, sys, openpyxl
+print(json.dumps({'title': openpyxl.load_workbook(sys.argv[1]).worksheets[0].title}))
+)";
+    const struct {
+        const char* codice;
+        int documento, variante;
+        const char* foglio;
+    } casi[] = {
+        {"ESEMPIO", 3, 0, "ComputoMetrico ESEMPIO"},
+        {"ESEMPIO", 3, 5, "ComputoMetrico ESEMPIO"},
+        {"ESEMPIO", 0, -1, "BrogliaccioMisure ESEMPIO"},
+        {"PALESTRA-COMUNALE-25", 3, 2, "Computo PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 1, 0, "Elenco PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 2, 1, "Elenco PALESTRA-COMUNALE-25"},
+        {"PALESTRA-COMUNALE-25", 0, -1, "Brogliacci PALESTRA-COMUNALE-25"},
+    };
+    int n = 0;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.codice) + " " + std::to_string(c.documento) + " " + std::to_string(c.variante));
+        archivi::setProgettoAttivo(QString::fromLatin1(c.codice), archivi::progettoAttivo().percorso);
+        const QString xlsx = dir.filePath(QStringLiteral("foglio%1.xlsx").arg(++n));
+        dialogs->expectSaveFile(xlsx);
+        stampa(c.documento, c.variante, 2);
+        ASSERT_TRUE(dialogs->done());
+        const QJsonObject letto = pythonJson(nomeFoglio, xlsx);
+        ASSERT_FALSE(letto.contains(QStringLiteral("error"))) << letto[QStringLiteral("error")].toString().toStdString();
+        EXPECT_EQ(letto[QStringLiteral("title")].toString(), QString::fromLatin1(c.foglio));
+        EXPECT_LE(letto[QStringLiteral("title")].toString().size(), 31);
+    }
+}
+
 TEST_F(StampaProgetto, EveryProjectPrintOnPaperShowsEveryItemWholeWithTheFiguresOfItsMeasurements)
 {
     // What the last figure of an item's own row is.

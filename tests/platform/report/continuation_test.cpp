@@ -100,3 +100,33 @@ TEST(ReportContinuation, ABandThatDoesNotReadRepeatedIsPrintedAgainAsItWas)
         EXPECT_EQ(d[i]->text, d[0]->text);
     }
 }
+
+// A group whose rows fill their page to the end: its footer, with its total, goes
+// to the next page, and the group's repeated header stands above it there, as on
+// every page of the group.
+TEST(ReportContinuation, AGroupFooterMovedToTheNextPageHasTheGroupHeaderAboveIt)
+{
+    ReportFixture f;
+    for (int i = 1; i <= 27; ++i) // 7 mm of header and 27 rows of 10 mm: the 277 mm of an A4 body
+        f.m.articolo(QStringLiteral("01.A%1.PAVIMENTI").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("01"), 10);
+    f.m.articolo(QStringLiteral("02.A01.SERRAMENTI"), QStringLiteral("02"), 5);
+    f.m.Articoli.setSort(QStringLiteral("CODICE"));
+    f.load(page(QStringLiteral(
+        "<band type=\"groupheader\" name=\"Classe\" height=\"7\" repeat=\"1\" condition=\"[frArticoli.&quot;GRUPPO&quot;]\">"
+        "<text name=\"h\" x=\"0\" y=\"0\" width=\"100\" height=\"6\">Classe [frArticoli.\"GRUPPO\"]</text></band>"
+        "<band type=\"masterdata\" name=\"Voci\" dataset=\"frArticoli\" height=\"10\">"
+        "<text name=\"c\" x=\"0\" y=\"0\" width=\"60\" height=\"5\">[frArticoli.\"CODICE\"]</text></band>"
+        "<band type=\"groupfooter\" name=\"Classe\" height=\"8\">"
+        "<text name=\"t\" x=\"0\" y=\"0\" width=\"100\" height=\"6\">Totale Classe [frArticoli.\"GRUPPO\"] "
+        "[SUM([frArticoli.\"PREZZO\"], 'Voci')]</text></band>")));
+    const PreparedReport p = f.r.prepare();
+    ASSERT_EQ(p.pageCount(), 2);
+    const std::vector<QStringList> pages = ReportFixture::texts(p);
+    ASSERT_EQ(pages[0].size(), 28);
+    EXPECT_EQ(pages[0].back(), QStringLiteral("01.A27.PAVIMENTI"));
+    EXPECT_EQ(pages[1], (QStringList{QStringLiteral("Classe 01"), QStringLiteral("Totale Classe 01 270"),
+                                     QStringLiteral("Classe 02"), QStringLiteral("02.A01.SERRAMENTI"),
+                                     QStringLiteral("Totale Classe 02 5")}));
+    // The header printed again is counted in nothing: the totals are those of the rows.
+    EXPECT_TRUE(ReportFixture::items(p, QStringLiteral("h"))[1]->repeated);
+}

@@ -109,6 +109,35 @@ TEST(TemplateXml, RefusesOtherFormatsAndDamagedFilesNamingThem)
     }
 }
 
+// A template that declares XML entities (the way a file is made to swell when it
+// is read) is refused, and the refusal says so in Italian from end to end.
+TEST(TemplateXml, ATemplateDeclaringEntitiesIsRefusedInItalian)
+{
+    QByteArray entita = "<!ENTITY a \"" + QByteArray(60, 'a') + "\">\n";
+    for (char e = 'b'; e <= 'g'; ++e)
+        entita += "<!ENTITY " + QByteArray(1, e) + " \"" + QByteArray("&") + char(e - 1) + ";" + QByteArray("&") +
+                  char(e - 1) + ";&" + char(e - 1) + ";&" + char(e - 1) + ";&" + char(e - 1) + ";\">\n";
+    const QByteArray corpo = "<report><page><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" "
+                             "height=\"5\">&g;</text></band></page></report>";
+    for (const QByteArray& dtd : {QByteArray("<!DOCTYPE report [\n") + entita + "]>\n",
+                                  QByteArray("<!DOCTYPE report [<!ENTITY titolo \"Computo\">]>\n")}) {
+        try {
+            parseTemplate("<?xml version=\"1.0\"?>\n" + dtd + corpo, QStringLiteral("Report/gonfio.lrf"));
+            ADD_FAILURE() << "accepted";
+        } catch (const TemplateError& e) {
+            const QString msg = QString::fromUtf8(e.what());
+            EXPECT_TRUE(msg.startsWith(QStringLiteral("Il modello di stampa Report/gonfio.lrf è danneggiato (riga ")))
+                << msg.toStdString();
+            EXPECT_TRUE(msg.endsWith(QStringLiteral("): dichiara entità XML, che un modello di stampa non usa")))
+                << msg.toStdString();
+        }
+    }
+    // A document type without entities is no harm.
+    EXPECT_EQ(parseTemplate(QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE report>\n") + (kTemplate + 22),
+                            QStringLiteral("x")).title,
+              QStringLiteral("Prova"));
+}
+
 TEST(TemplateXml, SavesAndLoadsFiles)
 {
     QTemporaryDir dir;

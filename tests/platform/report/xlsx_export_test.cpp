@@ -211,6 +211,35 @@ TEST(XlsxExport, ReplacesAFileOnlyWithACompleteOneAndCutsNothingButAnOverlongCel
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("elenco.xlsx")});
 }
 
+// A sheet's name holds 31 characters: a longer title keeps its last word whole.
+TEST(XlsxExport, ALongTitleKeepsItsLastWordWholeInTheSheetsName)
+{
+    const struct {
+        const char* titolo;
+        const char* foglio;
+    } casi[] = {
+        {"ComputoMetricoEstimativo SCUOLA-RODARI-2024", "Computo SCUOLA-RODARI-2024"},
+        {"Elenco prezzi del progetto SCUOLA-RODARI-2024", "Elenco SCUOLA-RODARI-2024"},
+        {"BrogliaccioMisure PALESTRA-COMUNALE-25", "Brogliacci PALESTRA-COMUNALE-25"},
+        {"ComputoMetricoEstimativo CODICE-DI-VENTISETTE-CARATT", "CODICE-DI-VENTISETTE-CARATT"},
+        {"ComputoMetricoEstimativo CODICE-DI-TRENTUNO-CARATTERI-XY", "CODICE-DI-TRENTUNO-CARATTERI-XY"},
+        {"Computo ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "Computo ABCDEFGHIJKLMNOPQRSTUVW"},
+        {"UnTitoloSenzaSpaziDiPiuDiTrentunoCaratteri", "UnTitoloSenzaSpaziDiPiuDiTrentu"},
+    };
+    Esportazione f;
+    QTemporaryDir dir;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.titolo);
+        PreparedReport p = f.r.prepare();
+        p.title = QString::fromLatin1(c.titolo);
+        const QString xlsx = dir.filePath(QStringLiteral("foglio.xlsx"));
+        XlsxExport().exportReport(p, xlsx);
+        const QJsonObject sheet = readBack(xlsx);
+        ASSERT_FALSE(sheet.contains(QStringLiteral("error"))) << sheet[QStringLiteral("error")].toString().toStdString();
+        EXPECT_EQ(sheet[QStringLiteral("title")].toString(), QString::fromLatin1(c.foglio));
+    }
+}
+
 TEST(XlsxExport, OpensInLibreOffice)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
