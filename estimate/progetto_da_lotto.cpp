@@ -15,9 +15,6 @@
 
 #include <QLocale>
 
-#include <filesystem>
-#include <system_error>
-
 QString fileProgettoDaLotto(const QString& codice)
 {
     return sys::programFolder() + QStringLiteral("Progetti/") + codice + QStringLiteral("/progetto.sdb");
@@ -57,18 +54,6 @@ struct Scollega {
     }
 };
 
-std::filesystem::path percorso(const QString& file)
-{
-    return std::filesystem::path(file.toStdU16String());
-}
-
-bool rinomina(const QString& da, const QString& a)
-{
-    std::error_code e;
-    std::filesystem::rename(percorso(da), percorso(a), e);
-    return !e;
-}
-
 // The active project copied to the file where the lot's project is built.
 bool copia(const QString& attivo, const QString& nuovo)
 {
@@ -107,14 +92,14 @@ void sostituisci(const LottoDaCostruire& lotto, const QString& nuovo, const QStr
     const QString vecchio = file + QStringLiteral(".precedente");
     sys::removeFile(vecchio);
     const bool cera = sys::fileExists(file);
-    if (cera && !rinomina(file, vecchio))
+    if (cera && !sys::renameFile(file, vecchio))
         throw qx::Error(QStringLiteral("Non posso mettere da parte il progetto esistente ") + file);
     auto ripristina = [&] {
         sys::removeFile(file);
         if (cera)
-            rinomina(vecchio, file);
+            sys::renameFile(vecchio, file);
     };
-    if (!rinomina(nuovo, file)) {
+    if (!sys::renameFile(nuovo, file)) {
         ripristina();
         throw qx::Error(QStringLiteral("Non posso sostituire il progetto ") + file);
     }

@@ -14,7 +14,6 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <locale.h>
 
 namespace report {
@@ -285,11 +284,9 @@ void XlsxExport::exportReport(const PreparedReport& r, const QString& fileName)
         writeSheet(book, r, fileName);
         book.close(fileName);
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
-    if (ec)
-        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, sys::fileErrorText(ec.value())));
+    QString why;
+    if (!sys::renameFile(tempPath, target.absoluteFilePath(), &why))
+        throw sys::IoError(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, why));
     temp.setAutoRemove(false);
     QFile::setPermissions(target.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }

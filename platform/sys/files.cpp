@@ -6,6 +6,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace sys {
 
@@ -170,6 +172,16 @@ bool removeFile(const QString& path)
     if (!fileExists(path) && !QFileInfo(path).isSymLink())
         return false;
     return QFile::remove(path);
+}
+
+bool renameFile(const QString& from, const QString& to, QString* why)
+{
+    std::error_code e;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), e);
+    if (e && why)
+        *why = fileErrorText(e.value());
+    return !e;
 }
 
 bool removeEmptyDir(const QString& path)

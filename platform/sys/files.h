@@ -43,6 +43,9 @@ QString fileErrorText(const QFileDevice& file, int errnoValue = 0);
 QByteArray readWholeFile(const QString& path);
 
 bool removeFile(const QString& path);
+// Renames from to to, replacing a file already there in one step; false on
+// failure, with its reason in why (Italian, for the user) when given.
+bool renameFile(const QString& from, const QString& to, QString* why = nullptr);
 // Removes a folder only when it is empty; false otherwise.
 bool removeEmptyDir(const QString& path);
 
