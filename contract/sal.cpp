@@ -262,13 +262,13 @@ RisultatoSal calcolaSal()
     {
         // Less work to date than already certified makes a negative certificate;
         // to the cent, so a statement with no new work (a difference of a few
-        // units in the last place) is computed with its 0,00.
+        // units in the last place) is computed with its 0,00. The certificate's
+        // net amount is the works to date, net of the retentions, less the earlier
+        // certificates.
         SenzaFiltro tutti(certipag);
         certipag.last();
-        const double eseguito = reale(certipag, "primarit") + reale(certipag, "secorit") -
-                                (reale(certipag, "IMP_CAUZIO") + reale(certipag, "ANTICIPO_RECU") +
-                                 reale(certipag, "IMP_INFORTUNI"));
         const double certificato = reale(certipag, "pagato");
+        const double eseguito = reale(certipag, "imponetto") + certificato;
         if (ArrotondaCentesimoPari(eseguito) < ArrotondaCentesimoPari(certificato)) {
             r.esito = EsitoSal::LavoriInferiori;
             r.eseguito = eseguito;
