@@ -2,7 +2,7 @@
 
 #include "data/opening.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "pricelists/ricerche.h"
@@ -86,13 +86,9 @@ void invertiSezioneCodice(db::Connection& connessione, db::Table& tabella, const
 
 int articoliDelGruppo(db::Connection& listino, const QString& codgruppo)
 {
-    db::Query q(nullptr, QStringLiteral("ArticoliDelGruppo"), &listino);
-    q.setSql(QStringLiteral("SELECT count(*) FROM elenco WHERE GRUPPO = ?"));
-    q.setParam(1, db::Value(codgruppo));
-    q.open();
-    const int n = q.isEmpty() ? 0 : q.field(0).asInteger();
-    q.close();
-    return n;
+    return int(db::queryValue(listino, QStringLiteral("SELECT count(*) FROM elenco WHERE GRUPPO = ?"),
+                              {db::Value(codgruppo)})
+                   .toInt());
 }
 
 QString messaggioGruppoConArticoli(const QString& codgruppo, int n)
