@@ -271,6 +271,15 @@ void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const Q
     prezzi.close();
 }
 
+void registraAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, const QDateTime& quando)
+{
+    db::Transaction t(sistema, {&gesana, &analisi});
+    RicalcolaCostoAnalisi(gesana, analisi);
+    completaAnalisi(gesana);
+    pubblicaAnalisi(sistema, gesana, quando);
+    t.commit();
+}
+
 void eliminaAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi)
 {
     if (!gesana.active() || gesana.isEmpty())

@@ -85,6 +85,10 @@ void completaAnalisi(db::Dataset& gesana);
 // first stored price with that key is updated, or a new one appended. The whole table is
 // searched; no dataset of the program moves.
 void pubblicaAnalisi(db::Connection& sistema, const db::Dataset& gesana, const QDateTime& quando);
+// What the post of an analysis header stores after it, all or nothing in one
+// transaction on sistema: its cost from its lines (RicalcolaCostoAnalisi), its key
+// and price (completaAnalisi) and their publication (pubblicaAnalisi).
+void registraAnalisi(db::Connection& sistema, db::Dataset& gesana, db::Dataset& analisi, const QDateTime& quando);
 
 // Deletes the current analysis with all its lines in one transaction; on a failure nothing
 // is deleted and both datasets are read again. Pending edits are dropped, a header being

@@ -584,12 +584,8 @@ void AnalisiPage::DBNavigator14Click(NavButton b)
             break;
         // The cost from the lines, the key, the price and their publication go together
         // or not at all.
-        db::Transaction t(s.ZSistema, {&s.gesana, &s.analisi});
-        RicalcolaCostoAnalisi(s.gesana, s.analisi);
-        completaAnalisi(s.gesana);
+        registraAnalisi(s.ZSistema, s.gesana, s.analisi, QDateTime::currentDateTime());
         bloccaCodice(true);
-        pubblicaAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());
-        t.commit();
         if (s.PrezziEle.active())
             s.PrezziEle.refresh();
         ComboBox3->setEnabled(false);

@@ -196,11 +196,8 @@ bool costAnalyses()
     }
     const QDateTime quando(QDate(2024, 3, 4), QTime(9, 0));
     try {
-        for (gesana.first(); !gesana.eof(); gesana.next()) {
-            RicalcolaCostoAnalisi(gesana, s.analisi);
-            completaAnalisi(gesana);
-            pubblicaAnalisi(s.ZSistema, gesana, quando);
-        }
+        for (gesana.first(); !gesana.eof(); gesana.next())
+            registraAnalisi(s.ZSistema, gesana, s.analisi, quando);
         s.PrezziEle.refresh();
     } catch (const std::exception& e) {
         fail(QStringLiteral("the analyses were not costed: ") + qx::errorMessage(e));
