@@ -6,6 +6,7 @@
 #include "data/archive_check.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
+#include "data/archive_journal.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/errors.h"
@@ -129,9 +130,8 @@ bool ripristinaFile(const Ripristino& r, QString& motivo)
     if (sys::fileExists(r.target)) {
         const QString riserva = NomeCopiaDiRiserva(r.target);
         QString perche;
-        if (!sys::copyFile(r.target, riserva, false, &perche)) {
-            motivo = QStringLiteral("Non posso conservare una copia di ") + r.target + QStringLiteral(" in ") + riserva +
-                     QStringLiteral(": ") + perche;
+        if (!PreparaSostituzione(r.target, riserva, &perche)) {
+            motivo = perche;
             return false;
         }
     }

@@ -4,9 +4,11 @@
 #include "data/archive_check.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
+#include "data/archive_journal.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "platform/db/errors.h"
+#include "platform/db/file_check.h"
 #include "platform/db/transaction.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -64,6 +66,10 @@ void marca(QListWidget* lista, const QString& tabella)
 // the old one a sound database (whatever its tables: an earlier version may lack some).
 bool fileDisponibili(const QString& modello, const QString& vecchio)
 {
+    // A write that died half way on the old archive is rolled back first: the
+    // check, the conversion and the copy kept read it as any opening would.
+    db::settleDatabaseFile(vecchio);
+
     if (!sys::fileExists(modello)) {
         MostraInfo(QStringLiteral("Manca il modello ") + modello + kCrLf + QStringLiteral("Conversione annullata"));
         return false;
@@ -103,7 +109,7 @@ QString sostituisci(const QString& modello, const QString& vecchio, int nonCopia
                             QStringLiteral(" ? L'originale resterà in ") + riserva))
             return nota + kCrLf + vecchio + QStringLiteral(" non è stato sostituito");
     }
-    if (!sys::copyFile(vecchio, riserva, false)) {
+    if (!PreparaSostituzione(vecchio, riserva)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + vecchio + QStringLiteral(" in ") + riserva + kCrLf +
                    QStringLiteral("...ERRORE nel copiare il file"));
         return (nota.isEmpty() ? QString() : nota + kCrLf) + vecchio + QStringLiteral(" non è stato sostituito");

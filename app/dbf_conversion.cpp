@@ -4,6 +4,7 @@
 #include "data/active_archives.h"
 #include "data/archive_copy.h"
 #include "data/archive_files.h"
+#include "data/archive_journal.h"
 #include "data/data_modules.h"
 #include "data/dbf_modules.h"
 #include "data/opening.h"
@@ -125,13 +126,10 @@ bool copiaModello(const QString& cartella, const QString& modello, const QString
     // No connection of the program keeps the file open while it is copied and
     // replaced; the active archives open again afterwards.
     RilascioFile rilascio(target);
-    if (!riserva.isEmpty()) {
-        QString motivo;
-        if (!sys::copyFile(target, riserva, false, &motivo)) {
-            MostraInfo(QStringLiteral("Non posso copiare ") + target + QStringLiteral(" in ") + riserva + kCrLf +
-                       motivo + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));
-            return false;
-        }
+    QString motivo;
+    if (!PreparaSostituzione(target, riserva, &motivo)) {
+        MostraInfo(motivo + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));
+        return false;
     }
     if (!sys::copyFile(modello, target, true)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + modello + QStringLiteral(" in ") + target);

@@ -3,6 +3,7 @@
 #include "app/quotrix_main_window.h"
 #include "common/messages.h"
 #include "data/archive_files.h"
+#include "data/archive_journal.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -212,7 +213,7 @@ void DuplicazionePage::EseguiDuplicazione()
             // Another connection of the program (a reference project, an earlier
             // copy) may still hold the file being overwritten.
             RilascioFile rilascio(destinazione);
-            copiato = sys::copyFile(sorgente, destinazione, true);
+            copiato = PreparaSostituzione(destinazione) && sys::copyFile(sorgente, destinazione, true);
         } catch (const std::exception& e) {
             errore = true;
             MostraInfo(qx::errorMessage(e) + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));

@@ -1,6 +1,7 @@
 #include "data/archive_copy.h"
 
 #include "common/messages.h"
+#include "data/archive_journal.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
 #include "platform/sys/files.h"
@@ -16,7 +17,8 @@ bool CopiaArchivio(const QString& cartella1, const QString& cartella2, const QSt
         if (!sys::createDir(c))
             throw qx::Error(QStringLiteral("Non Posso Creare : ") + c);
     }
-    if (sys::copyFile(fileOrigine, fileDestinazione, true))
+    // An earlier file there takes its journal with it.
+    if (PreparaSostituzione(fileDestinazione) && sys::copyFile(fileOrigine, fileDestinazione, true))
         return true;
     MostraInfo(QStringLiteral("Files NON copiato. : ") + fileDestinazione + QStringLiteral("\r\n") +
                QStringLiteral("...ERRORE..."));

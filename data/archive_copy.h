@@ -10,7 +10,8 @@ class Table;
 
 // Makes sure the three folders exist, in this order, each made with a single-level
 // create (a folder that cannot be made raises qx::Error "Non Posso Creare : " +
-// folder), then copies source onto target, overwriting it. A failed copy is shown
+// folder), then copies source onto target, overwriting it, with no journal of the
+// file it overwrites left beside it (PreparaSostituzione). A failed copy is shown
 // ("Files NON copiato. : " + target, "...ERRORE...") and gives false.
 bool CopiaArchivio(const QString& cartella1, const QString& cartella2, const QString& cartella3,
                    const QString& fileDestinazione, const QString& fileOrigine);

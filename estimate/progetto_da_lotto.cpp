@@ -1,6 +1,7 @@
 #include "estimate/progetto_da_lotto.h"
 
 #include "data/archive_files.h"
+#include "data/archive_journal.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/quadro_economico.h"
@@ -57,7 +58,11 @@ struct Scollega {
 // The active project copied to the file where the lot's project is built.
 bool copia(const QString& attivo, const QString& nuovo)
 {
+    // A journal left beside the name by a build that died half way would roll
+    // onto the fresh copy.
     sys::removeFile(nuovo);
+    if (!PreparaSostituzione(nuovo))
+        return false;
     // The active project's connections let go of the file while it is read.
     RilascioFile rilascioAttivo(attivo);
     return sys::copyFile(attivo, nuovo, true);
@@ -91,6 +96,10 @@ void sostituisci(const LottoDaCostruire& lotto, const QString& nuovo, const QStr
     RilascioFile rilascio(file);
     const QString vecchio = file + QStringLiteral(".precedente");
     sys::removeFile(vecchio);
+    // The earlier project's journal goes with it, never onto the new one.
+    QString perche;
+    if (!PreparaSostituzione(vecchio, {}, &perche) || !PreparaSostituzione(file, {}, &perche))
+        throw qx::Error(perche);
     const bool cera = sys::fileExists(file);
     if (cera && !sys::renameFile(file, vecchio))
         throw qx::Error(QStringLiteral("Non posso mettere da parte il progetto esistente ") + file);
@@ -184,6 +193,7 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
         } catch (...) {
         }
         sys::removeFile(nuovo);
+        PreparaSostituzione(nuovo);
         if (cartellaNuova)
             sys::removeEmptyDir(cartella);
     };

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -11,9 +12,9 @@ namespace db {
 namespace {
 
 // The handle closes on every path.
-struct ReadOnlyHandle {
+struct Handle {
     sqlite3* db = nullptr;
-    ~ReadOnlyHandle() { sqlite3_close_v2(db); }
+    ~Handle() { sqlite3_close_v2(db); }
 };
 
 QString lastError(sqlite3* db, int rc)
@@ -27,7 +28,7 @@ QString databaseFileProblem(const QString& path, const QStringList& tables)
 {
     if (!QFileInfo(path).isFile())
         return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
-    ReadOnlyHandle h;
+    Handle h;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return lastError(h.db, rc);
@@ -58,6 +59,47 @@ QString databaseFileProblem(const QString& path, const QStringList& tables)
             return lastError(h.db, rc);
     }
     return QString();
+}
+
+QString journalPath(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
+QString settleDatabaseFile(const QString& path)
+{
+    const QString journal = journalPath(path);
+    if (!QFileInfo::exists(journal))
+        return QString();
+    auto removeJournal = [&]() -> QString {
+        if (!QFileInfo::exists(journal) || QFile::remove(journal))
+            return QString();
+        return QStringLiteral("Impossibile eliminare il file ") + journal;
+    };
+    // A journal beside no file, or beside an empty one, belongs to nothing: SQLite
+    // itself deletes it rather than play it.
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return removeJournal();
+    QString problem;
+    {
+        Handle h;
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            return lastError(h.db, rc);
+        sqlite3_busy_timeout(h.db, 5000);
+        // The first read takes the shared lock, and with it SQLite plays a hot journal
+        // back into the file and deletes it; one it does not take as hot stays.
+        rc = sqlite3_exec(h.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            problem = lastError(h.db, rc);
+    }
+    if (!QFileInfo::exists(journal))
+        return QString();
+    // Still there after a read that worked: SQLite did not take it as hot, so no
+    // opening will ever play it.
+    if (problem.isEmpty())
+        return removeJournal();
+    return problem;
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "archive_support.h"
 #include "support/damaged_archives.h"
 #include "support/dialog_script.h"
+#include "support/killed_write.h"
 
 #include "app/archive_backup.h"
 #include "data/archive_copy.h"
@@ -552,4 +553,58 @@ TEST_F(RipristinoDifettoso, TheReplacedFileIsKeptBesideTheRestoredOne)
     EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT perco FROM progetti WHERE cod = 'P2'"), p2);
     EXPECT_TRUE(DataProgetto->ZConproge.connectedTo(attivi.progetto));
     EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
+}
+
+// ---- a journal left by a write that died half way
+
+// A project that no connection has open (not the active one) and whose write died
+// half way. Its journal is part of it: the copy kept holds the file as it would
+// open, rolled back; the restored file has no journal of the other beside it and
+// opens as the backup holds it, every row. A journal left where the file is gone
+// belongs to nothing and goes too.
+TEST_F(RipristinoDifettoso, AJournalLeftByAWriteThatDiedGoesWithTheReplacedFileOnly)
+{
+    const Parte& parte = kParti[3];
+    const QString sorgente = root() + "/" + parte.sotto + "/" + parte.file;
+    const QString target = fx.folder.file(parte.target);
+    const struct {
+        const char* caso;
+        bool fileRimasto; // else the file was taken away, its journal left behind
+    } casi[] = {{"file con il giornale", true}, {"giornale senza file", false}};
+    const QString originale = fx.folder.file("P2-originale.sdb");
+    ASSERT_TRUE(QFile::copy(target, originale));
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& f : QDir(QFileInfo(target).path()).entryList({"progetto.sdb.*"}, QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(QFileInfo(target).path() + "/" + f));
+        }
+        if (!QFileInfo::exists(target)) {
+            ASSERT_TRUE(QFile::copy(originale, target));
+        }
+        cambiaDopoIlBackup(parte);
+        const QString comeSiApriva = contenuto(target);
+        ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(target, giornali::scritturaGrande(parte.genere)));
+        if (!c.fileRimasto) {
+            ASSERT_TRUE(QFile::remove(target));
+        }
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectMessageContaining(ui::MessageKind::Information, kRipristinato, ui::Ok);
+            EXPECT_TRUE(EseguiRipristino(root() + "/" + parte.sotto, &etichetta, &stato));
+        }
+        EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(target)));
+        EXPECT_EQ(contenuto(target), contenuto(sorgente));
+        EXPECT_EQ(QFileInfo::exists(target + ".bak"), c.fileRimasto);
+        if (c.fileRimasto) {
+            EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(target + ".bak")));
+            EXPECT_EQ(contenuto(target + ".bak"), comeSiApriva);
+        }
+        // The program opens the restored project as the backup holds it.
+        ScriptedDialogs quiet;
+        DaiDirProge(target);
+        EXPECT_EQ(DataProgetto->Misure.recordCount(), 2);
+        EXPECT_DOUBLE_EQ(DataProgetto->Totarti.fieldByName("tot_arti_i").asFloat(), 102);
+        EXPECT_EQ(contenuto(target), contenuto(sorgente));
+        DaiDirProge(attivi.progetto);
+    }
 }

@@ -5,6 +5,7 @@
 #include "archive_support.h"
 #include "support/damaged_archives.h"
 #include "support/dialog_script.h"
+#include "support/killed_write.h"
 
 #include "app/archive_conversion.h"
 #include "data/data_modules.h"
@@ -150,6 +151,50 @@ TEST_F(Conversione, TheActiveProjectIsReleasedWhileReplacedAndOpenedAgain)
     DataProgetto->Lotti.fieldByName("num").setAsString("B");
     DataProgetto->Lotti.post();
     EXPECT_EQ(righe(attivi.progetto, "lotti"), 2);
+}
+
+// An archive whose write died half way, that no connection has open: it is
+// converted as it would open, its journal rolled back first; the copy kept holds
+// the same, and no journal is left beside either file.
+TEST_F(Conversione, AnArchiveWhoseWriteDiedIsConvertedAsItWouldOpen)
+{
+    const struct {
+        TipoConversione tipo;
+        danni::Genere genere;
+        const char* codice;
+        const char* chiusura;
+    } casi[] = {
+        {TipoConversione::Listino, danni::Genere::Listino, "Regione Abruzzo 2023", "Conversione Listino conclusa !!!"},
+        {TipoConversione::Progetto, danni::Genere::Progetto, "Scuola Media Colledara", "Conversione Progetto conclusa !!!"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.codice);
+        const bool listino = c.tipo == TipoConversione::Listino;
+        const QString file = listino ? fx.makePriceList(c.codice) : fx.makeProject(c.codice);
+        if (listino)
+            riempiListino(file, "Scavi e demolizioni\nin terreno di qualsiasi natura");
+        else
+            riempiProgetto(file);
+        DataFixture::exec(attivi.sistema,
+                          QStringLiteral("INSERT INTO %1 (cod, nome, %2) VALUES ('%3', 'Archivio di prova', '%4');")
+                              .arg(listino ? "listini" : "progetti", listino ? "percolis" : "perco", c.codice, file));
+        ScriptedDialogs dialogs;
+        DirSistema();
+        ASSERT_TRUE((listino ? DataSistema->Listini : DataSistema->Progetti).locate("cod", db::Value(c.codice)));
+        const QString righe = contenuto(file, false);
+        const QString tutto = contenuto(file);
+        ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(file, giornali::scritturaGrande(c.genere)));
+
+        dialogs->expectConfirmation(QStringLiteral("Procedo con la conversione del %1 %2?")
+                                        .arg(listino ? "Listino" : "Progetto", c.codice),
+                                    ui::Yes);
+        dialogs->expectMessageContaining(ui::MessageKind::Information, c.chiusura, ui::Ok);
+        EXPECT_EQ(ConvertiArchivio(c.tipo, &sinistra, &destra), 0);
+        EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(file)));
+        EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(file + ".bak")));
+        EXPECT_EQ(contenuto(file, false), righe);
+        EXPECT_EQ(contenuto(file + ".bak"), tutto);
+    }
 }
 
 TEST_F(Conversione, NoChangesWithoutConfirmationOrWithAMissingFile)

@@ -4,6 +4,7 @@
 
 #include "archive_support.h"
 #include "support/dialog_script.h"
+#include "support/killed_write.h"
 
 #include "app/dbf_conversion.h"
 #include "data/data_modules.h"
@@ -361,4 +362,44 @@ TEST_F(ConversioneDBF, TheActiveProjectReplacedOnYesIsReadAgainByBothConnections
     EXPECT_EQ(DataProgetto->Lotti.recordCount(), 2);
     EXPECT_TRUE(DataProgePlus->ZConnProgePlus.connected());
     EXPECT_EQ(DataProgePlus->CronoAA.recordCount(), 2);
+}
+
+// A database left in the folder by an earlier conversion whose write died half
+// way, or only its journal: the new database opens with the rows converted, every
+// one, never with the old journal rolled onto it; the earlier one is kept as it
+// would open.
+TEST_F(ConversioneDBF, AJournalLeftInTheFolderNeverRollsOntoTheNewDatabase)
+{
+    const QString riferimento = vecchiArchivi("progetto1", "Riferimento");
+    converti(1, riferimento);
+    const QString atteso = contenuto(riferimento + "/progetto.sdb", false);
+    const struct {
+        const char* caso;
+        bool fileRimasto; // else only the journal is left
+    } casi[] = {{"database con il giornale", true}, {"giornale senza database", false}};
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        const QString dir = vecchiArchivi("progetto1", QStringLiteral("Scuola Verdi ") + (k.fileRimasto ? "1" : "2"));
+        const QString db = dir + "/progetto.sdb";
+        converti(1, dir);
+        DataFixture::exec(db, "UPDATE progetto SET COMUNE = 'Comune di Bisenti'");
+        const QString comeSiApriva = contenuto(db);
+        ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(db, giornali::scritturaGrande(danni::Genere::Progetto)));
+        if (k.fileRimasto) {
+            ScriptedDialogs dialogs;
+            dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "Lo sostituisco", ui::Yes);
+            dialogs->expectInfo(kFine);
+            ConvertiDBF(1, dir, c);
+        } else {
+            ASSERT_TRUE(QFile::remove(db));
+            converti(1, dir);
+        }
+        EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(db)));
+        EXPECT_EQ(contenuto(db, false), atteso);
+        EXPECT_EQ(QFileInfo::exists(db + ".bak"), k.fileRimasto);
+        if (k.fileRimasto) {
+            EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(db + ".bak")));
+            EXPECT_EQ(contenuto(db + ".bak"), comeSiApriva);
+        }
+    }
 }

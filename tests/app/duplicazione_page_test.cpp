@@ -1,7 +1,9 @@
 // The File pages "Duplicazione Progetto" and "Prendi Annotazion", and the paths
 // shown on entering "Backup-Restore Archivi", on the real main window.
 
+#include "archive_support.h"
 #include "register_fixture.h"
+#include "support/killed_write.h"
 
 #include "app/annotazioni_page.h"
 #include "app/duplicazione_page.h"
@@ -177,6 +179,39 @@ TEST_F(DuplicazioneTest, AnExistingProjectIsOverwrittenAndKeepsItsOneRow)
     EXPECT_EQ(DataFixture::scalar(sistema, "SELECT count(*) FROM progetti WHERE cod = 'OLD'"), "1");
     EXPECT_FALSE(DataLotti->ZProge.connected());
     sorgenteIntatta();
+}
+
+// A project to overwrite whose write died half way, or only its journal left
+// where its file is gone: the duplicate opens as the source, every row, never with
+// that journal rolled onto it.
+TEST_F(DuplicazioneTest, AJournalLeftByTheOverwrittenProjectNeverRollsOntoTheCopy)
+{
+    const struct {
+        const char* codice;
+        bool fileRimasto; // else only the journal is left
+    } casi[] = {{"VECCHIO-CON-GIORNALE", true}, {"SOLO-GIORNALE", false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.codice);
+        const QString vecchio = data.makeProject(c.codice);
+        DataFixture::exec(vecchio, "INSERT INTO progetto (COMMITTE) VALUES ('vecchio');"
+                                   "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i) "
+                                   "VALUES ('09Z9', 'Z9', '09', 900, 9);");
+        ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(vecchio, giornali::scritturaGrande(danni::Genere::Progetto)));
+        if (!c.fileRimasto) {
+            ASSERT_TRUE(QFile::remove(vecchio));
+        }
+        page->Edit9->clear();
+        digita(page->Edit9, c.codice);
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "Confermi", Yes);
+            dialogs->expectInfo("Duplicazione finita!!");
+            page->SpeedButton45->click();
+        }
+        EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(vecchio)));
+        EXPECT_EQ(archivi::contenuto(vecchio), archivi::contenuto(sorgente));
+        sorgenteIntatta();
+    }
 }
 
 TEST_F(DuplicazioneTest, RefusedDuplicationsTouchNothing)

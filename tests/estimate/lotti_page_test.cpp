@@ -4,7 +4,9 @@
 
 #include "progetto_fixture.h"
 
+#include "app/archive_support.h"
 #include "support/dialog_script.h"
+#include "support/killed_write.h"
 
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -85,6 +87,17 @@ protected:
     db::Table& comp() const { return DataProgetto->RipClassi; }
     double valore(const char* campo) const { return comp().fieldByName(campo).asFloat(); }
     void classeCorrente(const char* num) const { ASSERT_TRUE(DataProgetto->Lotti.locate("num", db::Value(num))); }
+    // The lot takes class 01 whole and half of class 02.
+    void classiDelLotto() const
+    {
+    classeCorrente("01");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    pagina->DBNavigator25->click(ui::nbPost);
+    classeCorrente("02");
+    pagina->DBNavigator25->click(ui::nbInsert);
+    comp().fieldByName("percentuale").setAsFloat(2);
+    pagina->DBNavigator25->click(ui::nbPost);
+    }
 
     DataFixture fx;
     Progetto p;
@@ -221,13 +234,7 @@ TEST_F(PaginaLotti, ALotNeedsAnIdentifierOfItsOwn)
 
 TEST_F(PaginaLotti, TheButtonBuildsTheLotsProjectAndAsksBeforeReplacingIt)
 {
-    classeCorrente("01");
-    pagina->DBNavigator25->click(ui::nbInsert);
-    pagina->DBNavigator25->click(ui::nbPost);
-    classeCorrente("02");
-    pagina->DBNavigator25->click(ui::nbInsert);
-    comp().fieldByName("percentuale").setAsFloat(2);
-    pagina->DBNavigator25->click(ui::nbPost);
+    classiDelLotto();
 
     const QString domanda = QString("Confermi la creazione del Progetto\r\n P23-Lotto-A");
     dialogs->expectConfirmation(domanda, No);
@@ -256,6 +263,48 @@ TEST_F(PaginaLotti, TheButtonBuildsTheLotsProjectAndAsksBeforeReplacingIt)
     dialogs->expectInfo("Progetto da Lotto costruito");
     pagina->SpeedButton46->click();
     EXPECT_GT(reale(nuovo, "SELECT TOT_COMP FROM progetto"), 0);
+}
+
+// A write that died half way on the copy being built (the program killed after
+// "Lo sostituisco?", when the active project still had measurements since
+// deleted) or on the lot's earlier project: the next build gives the lot's
+// project every row as a clean build does, with no journal beside it.
+TEST_F(PaginaLotti, AJournalLeftByAWriteThatDiedNeverRollsOntoTheLotsProject)
+{
+    classiDelLotto();
+    const QString domanda = QString("Confermi la creazione del Progetto\r\n P23-Lotto-A");
+    const QString nuovo = fileProgettoDaLotto("P23-Lotto-A");
+    dialogs->expectConfirmation(domanda, Yes);
+    dialogs->expectInfo("Progetto da Lotto costruito");
+    pagina->SpeedButton46->click();
+    const QString atteso = archivi::contenuto(nuovo, false);
+    ASSERT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure"), 2);
+
+    const struct {
+        const char* caso;
+        QString scritto; // the file whose write died
+    } casi[] = {{"copia in costruzione", nuovo + ".nuovo"}, {"progetto del lotto", nuovo}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const bool inCostruzione = c.scritto != nuovo;
+        if (inCostruzione) {
+            DataFixture::exec(p.db, giornali::molteRighe("INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, "
+                                                         "misura, prodotto) SELECT '01A.1', 'A.1', '01', 10 + i, '1', "
+                                                         "'1', 1 FROM n"));
+            ASSERT_TRUE(QFile::copy(p.db, c.scritto));
+        }
+        ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(c.scritto, giornali::scritturaGrande(danni::Genere::Progetto)));
+        if (inCostruzione)
+            DataFixture::exec(p.db, "DELETE FROM misure WHERE n_mis > 10");
+        dialogs->expectConfirmation(domanda, Yes);
+        dialogs->expectConfirmation("Il progetto P23-Lotto-A esiste già.\r\nLo sostituisco?", Yes);
+        dialogs->expectInfo("Progetto da Lotto costruito");
+        pagina->SpeedButton46->click();
+        EXPECT_EQ(QDir(QFileInfo(nuovo).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"progetto.sdb"});
+        EXPECT_EQ(archivi::contenuto(nuovo, false), atteso);
+        EXPECT_EQ(intero(nuovo, "SELECT COUNT(*) FROM misure"), 2);
+        Progetto{nuovo}.verificaTotali();
+    }
 }
 
 TEST_F(PaginaLotti, TheButtonRefusesACodeThatIsNoFolderAndReportsAnError)
