@@ -11,6 +11,7 @@
 #include "data/templates.h"
 #include "data/unit_state.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_query.h"
 #include "platform/db/table.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
@@ -123,6 +124,13 @@ SceltaArchivioPage::SceltaArchivioPage(QWidget* parent, TQuotrixF& window, const
     buttons->addWidget(correggi_);
     buttons->addStretch(1);
     column->addLayout(buttons);
+
+    this->registro().beforePost = [this](db::Dataset&) { controllaCodiceUnico(); };
+}
+
+SceltaArchivioPage::~SceltaArchivioPage()
+{
+    registro().beforePost = nullptr;
 }
 
 db::Table& SceltaArchivioPage::registro() const
@@ -213,6 +221,13 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
     const QString code = t.fieldByName(QStringLiteral("cod")).asString();
     if (!ChiediConferma(QStringLiteral("Confermi la cancellazione del ") + tipo_.nome + QStringLiteral(" : ") + code))
         rifiuta();
+    // A folder that another row still registers stays: only this row goes.
+    if (registratoAltrove(code, true)) {
+        MostraInfo(QStringLiteral("Il ") + tipo_.nome + QStringLiteral(" ") + code +
+                   QStringLiteral(" è registrato anche in un'altra riga: sarà cancellata solo questa riga, "
+                                  "la cartella resta sul disco."));
+        return;
+    }
 
     // The row's own archive, whatever the picker shows meanwhile.
     const QString cartella = sys::programFolder() + tipo_.cartella + quotrixp.Separatore + code;
@@ -240,6 +255,45 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
     }
     MostraInfo(QStringLiteral(" NON è stato possibile cancellare il ") + tipo_.nome);
     throw qx::Abort();
+}
+
+void SceltaArchivioPage::controllaCodiceUnico()
+{
+    db::Table& t = registro();
+    const db::Field& cod = t.fieldByName(QStringLiteral("cod"));
+    const bool nuova = t.state() == db::DatasetState::Insert;
+    const QString code = cod.asString();
+    // Rows written before may share a code already: only a code typed now is checked,
+    // so their paths can still be corrected.
+    if (code.isEmpty() || (!nuova && code == cod.oldValue().toText()))
+        return;
+    if (!registratoAltrove(code, false))
+        return;
+    MostraAvviso(QStringLiteral("Il ") + tipo_.nome + QStringLiteral(" ") + code +
+                 QStringLiteral(" è già registrato: cambia il codice o annulla ") +
+                 (nuova ? QStringLiteral("l'inserimento.") : QStringLiteral("la modifica.")));
+    throw qx::Abort();
+}
+
+bool SceltaArchivioPage::registratoAltrove(const QString& code, bool sameFolder) const
+{
+    db::Table& t = registro();
+    const db::Field& idx = t.fieldByName(QStringLiteral("idx"));
+    const std::int64_t questa = idx.isNull() ? -1 : std::int64_t(idx.asInteger());
+    const QString cartella = sys::folderOf(percorsoDelCodice(code));
+    bool trovato = false;
+    // The file, not the rows loaded: another page may have written the register since.
+    db::queryRows(*t.connection(),
+                  QStringLiteral("SELECT idx, cod FROM ") + t.tableName() + QStringLiteral(" WHERE idx IS NOT ?"),
+                  {db::Value(questa)}, [&](const db::ResultRow& r) {
+                      const QString altro = r.text(1);
+                      if (altro == code ||
+                          (sameFolder && !altro.isEmpty() &&
+                           (altro.compare(code, Qt::CaseInsensitive) == 0 ||
+                            sys::samePath(sys::folderOf(percorsoDelCodice(altro)), cartella))))
+                          trovato = true;
+                  });
+    return trovato;
 }
 
 void SceltaArchivioPage::correggiPercorsi(const QString& domanda)

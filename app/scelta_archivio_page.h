@@ -61,6 +61,8 @@ public:
     // The database a code names: program folder + folder + code + database.
     QString percorsoDelCodice(const QString& code) const;
 
+    ~SceltaArchivioPage() override;
+
 protected:
     SceltaArchivioPage(QWidget* parent, TQuotrixF& window, const Tipo& tipo, QLabel* scelto,
                        db::DataSource& registro);
@@ -77,6 +79,13 @@ protected:
     void dopoIlPulsante(ui::NavButton button);
     // Delete checks; throw qx::Abort to keep the row.
     void controllaCancellazione(bool annunciaRifiuti);
+    // Before any post of the register (the navigator's, or a move that posts): a new
+    // or changed code that another row registers already is refused with a warning,
+    // and the row stays as typed. Throws qx::Abort.
+    void controllaCodiceUnico();
+    // Whether a register row other than the current one has this code exactly
+    // (sameFolder: or one that names the same folder, whatever the case).
+    bool registratoAltrove(const QString& code, bool sameFolder) const;
     // "Correggi Percorsi".
     void correggiPercorsi(const QString& domanda);
     // Adds the chosen folder to the register when no row has its code (case counts).

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 using namespace regtest;
@@ -217,6 +218,159 @@ TEST_F(SceltaProgettoTest, AnExistingDatabaseIsOfferedAndNeverOverwritten)
         DataFixture::exec(sistema, "DELETE FROM progetti");
         reg().table().refresh();
     }
+}
+
+// ---- one register row per code
+
+// A code that a row registers already is refused at the post, before any question
+// and before anything is written; the row stays as typed, to be corrected, or
+// cancelled, and a move that would post it is refused the same way.
+TEST_P(RegistriTest, ACodeAlreadyRegisteredIsRefusedAtThePostAndTheRowStaysAsTyped)
+{
+    const QString code = "SCUOLA-MEDIA-2026";
+    const QString gia = "Il " + QString(kindName(GetParam())) + " " + code +
+                        " è già registrato: cambia il codice o annulla l'inserimento.";
+    enum class Poi { Corregge, Annulla, SiSposta };
+    for (Poi poi : {Poi::Corregge, Poi::Annulla, Poi::SiSposta}) {
+        SCOPED_TRACE(int(poi));
+        Registro reg = r();
+        const QString path = archivio(reg, code);
+        const QByteArray archivioPrima = bytesOf(path);
+        riga(reg, code, path, "Scuola media\nvia Roma 12");
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning(gia);
+            inserisci(reg, code, "doppione");
+        }
+        EXPECT_EQ(righe(reg), 1);
+        EXPECT_EQ(stored(reg, code, "nome"), "Scuola media\nvia Roma 12");
+        EXPECT_EQ(stored(reg, code, reg.colonna), path);
+        EXPECT_EQ(reg.table().state(), db::DatasetState::Insert);
+        EXPECT_FALSE(reg.codice->isReadOnly());
+        EXPECT_EQ(reg.codice->text(), code);
+        EXPECT_TRUE(quotrixp.InInserimento);
+
+        const QString nuovo = "SCUOLA-MEDIA-2027";
+        switch (poi) {
+        case Poi::Corregge: {
+            ScriptedDialogs dialogs;
+            clicca(reg.codice);
+            QTest::keyClick(reg.codice, Qt::Key_End);
+            QTest::keyClick(reg.codice, Qt::Key_Backspace);
+            digita(reg.codice, "7");
+            dialogs->expectConfirmation(confermaCreazione(nuovo), Yes);
+            dialogs->expectInfo("Nuovo " + reg.nome + " creato");
+            reg.nav->click(ui::nbPost);
+            break;
+        }
+        case Poi::SiSposta: {
+            ScriptedDialogs dialogs;
+            dialogs->expectWarning(gia);
+            reg.nav->click(ui::nbFirst);
+            EXPECT_EQ(reg.table().state(), db::DatasetState::Insert);
+            reg.nav->click(ui::nbCancel);
+            break;
+        }
+        case Poi::Annulla: {
+            ScriptedDialogs dialogs;
+            reg.nav->click(ui::nbCancel);
+            break;
+        }
+        }
+        EXPECT_EQ(reg.table().state(), db::DatasetState::Browse);
+        EXPECT_EQ(righe(reg), poi == Poi::Corregge ? 2 : 1);
+        EXPECT_EQ(stored(reg, code, "nome"), "Scuola media\nvia Roma 12");
+        EXPECT_EQ(stored(reg, code, reg.colonna), path);
+        EXPECT_EQ(bytesOf(path), archivioPrima);
+        EXPECT_EQ(QFile::exists(percorso(reg, nuovo)), poi == Poi::Corregge);
+        if (poi == Poi::Corregge) {
+            EXPECT_EQ(stored(reg, nuovo, "nome"), "doppione");
+            EXPECT_EQ(stored(reg, nuovo, reg.colonna), percorso(reg, nuovo));
+        }
+        QDir(pf() + reg.cartella + "/" + code).removeRecursively();
+        QDir(pf() + reg.cartella + "/" + nuovo).removeRecursively();
+        DataFixture::exec(sistema, "DELETE FROM " + reg.tabella);
+        reg.table().refresh();
+        quotrixp.InInserimento = false;
+    }
+}
+
+// An edit that gives a row the code of another is refused the same way; rows that
+// share a code already (written before) can still have their description changed.
+TEST_P(RegistriTest, AnEditTakingTheCodeOfAnotherRowIsRefused)
+{
+    Registro reg = r();
+    riga(reg, "STRADA-COMUNALE-01", percorso(reg, "STRADA-COMUNALE-01"), "Strada comunale");
+    riga(reg, "STRADA-COMUNALE-02", percorso(reg, "STRADA-COMUNALE-02"), "Seconda strada");
+    scegli(reg, "STRADA-COMUNALE-02");
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectWarning("Il " + reg.nome + " STRADA-COMUNALE-01 è già registrato: cambia il codice o annulla "
+                               "la modifica.");
+        reg.nav->click(ui::nbEdit);
+        QTest::keyClick(reg.codice, Qt::Key_End);
+        QTest::keyClick(reg.codice, Qt::Key_Backspace);
+        digita(reg.codice, "1");
+        reg.nav->click(ui::nbPost);
+        reg.nav->click(ui::nbCancel);
+    }
+    EXPECT_EQ(DataFixture::scalar(sistema, "SELECT group_concat(cod || '|' || nome, ';') FROM (SELECT * FROM " +
+                                               reg.tabella + " ORDER BY idx)"),
+              "STRADA-COMUNALE-01|Strada comunale;STRADA-COMUNALE-02|Seconda strada");
+
+    riga(reg, "STRADA-COMUNALE-01", percorso(reg, "STRADA-COMUNALE-01"), "doppione");
+    ASSERT_TRUE(reg.table().locate("nome", db::Value("doppione")));
+    {
+        ScriptedDialogs dialogs;
+        reg.nav->click(ui::nbEdit);
+        digita(reg.descrizione, " vecchio");
+        reg.nav->click(ui::nbPost);
+    }
+    EXPECT_EQ(DataFixture::scalar(sistema, "SELECT count(*) FROM " + reg.tabella +
+                                               " WHERE cod = 'STRADA-COMUNALE-01' AND nome = 'doppione vecchio'"),
+              "1");
+}
+
+// Archives written before may hold two rows of one code: deleting one of them
+// takes only that row, never the folder that the other still registers.
+TEST_P(RegistriTest, DeletingARowWhoseCodeAnotherRowRegistersLeavesTheFolder)
+{
+    Registro reg = r();
+    const QString code = "SCUOLA-MEDIA-2026";
+    const QString path = archivio(reg, code);
+    const QString copia = path + ".bak";
+    ASSERT_TRUE(QFile::copy(path, copia));
+    const QString altro = archivio(reg, "ALTRO-ARCHIVIO-01");
+    reg.setAttivo("ALTRO-ARCHIVIO-01", altro);
+    riga(reg, code, path, "Scuola media");
+    riga(reg, code, "", "doppione");
+    const std::string prima = contenuto();
+    ASSERT_TRUE(reg.table().locate("nome", db::Value("doppione")));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : " + code, Yes);
+        dialogs->expectInfo("Il " + reg.nome + " " + code +
+                            " è registrato anche in un'altra riga: sarà cancellata solo questa riga, la cartella "
+                            "resta sul disco.");
+        reg.nav->click(ui::nbDelete);
+    }
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(DataFixture::scalar(sistema, "SELECT group_concat(cod || '|' || nome || '|' || " + reg.colonna +
+                                               ", ';') FROM " + reg.tabella),
+              code + "|Scuola media|" + path);
+
+    // The row left is the code's only one: deleting it asks for the folder as always.
+    scegli(reg, code);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : " + code, Yes);
+        dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?", No);
+        if (reg.kind == Kind::Progetto)
+            dialogs->expectInfo("Cancellazione annullata");
+        reg.nav->click(ui::nbDelete);
+    }
+    EXPECT_EQ(righe(reg), 1);
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 // ---- navigator states
