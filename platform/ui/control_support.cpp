@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 
+#include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/handler.h"
@@ -82,6 +83,16 @@ bool datasetCanModify(const db::Dataset* ds)
     if (auto* t = dynamic_cast<const db::Table*>(ds))
         return !t->readOnly;
     return true;
+}
+
+bool editCurrentRow(db::DataSource* src)
+{
+    db::Dataset* ds = src ? src->dataSet() : nullptr;
+    if (!ds || !ds->active())
+        return false;
+    if (!ds->editing() && ds->isEmpty())
+        return false;
+    return src->edit();
 }
 
 } // namespace ui

@@ -8,8 +8,9 @@ class QFocusEvent;
 class QKeyEvent;
 
 namespace db {
+class DataSource;
 class Dataset;
-}
+} // namespace db
 
 namespace ui {
 
@@ -35,5 +36,11 @@ bool handOverOnFocusOut(const QFocusEvent* e, bool modified, const std::function
 
 // Whether rows may be changed through the controls (CanModify).
 bool datasetCanModify(const db::Dataset* ds);
+
+// A control starting a change puts the source's row in edit (its AutoEdit); true
+// when the row is in edit or insert afterwards. An empty view at rest has no row
+// to change: the control takes nothing, so no row is appended past the
+// navigator's insert and the checks a page runs on it.
+bool editCurrentRow(db::DataSource* src);
 
 } // namespace ui

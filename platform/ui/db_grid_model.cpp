@@ -391,8 +391,7 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         runHandler([&] {
             if (index.row() != current_)
                 moveTo(index.row());
-            db::DataSource* src = dataSource();
-            if (!src || !src->edit())
+            if (!editCurrentRow(dataSource()))
                 return;
             dataset()->fieldByName(fieldName).setAsBoolean(value.toInt() == Qt::Checked);
             ok = true;
@@ -425,8 +424,7 @@ bool DBGridModel::writeCell(const QModelIndex& index, const QString& text)
 
 bool DBGridModel::beginRowEdit()
 {
-    db::DataSource* src = dataSource();
-    return src && dataset() && dataset()->active() && src->edit();
+    return editCurrentRow(dataSource());
 }
 
 } // namespace ui

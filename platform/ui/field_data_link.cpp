@@ -47,9 +47,9 @@ bool FieldDataLink::edit()
 {
     if (editing())
         return true;
-    if (!canModify() || !dataSource())
+    if (!canModify())
         return false;
-    return dataSource()->edit();
+    return editCurrentRow(dataSource());
 }
 
 void FieldDataLink::reset()

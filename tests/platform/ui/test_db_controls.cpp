@@ -3,6 +3,8 @@
 #include "ui_fixture.h"
 
 #include "platform/ui/db_check_box.h"
+#include "platform/ui/db_edit.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/db_combo_box.h"
 #include "platform/ui/db_memo.h"
 #include "platform/ui/db_text.h"
@@ -169,6 +171,62 @@ TEST_F(Controls, TheCheckBoxTicksABooleanField)
     box.click();
     EXPECT_TRUE(box.isChecked());
     EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+}
+
+// An empty list at rest has no row to change: what a control is given there makes
+// none (the navigator's insert is the way to a new row, with its checks).
+TEST(EmptyList, NoControlMakesARowNobodyInserted)
+{
+    ScriptedDialogs dialogs;
+    ItemsTable t;
+    t.items.open();
+    ASSERT_TRUE(t.items.isEmpty());
+    QWidget window;
+    auto* codice = new ui::DBEdit(QStringLiteral("DBEdit182"), &window);
+    auto* memo = new ui::DBMemo(QStringLiteral("DBMemo13"), &window);
+    auto* list = new ui::DBComboBox(QStringLiteral("DBComboBox5"), &window);
+    auto* check = new ui::DBCheckBox(QStringLiteral("DBCheckBox2"), &window);
+    auto* prezzo = new ui::DBEdit(QStringLiteral("DBEdit186"), &window);
+    auto* nav = new ui::DBNavigator(QStringLiteral("DBNavigator13"), &window);
+    list->setComboStyle(ui::DBComboBox::Style::DropDownList);
+    list->setItems({"S", "N"});
+    codice->setDataSource(&t.src);
+    codice->setDataField(QStringLiteral("codice"));
+    memo->setDataSource(&t.src);
+    memo->setDataField(QStringLiteral("note"));
+    list->setDataSource(&t.src);
+    list->setDataField(QStringLiteral("gruppo"));
+    check->setDataSource(&t.src);
+    check->setDataField(QStringLiteral("flag"));
+    prezzo->setDataSource(&t.src);
+    prezzo->setDataField(QStringLiteral("prezzo"));
+    nav->setDataSource(&t.src);
+    uitest::showActive(window);
+
+    auto giveEach = [&] {
+        type(codice, QStringLiteral("01.A05.B10.010.MMMM"));
+        type(memo, QStringLiteral("Prova vuota"));
+        uitest::key(list, Qt::Key_Down);
+        check->click();
+        type(prezzo, QStringLiteral("5"));
+    };
+    giveEach();
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    EXPECT_TRUE(t.items.isEmpty());
+    for (const QString& shown : {codice->text(), memo->toPlainText(), list->text(), prezzo->text()})
+        EXPECT_EQ(shown, "");
+    EXPECT_FALSE(check->isChecked());
+    nav->click(ui::nbRefresh); // posts what is pending: nothing
+    EXPECT_EQ(dbtest::scalar(t.db.path, "SELECT count(*) FROM items"), "0");
+
+    // After the navigator's insert every control takes what it is given.
+    nav->click(ui::nbInsert);
+    ASSERT_EQ(t.items.state(), db::DatasetState::Insert);
+    giveEach();
+    nav->click(ui::nbPost);
+    EXPECT_EQ(dbtest::scalar(t.db.path, "SELECT codice || '|' || note || '|' || gruppo || '|' || flag || '|' || prezzo "
+                                        "FROM items"),
+              "01.A05.B10.010.MMMM|Prova vuota|S|1|5.0");
 }
 
 } // namespace
