@@ -33,13 +33,18 @@ double CentesimiArrotondati(double x)
     return (x >= 0 ? std::trunc(cents + 0.5) : std::trunc(cents - 0.5)) + 0.0;
 }
 
+double ArrotondaImporto(double x)
+{
+    return CentesimiArrotondati(x) / 100 + 0.0; // + 0.0: no negative zero
+}
+
 double ArrotondaPrezzoPercentuale(double x)
 {
-    return CentesimiArrotondati(x) / 100 + 0.0;
+    // The same rule as an amount: to the cent, halves away from zero.
+    return ArrotondaImporto(x);
 }
 
 double ImportoRiga(double quantita, double prezzo)
 {
-    // The same rule as a price changed by a percentage: to the cent, halves away from zero.
-    return ArrotondaPrezzoPercentuale(quantita * prezzo);
+    return ArrotondaImporto(quantita * prezzo);
 }

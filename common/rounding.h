@@ -13,6 +13,13 @@ double ArrotondaCentesimoPari(double x);
 // first (1.005 stored as 1.00499... gives 101, 12.999999999999998 gives 1300).
 double CentesimiArrotondati(double x);
 
+// An amount of the contract's accounts to the cent, as the bill rounds its rows: a
+// half going away from zero, snapped to millionths first. A statement line's
+// executed amount, the contract's derived amounts, each certificate amount, each
+// payment and the final account are stored so; a total is the sum of such amounts,
+// so that it is the sum of the figures printed above it.
+double ArrotondaImporto(double x);
+
 // Rounds a price changed by a percentage to two decimals, a half going away from
 // zero. The value is snapped to millionths first, so a half cent that binary
 // cannot hold exactly (1.265 stored as 1.26499...) still counts as a half.

@@ -38,14 +38,16 @@ QString elencoFasi(const std::vector<int>& fasi)
     return parti.join(QStringLiteral(", "));
 }
 
+// The figures of a certificate are to the cent, and each total is worked out from
+// the figures above it as printed.
 void calcolaNetto(db::Table& cert)
 {
     const double totdeduz = reale(cert, "totdeduz");
-    const double imponetto = (reale(cert, "primarit") + reale(cert, "secorit")) - totdeduz;
+    const double imponetto = ArrotondaImporto((reale(cert, "primarit") + reale(cert, "secorit")) - totdeduz);
     scrivi(cert, "imponetto", imponetto);
     const double ivasal = ArrotondaCentesimo(campo(cert, "ivap").asFloat() / 100 * imponetto);
     scrivi(cert, "ivasal", ivasal);
-    scrivi(cert, "totpaga", imponetto + ivasal);
+    scrivi(cert, "totpaga", ArrotondaImporto(imponetto + ivasal));
 }
 
 } // namespace
@@ -62,7 +64,7 @@ void pagamentoDelCertificato(db::Table& pagamenti, int n)
 void registraPagamento(db::Table& contratto, db::Table& certipag, db::Table& pagamenti)
 {
     const int n = campo(contratto, "NUM_U_SAL").asInteger();
-    const double imponetto = certipag.isEmpty() ? 0.0 : reale(certipag, "imponetto");
+    const double imponetto = certipag.isEmpty() ? 0.0 : ArrotondaImporto(reale(certipag, "imponetto"));
     pagamentoDelCertificato(pagamenti, n);
     pagamenti.edit();
     campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
@@ -83,7 +85,8 @@ double elencaPagamentiPrecedenti(db::Table& certipag, db::Table& pagamenti, int 
     while (!pagamenti.eof()) {
         const std::int64_t numero = campo(pagamenti, "ncertifpag").asLargeInt();
         if (numero < n) {
-            const double importo = reale(pagamenti, "pagato");
+            // As the certificate prints it: its total is the sum of what it lists.
+            const double importo = ArrotondaImporto(reale(pagamenti, "pagato"));
             precedenti.push_back({numero, campo(pagamenti, "datacertif").value(), importo});
             somma += importo;
         }
@@ -101,7 +104,7 @@ double elencaPagamentiPrecedenti(db::Table& certipag, db::Table& pagamenti, int 
         membro(certipag, "cpd", k).setValue(precedenti[i].data);
         membro(certipag, "cpi", k).setAsFloat(precedenti[i].importo);
     }
-    return somma;
+    return ArrotondaImporto(somma);
 }
 
 void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certipag, AvvisiCertificato& avvisi)
@@ -110,19 +113,20 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
     crono.refresh();
     certipag.last();
     certipag.edit();
-    scrivi(certipag, "imposal", reale(contratto, "TOT_SAL"));
+    auto importo = [&](const char* c) { return ArrotondaImporto(reale(contratto, c)); };
+    scrivi(certipag, "imposal", importo("TOT_SAL"));
     scrivi(certipag, "perpririt", reale(contratto, "VAR_ASTA"));
-    scrivi(certipag, "primarit", reale(contratto, "RIBASSO"));
-    scrivi(certipag, "secorit", reale(contratto, "IMP_AGGIU3"));
+    scrivi(certipag, "primarit", importo("RIBASSO"));
+    scrivi(certipag, "secorit", importo("IMP_AGGIU3"));
     scrivi(certipag, "RIT_CAUZIO", reale(contratto, "CAUZIONE"));
-    scrivi(certipag, "IMP_CAUZIO", reale(contratto, "IMP_CAUZIO"));
+    scrivi(certipag, "IMP_CAUZIO", importo("IMP_CAUZIO"));
     scrivi(certipag, "RIT_ANTICIPO", reale(contratto, "NUM_AGGIO"));
-    scrivi(certipag, "ANTICIPO_RECU", reale(contratto, "IMP_AGGIO"));
+    scrivi(certipag, "ANTICIPO_RECU", importo("IMP_AGGIO"));
     scrivi(certipag, "RIT_INFORTUNI", reale(contratto, "LIB_IMP"));
-    scrivi(certipag, "IMP_INFORTUNI", reale(contratto, "IMP_AGGIU2"));
-    scrivi(certipag, "pagato", reale(contratto, "TOT_PAGATO"));
-    const double totdeduz =
-        reale(contratto, "TOT_PAGATO") + reale(contratto, "IMP_CAUZIO") + reale(contratto, "IMP_AGGIO") + reale(contratto, "IMP_AGGIU2");
+    scrivi(certipag, "IMP_INFORTUNI", importo("IMP_AGGIU2"));
+    scrivi(certipag, "pagato", importo("TOT_PAGATO"));
+    const double totdeduz = ArrotondaImporto(importo("TOT_PAGATO") + importo("IMP_CAUZIO") + importo("IMP_AGGIO") +
+                                             importo("IMP_AGGIU2"));
     scrivi(certipag, "totdeduz", totdeduz);
     campo(certipag, "ivap").setAsInteger(campo(contratto, "IVA1").asInteger());
     calcolaNetto(certipag);
@@ -181,7 +185,7 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
 
     contratto.edit();
     campo(contratto, "DATA_U_SAL").setValue(campo(contratto, "DATA_AGG").value());
-    scrivi(contratto, "IMP_CAUZIO", reale(contratto, "CAUZIONE") / 100 * somma);
+    scrivi(contratto, "IMP_CAUZIO", ArrotondaImporto(reale(contratto, "CAUZIONE") / 100 * somma));
     contratto.post();
     crono.first();
 }
@@ -196,7 +200,8 @@ void storicoPagamenti(db::Table& contratto, db::Table& certipag, db::Table& paga
     campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
     scrivi(certipag, "pagato", pagato);
     scrivi(certipag, "totdeduz",
-           reale(certipag, "IMP_CAUZIO") + pagato + reale(certipag, "ANTICIPO_RECU") + reale(certipag, "IMP_INFORTUNI"));
+           ArrotondaImporto(reale(certipag, "IMP_CAUZIO") + pagato + reale(certipag, "ANTICIPO_RECU") +
+                            reale(certipag, "IMP_INFORTUNI")));
     calcolaNetto(certipag);
     certipag.post();
     const double imponetto = reale(certipag, "imponetto");

@@ -11,19 +11,21 @@ ContoFinale calcolaContoFinale(const DatiContoFinale& d)
     c.NUOVA_SCA = d.SCADENZA.addDays(qint64(d.SOSPENSION) + d.PROROGA);
     c.GG_IN_PIU = giorniInPiu(QDateTime(c.NUOVA_SCA, QTime(0, 0)), QDateTime(d.FINITO_LAV, QTime(0, 0))).value_or(0);
     c.NETTO_PER2 = ArrotondaCentesimoPari((d.VAR_ASTA / 100 + 1) * d.NETTO_PER1);
+    // Every figure printed to the cent, and each total the sum of the figures above it.
+    auto importo = ArrotondaImporto;
     if (c.GG_IN_PIU > 0) {
-        c.IMP_GG_RIT = d.IVA_IMPOL1 * c.GG_IN_PIU;
+        c.IMP_GG_RIT = importo(d.IVA_IMPOL1 * c.GG_IN_PIU);
         c.IMP_GG_ANT = 0;
     } else if (c.GG_IN_PIU < 0) {
-        c.IMP_GG_ANT = d.IVA_IMPOL2 * c.GG_IN_PIU * -1;
+        c.IMP_GG_ANT = importo(d.IVA_IMPOL2 * c.GG_IN_PIU * -1);
         c.IMP_GG_RIT = 0;
     }
-    c.TOTALE = d.NETTO_IMPO + d.IMP_AGGIU1 + c.NETTO_PER2 + c.IMP_GG_ANT;
-    c.IMP_SOMMA5 = d.IMP_AGGIU1 + c.NETTO_PER2 + c.IMP_GG_ANT;
-    c.TOT_DEDUZ = d.TOT_PAGATO + c.IMP_GG_RIT + d.IMP_AGGIU4;
-    c.TOT_PROG = c.TOTALE - c.TOT_DEDUZ;
+    c.TOTALE = importo(importo(d.NETTO_IMPO) + importo(d.IMP_AGGIU1) + c.NETTO_PER2 + c.IMP_GG_ANT);
+    c.IMP_SOMMA5 = importo(importo(d.IMP_AGGIU1) + c.NETTO_PER2 + c.IMP_GG_ANT);
+    c.TOT_DEDUZ = importo(importo(d.TOT_PAGATO) + c.IMP_GG_RIT + importo(d.IMP_AGGIU4));
+    c.TOT_PROG = importo(c.TOTALE - c.TOT_DEDUZ);
     c.IVA_T_IMPO = ArrotondaCentesimo(d.IVA1 / 100.0 * c.TOT_PROG);
-    c.CRED_IMPRE = c.TOT_PROG + c.IVA_T_IMPO;
+    c.CRED_IMPRE = importo(c.TOT_PROG + c.IVA_T_IMPO);
     c.IVA_N_IMPO = d.TOTAIVA + c.IVA_T_IMPO;
     return c;
 }

@@ -42,7 +42,8 @@ struct ContoFinale {
     double IVA_N_IMPO = 0;
 };
 
-// Each value from those before it; both dates must be valid.
+// Each value from those before it; both dates must be valid. The amounts are to the
+// cent (ArrotondaImporto), each total the sum of the figures printed above it.
 ContoFinale calcolaContoFinale(const DatiContoFinale& d);
 
 // The missing date that keeps the account from being computed, as the user reads

@@ -71,6 +71,26 @@ void controllaValoriContratto(const db::Dataset& contratto)
         if (cambiato(f) && f.asFloat() < l.minimo)
             rifiuta(QString::fromUtf8(l.avviso));
     }
+    // The rules of payment: a percentage of the works, and amounts that are never below 0.
+    struct Casella {
+        const char* colonna;
+        const char* casella;
+    };
+    for (const Casella& p : {Casella{"CAUZIONE", "Ritenuta Cauzionale %"},
+                                 Casella{"NUM_AGGIO", "Ritenuta per Anticipazioni %"}, Casella{"IVA1", "IVA %"},
+                                 Casella{"LIB_IMP", "Ritenuta Infortuni %"}}) {
+        const db::Field& f = contratto.fieldByName(QString::fromLatin1(p.colonna));
+        if (cambiato(f) && !percentualeValida(f.asFloat()))
+            rifiuta(avvisoPercentuale(QString::fromUtf8(p.casella)));
+    }
+    for (const Casella& i : {Casella{"ANTICIPO", "Anticipo"},
+                                 Casella{"IVA_IMPOL1", "Penale per ritardata consegna euro/gg"},
+                                 Casella{"IVA_IMPOL2", "Premio per anticipata consegna euro/gg"},
+                                 Casella{"IMP_AGGIU4", "Altre Deduzioni"}}) {
+        const db::Field& f = contratto.fieldByName(QString::fromLatin1(i.colonna));
+        if (cambiato(f) && f.asFloat() < 0)
+            rifiuta(QStringLiteral("Il valore di \"%1\" non può essere negativo").arg(QString::fromUtf8(i.casella)));
+    }
     inOrdine(contratto, "CONSEGNA", "Consegna", "SCADENZA", "Scadenza", true);
 }
 
@@ -79,7 +99,17 @@ void controllaDateFase(const db::Dataset& fase)
     inOrdine(fase, "datainizio", "Data Inizio Lavori", "dataultim", "Data Ultimazione", false);
 }
 
-bool percentualeEseguitaValida(double p)
+bool percentualeValida(double p)
 {
     return p >= 0 && p <= 100;
+}
+
+QString avvisoPercentuale(const QString& casella)
+{
+    return QStringLiteral("Il valore di \"%1\" deve essere compreso tra 0 e 100").arg(casella);
+}
+
+bool percentualeEseguitaValida(double p)
+{
+    return percentualeValida(p);
 }

@@ -13,12 +13,21 @@ class Dataset;
 // The contract row about to be posted, for what changed since its editing began
 // (a value stored earlier stays readable): "Importo Appalto" (NETTO_IMPO) below 0,
 // "Variazione%" (VAR_ASTA) below -100, "Sospensioni gg." (SOSPENSION) or "Proroga
-// gg." (PROROGA) below 0, a "Scadenza" before the "Consegna".
+// gg." (PROROGA) below 0, a "Scadenza" before the "Consegna"; the percentages
+// "Ritenuta Cauzionale %" (CAUZIONE), "Ritenuta per Anticipazioni %" (NUM_AGGIO),
+// "IVA %" (IVA1) and "Ritenuta Infortuni %" (LIB_IMP) outside 0 to 100; "Anticipo"
+// (ANTICIPO), the penalty and premium per day (IVA_IMPOL1, IVA_IMPOL2) and the other
+// deductions of the final account (IMP_AGGIU4) below 0.
 void controllaValoriContratto(const db::Dataset& contratto);
 
 // A phase or an act about to be posted: a "Data Ultimazione" (dataultim) before
 // its "Data Inizio Lavori" (datainizio).
 void controllaDateFase(const db::Dataset& fase);
+
+// A percentage of the contract: from 0 to 100.
+bool percentualeValida(double p);
+// Its warning: "Il valore di "<box>" deve essere compreso tra 0 e 100".
+QString avvisoPercentuale(const QString& casella);
 
 // "% Es" of an item row of a statement: from 0 to 100.
 bool percentualeEseguitaValida(double p);

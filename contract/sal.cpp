@@ -283,8 +283,10 @@ RisultatoSal calcolaSal()
     const double varAsta = reale(contratto, "VAR_ASTA");
     const double atti = reale(contratto, "NETTO_PER1");
     certipag.edit();
-    campo(certipag, "persecrit").setAsFloat(varAsta / 100 * atti + atti);
-    campo(certipag, "sumnondeci").setAsFloat(varAsta / 100 * atti + (atti + reale(contratto, "NETTO_IMPO")));
+    const double attiNetti = ArrotondaImporto(varAsta / 100 * atti + atti);
+    campo(certipag, "persecrit").setAsFloat(attiNetti);
+    // The acts net of the variation as the certificate prints them, plus the contract amount.
+    campo(certipag, "sumnondeci").setAsFloat(ArrotondaImporto(attiNetti + reale(contratto, "NETTO_IMPO")));
     certipag.post();
     transazione.commit();
     DataProgePlus->CronoAA.first();
@@ -310,9 +312,10 @@ RisultatoSal salvaSal()
     double pagato = 0;
     pagamenti.first();
     while (!pagamenti.eof()) {
-        pagato += reale(pagamenti, "pagato");
+        pagato += ArrotondaImporto(reale(pagamenti, "pagato"));
         pagamenti.next();
     }
+    pagato = ArrotondaImporto(pagato);
     contratto.edit();
     campo(contratto, "NUM_U_SAL").setAsInteger(campo(certipag, "ncertifpag").asInteger());
     campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
@@ -333,12 +336,7 @@ void applicaPercentuale(db::Table& items, db::Table& phases)
     if (!items.editing())
         items.edit();
     const std::int64_t chiave = items.currentKey();
-    const double p = reale(items, "quan_per_f");
-    // A lump-sum row (an act's, without an item code) counts as one.
-    if (reale(items, "quan_tot_i") == 0 && campo(items, "codice").asString().isEmpty())
-        campo(items, "quan_tot_i").setAsFloat(1);
-    campo(items, "quan_tot_f").setAsFloat(ArrotondaCentesimoPari(p / 100 * reale(items, "quan_tot_i")));
-    campo(items, "tot_arti_f").setAsFloat(p / 100 * reale(items, "tot_arti_i"));
+    scriviEseguito(items);
     items.post();
 
     // Summed from the rows of the phase as they stand, without moving the cursor.
@@ -347,7 +345,7 @@ void applicaPercentuale(db::Table& items, db::Table& phases)
     for (int i = 0; i < items.recordCount(); ++i)
         s += items.viewRow(i)->values[size_t(colonna)].toDouble();
     phases.edit();
-    campo(phases, "impoese").setAsFloat(s);
+    campo(phases, "impoese").setAsFloat(ArrotondaImporto(s));
     phases.post(); // the items go back to the first row of the phase
     items.gotoKey(chiave);
     transazione.commit();

@@ -149,6 +149,21 @@ TEST(WholeCents, AreTheAmountToTheCentWithHalvesAwayFromZero)
     EXPECT_FALSE(std::signbit(CentesimiArrotondati(-0.004)));
 }
 
+// The contract's amounts: 25 % of 2,622.98 (655.745) is 655.75 as the bill rounds,
+// never the even cent; a sum of cents that binary holds a hair off stays its cents.
+TEST(ContractAmount, IsToTheCentWithHalvesAwayFromZero)
+{
+    const struct {
+        double amount;
+        double expected;
+    } cases[] = {{25.0 / 100 * 2622.98, 655.75}, {25.0 / 100 * 3058.98, 764.75}, {0.1 + 0.2, 0.3},
+                 {6489.73 + 35265.76 + 47878.48, 89633.97}, {-12.345 / 100 * 152319.27 + 152319.27, 133515.46},
+                 {2.675, 2.68}, {-2.675, -2.68}, {0.004, 0}, {116303.125, 116303.13}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ArrotondaImporto(c.amount), c.expected) << std::setprecision(17) << c.amount;
+    EXPECT_FALSE(std::signbit(ArrotondaImporto(-0.004)));
+}
+
 } // namespace
 
 namespace {

@@ -537,3 +537,49 @@ TEST_F(PaginaAppalto, DaysOfDelayFromTheEndOfTheWorks)
 }
 
 } // namespace
+
+TEST_F(PaginaAppalto, APercentageOutsideZeroToHundredOrANegativeAmountOfThePaymentRulesIsRefusedNamingItsBox)
+{
+    a.contratto("TOT_COMP, VAR_ASTA, IMP_VARIA, NETTO_IMPO, CAUZIONE, NUM_AGGIO, IVA1, LIB_IMP, ANTICIPO",
+                "100000, -10, -10000, 90000, 5, 10, 22, 0.5, 8000");
+    apri();
+    struct Caso {
+        ui::DBEdit* box;
+        const char* colonna;
+        const char* digitato;
+        const char* avviso;
+        const char* corretto;
+        double memorizzato;
+    };
+    const Caso casi[] = {
+        {page->DBEditCAUZIONE, "CAUZIONE", "150", "Il valore di \"Ritenuta Cauzionale %\" deve essere compreso tra 0 e 100", "4", 4},
+        {page->DBEditNUM_AGGIO, "NUM_AGGIO", "-5", "Il valore di \"Ritenuta per Anticipazioni %\" deve essere compreso tra 0 e 100",
+         "100", 100},
+        {page->DBEditIVA1, "IVA1", "250", "Il valore di \"IVA %\" deve essere compreso tra 0 e 100", "10", 10},
+        {page->DBEditLIB_IMP, "LIB_IMP", "100,5", "Il valore di \"Ritenuta Infortuni %\" deve essere compreso tra 0 e 100", "0",
+         0},
+        {page->DBEditANTICIPO, "ANTICIPO", "-8000", "Il valore di \"Anticipo\" non può essere negativo", "7500,5", 7500.5},
+        {page->DBEditIVA_IMPOL1, "IVA_IMPOL1", "-150",
+         "Il valore di \"Penale per ritardata consegna euro/gg\" non può essere negativo", "150", 150},
+        {page->DBEditIVA_IMPOL2, "IVA_IMPOL2", "-0,01",
+         "Il valore di \"Premio per anticipata consegna euro/gg\" non può essere negativo", "75", 75},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.colonna);
+        const QStringList stored = tutteLeRighe(a.db, "contabilita");
+        clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+        riscrivi(c.box, QString::fromUtf8(c.digitato));
+        premi(Qt::Key_Tab);
+        dialogs->expectWarning(QString::fromUtf8(c.avviso));
+        clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored); // nothing written
+        EXPECT_EQ(DataProgetto->Contabilita.state(), db::DatasetState::Edit); // what was typed stays to be corrected
+        riscrivi(c.box, QString::fromUtf8(c.corretto));
+        premi(Qt::Key_Tab);
+        clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+        EXPECT_EQ(a.contabilita(c.colonna), c.memorizzato);
+    }
+    // The ends of the range are percentages like any other.
+    EXPECT_EQ(a.testo("SELECT CAUZIONE || ' ' || NUM_AGGIO || ' ' || IVA1 || ' ' || LIB_IMP FROM contabilita"), "4 100 10 0.0");
+}

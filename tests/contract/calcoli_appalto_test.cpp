@@ -232,24 +232,22 @@ TEST_F(ProgettoAppalto, ExecutedAmountsOfThePhasesAndTheContract)
     a.riga("B", "X4", 50, 2, 40);      // a phase without amount is not visited
     apri();
     std::vector<int> avanzamento;
-    EXPECT_EQ(calcolaSalDaCrono(DataProgePlus->CronoAA, DataProgePlus->TotACr, DataProgetto->Contabilita,
+    EXPECT_EQ(calcolaSalDaCrono(DataProgePlus->CronoAA, DataProgePlus->TotACr, DataProgetto->Contabilita, true,
                                 [&](int n) { avanzamento.push_back(n); }),
               EsitoCalcoloSal::Fatto);
     EXPECT_EQ(avanzamento, (std::vector<int>{1, 2}));
     EXPECT_EQ(colonna(a.db, "SELECT peres FROM cronoprg ORDER BY numcrono"), (QStringList{"15.62", "<null>", "31.25"}));
     EXPECT_EQ(colonna(a.db, "SELECT impoese FROM cronoprg ORDER BY numcrono"), (QStringList{"125.0", "<null>", "1000.0"}));
 
-    const double t = 1125;
-    const double x = -10.0 / 100 * t + t;
-    const double y = x / 90000 * 3000;
-    EXPECT_DOUBLE_EQ(a.contabilita("TOT_SAL"), t);
-    EXPECT_DOUBLE_EQ(a.contabilita("RIBASSO"), x);
-    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIU3"), y);
-    EXPECT_DOUBLE_EQ(a.contabilita("TOT_NUOVO"), x + y);
-    EXPECT_DOUBLE_EQ(a.contabilita("IMP_CAUZIO"), 5.0 / 100 * x);
-    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIU2"), 0.5 / 100 * x);
-    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIO"), 10.0 / 100 * x);
-    EXPECT_DOUBLE_EQ(a.contabilita("TOTAIVA"), 22.0 / 100 * (x + y)); // not rounded
+    // Every amount to the cent, a half away from zero: 5 % of 1.012,50 is 50,625.
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_SAL"), 1125);
+    EXPECT_DOUBLE_EQ(a.contabilita("RIBASSO"), 1012.5);
+    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIU3"), 33.75);
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_NUOVO"), 1046.25);
+    EXPECT_DOUBLE_EQ(a.contabilita("IMP_CAUZIO"), 50.63);
+    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIU2"), 5.06);
+    EXPECT_DOUBLE_EQ(a.contabilita("IMP_AGGIO"), 101.25);
+    EXPECT_DOUBLE_EQ(a.contabilita("TOTAIVA"), 22.0 / 100 * 1046.25); // not rounded
 }
 
 TEST_F(ProgettoAppalto, ANullContractAmountWritesNothing)

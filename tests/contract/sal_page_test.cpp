@@ -6,6 +6,8 @@
 
 #include "support/dialog_script.h"
 
+#include "common/tabelle.h"
+#include "contract/appalto_page.h"
 #include "contract/conto_finale_page.h"
 #include "contract/sal_page.h"
 #include "platform/ui/db_edit.h"
@@ -523,6 +525,113 @@ TEST_F(PercentualiDigitate, AStatementLineThatCannotBeWrittenLeavesTheStatementU
               (QStringList{"01.A03.A10.005.a", "01.A04.B20.010.b", "02.P10.A05.030.a"}));
     EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag"),
                      reale(a.db, "SELECT SUM(tot_arti_f) FROM sal WHERE numsal = 1"));
+}
+
+// A statement computed after the quantity of an item changed: its lines follow the
+// item as it is now, by the rule of the percentage typed; a saved one stays as certified.
+class SalCheSegueLeVoci : public PercentualiDigitate {
+protected:
+    static constexpr const char* kVoce = "01.A10.A10.010";
+    void SetUp() override
+    {
+        PercentualiDigitate::SetUp();
+        // Class 03 in phase 2: the item of 120,32 m² for 2.622,98 besides the phase's others.
+        DataFixture::exec(a.db, QStringLiteral("INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, "
+                                               "numcrono, descri, unita_mis, ceck) VALUES ('0301.A10.A10.010', '%1', '03', "
+                                               "2622.98, 120.32, 2, 'Pavimenti', 'm²', 0)")
+                                    .arg(kVoce));
+        DataFixture::exec(a.db, "UPDATE cronoprg SET importo = importo + 2622.98 WHERE numcrono = 2");
+        rileggi(DataProgePlus->CronoAA);
+        rileggi(DataProgePlus->TotACr);
+        sal->TabSheet25Enter();
+    }
+    // Another measurement of the item, as the measurements window stores it.
+    void misura(double quantita, double importo)
+    {
+        DataFixture::exec(a.db, QStringLiteral("UPDATE TOTARTICOLI SET quan_tot_i = %1, tot_arti_i = %2 WHERE codice = '%3'")
+                                    .arg(num(quantita), num(importo), kVoce));
+    }
+    int rigaDi(const QString& codice)
+    {
+        db::Table& righe = DataProgePlus->TotACr;
+        for (int i = 0; i < righe.recordCount(); ++i) {
+            if (righe.viewRow(i)->values[size_t(righe.fieldByName("codice").index())].toText() == codice)
+                return i;
+        }
+        ADD_FAILURE() << "no row of " << codice.toStdString();
+        return 0;
+    }
+    QString voce(const char* colonne) const
+    {
+        return a.testo(QStringLiteral("SELECT %1 FROM TOTARTICOLI WHERE codice = '%2'").arg(colonne, kVoce));
+    }
+    QString linea(int numsal, const char* colonne) const
+    {
+        return a.testo(QStringLiteral("SELECT %1 FROM sal WHERE numsal = %2 AND codice = '%3'").arg(colonne).arg(numsal).arg(kVoce));
+    }
+    void calcola()
+    {
+        dialogs->expectInfo("Elaborazione finita");
+        clicca(sal->SpeedButton14);
+        ASSERT_TRUE(dialogs->done());
+    }
+};
+
+TEST_F(SalCheSegueLeVoci, CalcolaSalWorksEachItemOutAgainFromItsPercentageAndStaysFrozenOnceSaved)
+{
+    clicFase(1);
+    const int riga = rigaDi(QString::fromLatin1(kVoce));
+    clicPercentuale(riga);
+    batti("25");
+    premi(Qt::Key_Return);
+    // 25 % of 2.622,98 is 655,745: the bill's cent, 655,75.
+    EXPECT_EQ(voce("quan_per_f || ' ' || quan_tot_f || ' ' || tot_arti_f"), "25.0 30.08 655.75");
+    clicPercentuale(rigaDi(QStringLiteral("02.P10.A05.030.a")));
+    batti("40");
+    premi(Qt::Key_Return); // 40 % of 25.000,00
+
+    misura(140.32, 3058.98);
+    sal->TabSheet25Enter(); // back on the page from the measurements
+    calcola();
+    EXPECT_EQ(voce("quan_per_f || ' ' || quan_tot_i || ' ' || quan_tot_f || ' ' || tot_arti_i || ' ' || tot_arti_f"),
+              "25.0 140.32 35.08 3058.98 764.75");
+    EXPECT_EQ(linea(1, "quan_per_f || ' ' || quan_tot_i || ' ' || quan_tot_f || ' ' || tot_arti_i || ' ' || tot_arti_f"),
+              "25.0 140.32 35.08 3058.98 764.75");
+    EXPECT_DOUBLE_EQ(eseguitoFase(2), 10000 + 764.75);
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag WHERE ncertifpag = 1"), 10764.75);
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_SAL"), 10764.75);
+    // The certificate follows: the works net of the variation, to the cent.
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT primarit FROM certipag WHERE ncertifpag = 1"), 9540.8);
+    // Retyping the same percentage over it changes nothing either.
+    clicFase(1); // the computation went back to the first phase
+    clicPercentuale(riga);
+    batti("25");
+    premi(Qt::Key_Return);
+    EXPECT_EQ(voce("quan_tot_f || ' ' || tot_arti_f"), "35.08 764.75");
+
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+    clicca(sal->SpeedButton19);
+    ASSERT_TRUE(dialogs->done());
+
+    // A saved statement stays as certified, whatever "RiCalcola" of the contract does.
+    misura(150.32, 3277.01);
+    auto* appalto = new AppaltoPage(finestra.get());
+    appalto->show();
+    const QStringList certificato = archivio({"sal", "certipag", "pagamenti"});
+    const QString primaDiRicalcola = voce("quan_tot_f || ' ' || tot_arti_f");
+    clicca(appalto->SpeedButton53);
+    EXPECT_EQ(archivio({"sal", "certipag", "pagamenti"}), certificato);
+    EXPECT_EQ(voce("quan_tot_f || ' ' || tot_arti_f"), primaDiRicalcola);
+    EXPECT_DOUBLE_EQ(a.contabilita("TOT_SAL"), 10764.75);
+    appalto->hide();
+    sal->TabSheet25Enter();
+
+    // The next statement follows the item as it is now.
+    clicca(sal->SpeedButton12);
+    calcola();
+    EXPECT_EQ(linea(2, "quan_tot_i || ' ' || quan_tot_f || ' ' || tot_arti_f"), "150.32 37.58 819.25");
+    EXPECT_EQ(linea(1, "quan_tot_i || ' ' || quan_tot_f || ' ' || tot_arti_f"), "140.32 35.08 764.75");
+    EXPECT_DOUBLE_EQ(reale(a.db, "SELECT imposal FROM certipag WHERE ncertifpag = 2"), 10819.25);
 }
 
 TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <clocale>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -1068,4 +1069,243 @@ TEST_F(ContrattoItaliano, TheScheduleKeepsAPhaseHeadingWithItsFirstRowAndItsTota
             EXPECT_TRUE(tutto.contains(QStringLiteral("Totale fase %1 € %2").arg(f).arg(atteso))) << tutto.toStdString();
         }
     }
+}
+
+namespace {
+
+// A contract of three phases of twenty items each and an additional act, a tender
+// variation of -12,345 %, worked through four statements by the contract's own
+// computation with percentages that leave half cents and more: each print read
+// back, its figures added up as a reader adds them.
+class ContrattoACentesimi : public ContrattoItaliano {
+protected:
+    static constexpr double kVariazione = -12.345;
+    static constexpr int kVociPerFase = 20;
+
+    void SetUp() override
+    {
+        ContrattoItaliano::SetUp();
+        const double base = 152319.27;
+        QString script = QStringLiteral(
+            "DELETE FROM contabilita; DELETE FROM cronoprg; DELETE FROM sal; DELETE FROM certipag; DELETE FROM pagamenti; "
+            "UPDATE TOTARTICOLI SET numcrono = 0;");
+        // The variation as leaving "Variazione%" stores it, unrounded.
+        script += QStringLiteral("INSERT INTO contabilita (COMUNE, DESCRIZ1, COMMITTE, IMPRESA, TOT_COMP, VAR_ASTA, IMP_VARIA, "
+                                 "NETTO_IMPO, IMP_AGGIU1, CAUZIONE, LIB_IMP, NUM_AGGIO, IVA1, NETTO_PER1, NUMPERI, SCADENZA, "
+                                 "SOSPENSION, PROROGA, FINITO_LAV, IVA_IMPOL1, IMP_AGGIU4, AGGIU2) VALUES ('COMUNE DI VALLEVERDE', "
+                                 "'Ristrutturazione della scuola primaria', 'Comune di Valleverde', 'Edilizia Alpina S.r.l.', "
+                                 "%1, %2, %3, %4, 4567.89, 5, 0.5, 10, 10, 12345.67, 1, '2024-10-31', 12, 15, '2024-12-09', "
+                                 "123.45, 987.65, 'danni al cantiere');")
+                      .arg(num(base), num(kVariazione), num(kVariazione / 100 * base), num(kVariazione / 100 * base + base));
+        for (int f = 1; f <= 3; ++f) {
+            for (int k = 1; k <= kVociPerFase; ++k) {
+                const QString codice = f == 2 && k % 5 == 0
+                                           ? QStringLiteral("PR.E.0%1.A%2.B02.045").arg(f).arg(k, 2, 10, QLatin1Char('0'))
+                                           : QStringLiteral("0%1.A%2.B1%3.0%4.c").arg(f).arg(k, 2, 10, QLatin1Char('0')).arg(k % 10).arg(10 + k);
+                const double quantita = 12.5 + 7.125 * k + f;
+                const double prezzo = 18.35 + 3.07 * k;
+                script += QStringLiteral("INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, descri, unita_mis, "
+                                         "desabb1, annotazion, prezzo_app, numcrono, dataultim) VALUES (%1, %2, '0%3', "
+                                         "round(%4 * %5, 2), %4, 'Opere edili', 'mq', %6, %7, %5, %3, '2024-0%8-30');")
+                              .arg(q(QStringLiteral("0%1").arg(f) + codice), q(codice))
+                              .arg(f)
+                              .arg(num(quantita), num(prezzo), q(QStringLiteral("Intonaco tipo %1").arg(k)),
+                                   q(QStringLiteral("Intonaco civile tipo %1\nsu pareti interne.").arg(k)))
+                              .arg(5 + f);
+            }
+            script += QStringLiteral("INSERT INTO cronoprg (numcrono, descrizio, importo, dataultim, datainizio) SELECT %1, "
+                                     "'Fase %1', SUM(tot_arti_i), '2024-0%2-30', '2024-03-01' FROM TOTARTICOLI WHERE numcrono = %1;")
+                          .arg(f)
+                          .arg(5 + f);
+        }
+        script += QStringLiteral("INSERT INTO cronoprg (numcrono, attoagnum, descrizio, importo, importoaa, dataatto, dataultim) "
+                                 "VALUES (4, 1, 'Atto aggiuntivo n. 1: rampa di accesso', 12345.67, 12345.67, '2024-05-15', "
+                                 "'2024-09-15');"
+                                 "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, tot_arti_i, quan_tot_i, numcrono, annotazion, "
+                                 "desabb1) VALUES ('', '', '', 12345.67, 0, 4, 'Atto aggiuntivo n. 1: rampa di accesso', "
+                                 "'Atto aggiuntivo n. 1: rampa di accesso');");
+        DataFixture::exec(progetto, script);
+        DaiDirProge(progetto);
+
+        // Four statements, each item further on than in the one before.
+        const QDate date[] = {QDate(2024, 3, 15), QDate(2024, 5, 20), QDate(2024, 7, 31), QDate(2024, 10, 10)};
+        const double passo[] = {12.5, 27.75, 46.333, 71.125};
+        for (int s = 0; s < 4; ++s) {
+            ASSERT_EQ(nuovoSal(date[s]).esito, EsitoSal::Fatto);
+            db::Table& fasi = DataProgePlus->CronoAA;
+            db::Table& righe = DataProgePlus->TotACr;
+            for (fasi.first(); !fasi.eof(); fasi.next()) {
+                for (int i = 0; i < righe.recordCount(); ++i) {
+                    righe.setRecNo(i + 1);
+                    righe.edit();
+                    righe.fieldByName(QStringLiteral("quan_per_f")).setAsFloat(std::min(100.0, passo[s] + 3.125 * (i % 7)));
+                    righe.post();
+                    applicaPercentuale(righe, fasi);
+                }
+            }
+            ASSERT_EQ(calcolaSal().esito, EsitoSal::Fatto);
+            ASSERT_EQ(salvaSal().esito, EsitoSal::Fatto);
+        }
+    }
+
+    // A printed amount as a number of cents, exact.
+    static qint64 centesimi(const QString& t) { return qint64(std::llround(numero(t) * 100)); }
+    // What a reader gets to the cent, a half going away from zero.
+    static QString alCentesimo(double v)
+    {
+        const double c = std::round(v * 1e6) / 1e4;
+        return importo((v >= 0 ? std::floor(c + 0.5) : std::ceil(c - 0.5)) / 100);
+    }
+    static QString daCentesimi(qint64 c) { return importo(double(c) / 100); }
+
+    // The columns of the accounts that hold an amount not on the cent: none.
+    QStringList fuoriDalCentesimo() const
+    {
+        QStringList out;
+        const std::pair<const char*, QStringList> colonne[] = {
+            {"sal", {"tot_arti_f"}},
+            {"pagamenti", {"pagato"}},
+            {"certipag", {"imposal", "primarit", "secorit", "IMP_CAUZIO", "ANTICIPO_RECU", "IMP_INFORTUNI", "pagato", "totdeduz",
+                          "imponetto", "ivasal", "totpaga", "persecrit", "sumnondeci", "cpi1", "cpi2", "cpi3", "croe1", "croe2",
+                          "croe3", "croe4"}},
+            {"cronoprg", {"impoese"}},
+            {"contabilita", {"TOT_SAL", "RIBASSO", "IMP_AGGIU3", "TOT_NUOVO", "IMP_CAUZIO", "IMP_AGGIU2", "IMP_AGGIO", "TOT_PAGATO",
+                             "TOTALE", "TOT_DEDUZ", "TOT_PROG", "CRED_IMPRE", "IMP_GG_RIT"}},
+        };
+        for (const auto& [tabella, nomi] : colonne)
+            for (const QString& c : nomi) {
+                const QString n = DataFixture::scalar(progetto, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE abs(%2 * 100 - "
+                                                                                "round(%2 * 100)) > 1e-6")
+                                                                    .arg(QString::fromLatin1(tabella), c));
+                if (n != QStringLiteral("0"))
+                    out << QString::fromLatin1(tabella) + QLatin1Char('.') + c;
+            }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ContrattoACentesimi, EveryPrintedTotalIsTheSumOfTheFiguresPrintedAboveItAndTheRateShowsItsDecimals)
+{
+    EXPECT_EQ(fuoriDalCentesimo(), QStringList());
+    const QString rate = QStringLiteral("Variazione d'asta % -12,345");
+
+    // Certificate 4: the earlier payments, the works net of the variation, the deductions, the net amount.
+    const QStringList pagine = pdf(QStringLiteral("certificato-4"), true, 1);
+    ASSERT_EQ(pagine.size(), 2);
+    const QString cert = testo({pagine[0]});
+    EXPECT_TRUE(aInizioRiga(cert, rate)) << cert.toStdString();
+    auto cifra = [&](const QString& testo, const QString& etichetta) {
+        const QStringList m = rigaIntera(testo, QRegularExpression::escape(etichetta) + QStringLiteral(" ") + kImporto);
+        EXPECT_EQ(m.size(), 1) << etichetta.toStdString() << "\n" << testo.toStdString();
+        return m.isEmpty() ? QString() : m[0];
+    };
+    qint64 precedenti = 0;
+    int elencati = 0;
+    const QRegularExpression pagamento(QStringLiteral("^ ?certificato n\\. (\\d) del \\S+ ") + kImporto + QStringLiteral(" *$"),
+                                       QRegularExpression::MultilineOption);
+    for (auto it = pagamento.globalMatch(cert); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_EQ(m.captured(2), importo(sql(QStringLiteral("SELECT pagato FROM pagamenti WHERE ncertifpag = %1").arg(m.captured(1)))));
+        precedenti += centesimi(m.captured(2));
+        ++elencati;
+    }
+    EXPECT_EQ(elencati, 3) << cert.toStdString();
+    const QString totalePrecedenti = cifra(cert, QStringLiteral("Totale dei pagamenti precedenti €"));
+    EXPECT_EQ(totalePrecedenti, daCentesimi(precedenti));
+    EXPECT_EQ(totalePrecedenti, importo(sql(QStringLiteral("SELECT SUM(pagato) FROM pagamenti WHERE ncertifpag < 4"))));
+
+    const QString eseguiti = cifra(cert, QStringLiteral("Importo dei lavori eseguiti €"));
+    const QString netti = cifra(cert, QStringLiteral("Lavori al netto della variazione d'asta €"));
+    EXPECT_EQ(netti, alCentesimo(numero(eseguiti) * (1 + kVariazione / 100))); // as a reader works it out
+    const QString sicurezza = cifra(cert, QStringLiteral("Quota degli oneri per la sicurezza €"));
+    const qint64 deduzioni = centesimi(cifra(cert, QStringLiteral("Ritenuta cauzionale 5,00% €"))) +
+                             centesimi(cifra(cert, QStringLiteral("Ritenuta per infortuni 0,50% €"))) +
+                             centesimi(cifra(cert, QStringLiteral("Recupero dell'anticipazione 10,00% €"))) + precedenti;
+    const QString totaleDeduzioni = cifra(cert, QStringLiteral("Totale delle deduzioni €"));
+    EXPECT_EQ(totaleDeduzioni, daCentesimi(deduzioni));
+    const QString netto = cifra(cert, QStringLiteral("Importo netto del certificato €"));
+    EXPECT_EQ(netto, daCentesimi(centesimi(netti) + centesimi(sicurezza) - deduzioni));
+    EXPECT_EQ(cifra(cert, QStringLiteral("TOTALE A PAGARE €")),
+              daCentesimi(centesimi(netto) + centesimi(cifra(cert, QStringLiteral("IVA 10% €")))));
+    EXPECT_EQ(netto, importo(sql(QStringLiteral("SELECT pagato FROM pagamenti WHERE ncertifpag = 4"))));
+    // Its phases add up to the works it certifies.
+    const QString fasi = testo({pagine[1]});
+    const QRegularExpression lineaDiFase(QStringLiteral("^ ?(\\d\\d) .* ") + kImporto + QStringLiteral(" *$"),
+                                         QRegularExpression::MultilineOption);
+    qint64 perFase = 0;
+    for (auto it = lineaDiFase.globalMatch(fasi); it.hasNext();)
+        perFase += centesimi(it.next().captured(2));
+    EXPECT_EQ(daCentesimi(perFase), eseguiti) << fasi.toStdString();
+
+    // Statement 4: each phase's total, each page's "A riportare", the grand total.
+    const QStringList statoPagine = pdf(QStringLiteral("sal-4"), true, 0);
+    ASSERT_GE(statoPagine.size(), 2);
+    static const QRegularExpression riga(QStringLiteral("^ ?\\d+ .* ") + kImporto + QStringLiteral(" *$"));
+    static const QRegularExpression totaleFase(QStringLiteral("^ ?Totale fase (\\d+) € ") + kImporto + QStringLiteral(" *$"));
+    static const QRegularExpression riportare(QStringLiteral("^ ?A riportare ") + kImporto + QStringLiteral(" *$"));
+    static const QRegularExpression riporto(QStringLiteral("^ ?Riporto ") + kImporto + QStringLiteral(" *$"));
+    static const QRegularExpression totale(QStringLiteral("^ ?TOTALE LAVORI ESEGUITI € ") + kImporto + QStringLiteral(" *$"));
+    qint64 corrente = 0, fase = 0, riportato = -1;
+    int righe = 0, totaliFase = 0, pagineRiportate = 0;
+    bool tresDecimali = false;
+    for (const QString& pagina : statoPagine) {
+        for (const QString& linea : testo({pagina}).split(QLatin1Char('\n'))) {
+            if (const auto m = totaleFase.match(linea); m.hasMatch()) {
+                EXPECT_EQ(m.captured(2), daCentesimi(fase)) << linea.toStdString();
+                EXPECT_EQ(m.captured(2), importo(sql(QStringLiteral("SELECT impoese FROM cronoprg WHERE numcrono = %1").arg(m.captured(1)))));
+                fase = 0;
+                ++totaliFase;
+            } else if (const auto m = riportare.match(linea); m.hasMatch()) {
+                EXPECT_EQ(m.captured(1), daCentesimi(corrente)) << pagina.toStdString();
+                riportato = centesimi(m.captured(1));
+                ++pagineRiportate;
+            } else if (const auto m = riporto.match(linea); m.hasMatch()) {
+                EXPECT_EQ(centesimi(m.captured(1)), riportato);
+            } else if (const auto m = totale.match(linea); m.hasMatch()) {
+                EXPECT_EQ(m.captured(1), daCentesimi(corrente));
+                EXPECT_EQ(m.captured(1), importo(sql(QStringLiteral("SELECT imposal FROM certipag WHERE ncertifpag = 4"))));
+            } else if (const auto m = riga.match(linea); m.hasMatch()) {
+                corrente += centesimi(m.captured(1));
+                fase += centesimi(m.captured(1));
+                ++righe;
+                tresDecimali = tresDecimali || linea.contains(QStringLiteral(" 71,125 "));
+            }
+        }
+    }
+    EXPECT_EQ(righe, 3 * kVociPerFase + 1);
+    EXPECT_EQ(totaliFase, 4);
+    EXPECT_GE(pagineRiportate, 1);
+    EXPECT_TRUE(tresDecimali) << "a percentage of three decimals prints them";
+
+    // The contract data: the rate as stored.
+    const QString anagrafica = testo(pdf(QStringLiteral("anagrafica-4"), false, 0));
+    EXPECT_TRUE(aInizioRiga(anagrafica, rate)) << anagrafica.toStdString();
+
+    // The final account: the total paid is the payments as printed, each total the sum above it.
+    db::Table& contratto = DataProgetto->Contabilita;
+    scriviContoFinale(contratto, calcolaContoFinale(datiContoFinale(contratto)));
+    EXPECT_EQ(fuoriDalCentesimo(), QStringList());
+    qint64 pagato = 0;
+    for (int n = 1; n <= 4; ++n)
+        pagato += centesimi(importo(sql(QStringLiteral("SELECT pagato FROM pagamenti WHERE ncertifpag = %1").arg(n))));
+    const QString conto = testo(pdf(QStringLiteral("contofinale-4"), true, 2));
+    const QStringList totalePagato = rigaIntera(conto, QStringLiteral("Totale pagato \\(S\\.A\\.L\\. n\\. 4 del 10/10/2024\\) € ") + kImporto);
+    ASSERT_EQ(totalePagato.size(), 1) << conto.toStdString();
+    EXPECT_EQ(totalePagato[0], daCentesimi(pagato));
+    auto voce = [&](const QString& inizio) {
+        const QStringList m = rigaIntera(conto, QRegularExpression::escape(inizio) + QStringLiteral(".* ") + kImporto);
+        EXPECT_EQ(m.size(), 1) << inizio.toStdString() << "\n" << conto.toStdString();
+        return m.isEmpty() ? 0 : centesimi(m.back());
+    };
+    const qint64 dovuto = voce(QStringLiteral("Importo netto dell'appalto €")) + voce(QStringLiteral("Oneri per la sicurezza €")) +
+                          voce(QStringLiteral("Atti aggiuntivi (n. 1)")) + voce(QStringLiteral("Premio per anticipata"));
+    EXPECT_EQ(voce(QStringLiteral("TOTALE €")), dovuto);
+    const qint64 dedotto = centesimi(totalePagato[0]) + voce(QStringLiteral("Penale per ritardata")) +
+                           voce(QStringLiteral("Altre deduzioni per danni al cantiere €"));
+    EXPECT_EQ(voce(QStringLiteral("Totale delle deduzioni €")), dedotto);
+    const qint64 credito = voce(QStringLiteral("Restano a credito dell'impresa €"));
+    EXPECT_EQ(credito, dovuto - dedotto);
+    EXPECT_EQ(voce(QStringLiteral("TOTALE A PAGARE €")), credito + voce(QStringLiteral("IVA 10% €")));
 }
