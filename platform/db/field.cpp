@@ -329,8 +329,10 @@ void Field::setText(const QString& text, const QString& caption)
         if (type_ == FieldType::Integer) {
             bool ok = false;
             qlonglong i = t.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw DatabaseError(QStringLiteral("'%1' non è un valore intero valido").arg(t.trimmed()));
+            if (!ok) {
+                const QString msg = QStringLiteral("'%1' non è un valore intero valido").arg(t.trimmed());
+                throw DatabaseError(caption.isEmpty() ? msg : QStringLiteral("%1 per %2").arg(msg, caption));
+            }
             setAsInteger(i);
             return;
         }

@@ -11,6 +11,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -255,26 +256,15 @@ void DBEdit::textEditedElsewhere()
     link_.changedByUser(onChange);
 }
 
-bool DBEdit::acceptsTyped(const QString& typed) const
+bool DBEdit::typesWholeDate(const QKeyEvent* e, const db::EditMask& m) const
 {
-    db::Field* f = field();
-    if (!f)
+    const db::Field* f = field();
+    if (!f || f->dataType() != db::FieldType::DateTime || link_.modified() || text() == m.editText(QString()))
+        return false;
+    if (e->matches(QKeySequence::Paste))
         return true;
-    // As our numeric fields: only the characters of a number. An
-    // amount takes both the comma and the dot; how they read is decided on handing over.
-    const db::FieldType t = f->dataType();
-    if (t != db::FieldType::Integer && t != db::FieldType::Float)
-        return true;
-    for (QChar c : typed) {
-        if (!c.isPrint())
-            continue;
-        bool ok = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-        if (t == db::FieldType::Float)
-            ok = ok || c == u'E' || c == u'e' || c == u',' || c == u'.';
-        if (!ok)
-            return false;
-    }
-    return true;
+    const QString typed = e->text();
+    return !typed.isEmpty() && typed.front().isPrint();
 }
 
 void DBEdit::maskedKey(QKeyEvent* e, const db::EditMask& m)
@@ -307,17 +297,33 @@ void DBEdit::keyPressEvent(QKeyEvent* e)
         const db::EditMask m = activeMask();
         if (!m.isEmpty()) {
             const QString before = text();
-            maskedKey(e, m);
+            if (typesWholeDate(e, m)) {
+                // A date is typed whole: the first key over a shown date starts it afresh,
+                // so no digit of the old one is left standing beside the new ones.
+                const int caret = cursorPosition();
+                const QString empty = m.editText(QString());
+                loading_ = true;
+                setText(empty);
+                setCursorPosition(0);
+                loading_ = false;
+                maskedKey(e, m);
+                if (text() == empty) { // nothing the date could take: the old one stays
+                    loading_ = true;
+                    setText(before);
+                    setCursorPosition(caret);
+                    loading_ = false;
+                }
+            } else {
+                maskedKey(e, m);
+            }
             e->accept();
             if (text() != before)
                 link_.changedByUser(onChange);
             return;
         }
-        if (!acceptsTyped(e->text())) {
-            e->accept();
-            return;
-        }
     }
+    // A number box takes every character: one it cannot read is refused with the
+    // whole text when handed over, never dropped to join the digits around it.
     QLineEdit::keyPressEvent(e);
 }
 

@@ -10,7 +10,12 @@
 // edit text. The caret of a masked box stands where the next character belongs
 // when the box takes the focus (a code filled in part goes on after that part).
 // A stored text longer than the mask is shown and edited whole, without the mask:
-// the mask guides typing a new code and never cuts a stored one.
+// the mask guides typing a new code and never cuts a stored one. A date is typed
+// whole: the first key typed over a shown date empties the box, so a date typed
+// short is refused as incomplete, never finished with the old one's digits.
+//
+// A number box takes any character; a text that reads as no number of its kind
+// is refused on handing over with a message naming the box.
 
 #include "platform/db/edit_mask.h"
 #include "platform/ui/text_field_link.h"
@@ -90,7 +95,8 @@ private:
     int wholeTextWidth() const;
     void fitText();
     QString maskedSource(const db::Field& f) const;
-    bool acceptsTyped(const QString& text) const;
+    // The key starts typing a date over the one the box shows.
+    bool typesWholeDate(const QKeyEvent* e, const db::EditMask& m) const;
     void maskedKey(QKeyEvent* e, const db::EditMask& m);
 
     TextFieldLink link_;

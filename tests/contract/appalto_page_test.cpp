@@ -167,6 +167,68 @@ TEST_F(PaginaAppalto, ReadOnlyBoxesTakeTheFocus)
     }
 }
 
+TEST_F(PaginaAppalto, APercentageBoxRefusesWhatIsNoWholeNumberAndWritesNothing)
+{
+    a.contratto("TOT_COMP, NETTO_IMPO, CAUZIONE, NUM_AGGIO, IVA1", "100000, 100000, 5, 3, 22");
+    apri();
+    const QStringList stored = tutteLeRighe(a.db, "contabilita");
+    struct Casella {
+        ui::DBEdit* box;
+        const char* didascalia;
+    };
+    for (const Casella& c : {Casella{page->DBEditCAUZIONE, "Ritenuta Cauzionale %"},
+                             Casella{page->DBEditNUM_AGGIO, "Ritenuta per Anticipazioni %"},
+                             Casella{page->DBEditIVA1, "IVA %"}}) {
+        for (const char* digitato : {"2,5", "2.5", "1/3", "12a", "1 0"}) {
+            SCOPED_TRACE(std::string(c.didascalia) + " " + digitato);
+            dialogs->expectError(QStringLiteral("'%1' non è un valore intero valido per %2")
+                                     .arg(QString::fromUtf8(digitato), QString::fromUtf8(c.didascalia)));
+            scriviEdEsci(c.box, QString::fromUtf8(digitato), altro);
+            ASSERT_TRUE(dialogs->done());
+            // The box keeps what was typed, to be corrected; Esc gives back what is stored.
+            EXPECT_TRUE(c.box->hasFocus());
+            EXPECT_EQ(c.box->text(), QString::fromUtf8(digitato));
+            tasto(c.box, Qt::Key_Escape);
+            EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+        }
+    }
+    // A whole number is taken.
+    scriviEdEsci(page->DBEditCAUZIONE, QStringLiteral("10"), altro);
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    EXPECT_EQ(a.testo("SELECT CAUZIONE || '|' || NUM_AGGIO || '|' || IVA1 FROM contabilita"), "10|3|22");
+}
+
+TEST_F(PaginaAppalto, ADateTypedOverAnotherIsTakenWholeOrRefused)
+{
+    a.contratto("TOT_COMP, NETTO_IMPO, DATA_CONTR, CONSEGNA", "100000, 100000, '2026-12-16', '2026-12-16'");
+    apri();
+    clicca(page->DBNavigatorAppalto->button(ui::nbEdit));
+    const QStringList stored = tutteLeRighe(a.db, "contabilita");
+    // Typed from the first position over the date shown, one digit short.
+    for (ui::DBEdit* box : {page->DBEditDATA_CONTR, page->DBEditCONSEGNA}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        clicca(box);
+        tasto(box, Qt::Key_Home);
+        batti(QStringLiteral("3011202"));
+        EXPECT_EQ(box->text(), "30/11/202_");
+        dialogs->expectError(QStringLiteral("'30/11/202' non è una data valida"));
+        clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+        tasto(box, Qt::Key_Escape);
+        EXPECT_EQ(box->text(), "16/12/2026");
+    }
+    // Typed whole, it is taken; a key the date cannot take leaves the one shown.
+    clicca(page->DBEditCONSEGNA);
+    tasto(page->DBEditCONSEGNA, Qt::Key_Home);
+    batti(QStringLiteral("x"));
+    EXPECT_EQ(page->DBEditCONSEGNA->text(), "16/12/2026");
+    batti(QStringLiteral("30112026"));
+    clicca(page->DBNavigatorAppalto->button(ui::nbPost));
+    EXPECT_EQ(a.testo("SELECT substr(DATA_CONTR, 1, 10) || ' ' || substr(CONSEGNA, 1, 10) FROM contabilita"),
+              "2026-12-16 2026-11-30");
+}
+
 TEST_F(PaginaAppalto, TakingTheEstimateOverCreatesTheRowThenUpdatesIt)
 {
     apri();

@@ -306,6 +306,50 @@ TEST_F(AnalisiPageTest, InsertingAPriceWithoutAnEnterableSectorIsRefused)
     EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
 }
 
+TEST_F(AnalisiPageTest, TypingIntoAnEmptyListOfPricesStoresNothingOnlyThePlusMakesARow)
+{
+    apriSistema(kRiparti);
+    mostra();
+    // A sector chosen, then "<Tutti>": the category has no price in either.
+    for (int indice : {1, 0}) {
+        SCOPED_TRACE(indice);
+        page->ComboBox2->setCurrentIndex(indice);
+        page->ComboBox2Change();
+        ASSERT_TRUE(DataSistema->PrezziEle.isEmpty());
+        clicca(page->DBMemo13->viewport());
+        QTest::keyClicks(page->DBMemo13, "Prova vuota");
+        clicca(page->DBEdit186);
+        QTest::keyClicks(page->DBEdit186, "5");
+        QTest::keyClick(page->DBEdit186, Qt::Key_Tab);
+        clicca(page->DBEdit184);
+        QTest::keyClicks(page->DBEdit184, "h");
+        clicca(page->DBEdit182);
+        QTest::keyClicks(page->DBEdit182, "0105");
+        QTest::keyClick(page->DBEdit182, Qt::Key_Return);
+        EXPECT_EQ(page->DBMemo13->toPlainText(), "");
+        EXPECT_EQ(page->DBEdit186->text(), "");
+        EXPECT_EQ(DataSistema->PrezziEle.state(), db::DatasetState::Browse);
+        EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+    }
+    // The navigator's insert makes the row, with its sector, category and key.
+    page->ComboBox2->setCurrentIndex(1);
+    page->ComboBox2Change();
+    cliccaPulsante(page->DBNavigator13, ui::nbInsert);
+    ASSERT_EQ(DataSistema->PrezziEle.state(), db::DatasetState::Insert);
+    clicca(page->DBEdit182);
+    QTest::keyClicks(page->DBEdit182, "0105");
+    clicca(page->DBMemo13->viewport());
+    QTest::keyClicks(page->DBMemo13, "Operaio comune");
+    clicca(page->DBEdit184);
+    QTest::keyClicks(page->DBEdit184, "h");
+    clicca(page->DBEdit186);
+    QTest::keyClicks(page->DBEdit186, "28,5");
+    cliccaPulsante(page->DBNavigator13, ui::nbPost);
+    EXPECT_EQ(sis("SELECT settore || '|' || rip || '|' || codice || '|' || clacod || '|' || "
+                  "replace(descrizio, char(10), '/') || '|' || unita_mis || '|' || prezzo FROM prezzielementari"),
+              "MD|01|01.05|MD.01.01.05|Operaio comune|h|28.5");
+}
+
 TEST_F(AnalisiPageTest, TheSectorFilterShowsOneSectorAndTheActivationSwitchesItOffAndLinksAgain)
 {
     apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
@@ -942,6 +986,36 @@ TEST_F(AnalisiDigitataTest, TheUsesBoxLeftAtZeroUsesThePriceOnceAndKeepsAnyOther
     scriviNel(page->DBEdit193, "00");
     cliccaPulsante(page->DBNavigator15, ui::nbPost);
     EXPECT_EQ(sis("SELECT usovolte || '|' || costo FROM analisi WHERE codice = 'MT.07.02.10'"), "1.0|34.5");
+}
+
+TEST_F(AnalisiDigitataTest, ACoefficientThatIsNoNumberIsRefusedAndNothingIsWritten)
+{
+    const QString stored = sis("SELECT group_concat(coeffi || '|' || costo, ' ') FROM analisi") + " " +
+                           sis("SELECT costo || '|' || prezzo_app FROM gesana WHERE codana = '01.001'");
+    cliccaVoce("MT.07.02.10");
+    cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+    for (const char* digitato : {"1/3", "0,3a", "1:3", "0,3 x 2"}) {
+        SCOPED_TRACE(digitato);
+        scriviNel(page->DBEdit192, QString::fromUtf8(digitato));
+        EXPECT_EQ(page->DBEdit192->text(), QString::fromUtf8(digitato));
+        {
+            ScriptedDialogs dialogs;
+            dialogs->expectError(QStringLiteral("'%1' non è un valore numerico valido per Coeff.Utilizzo")
+                                     .arg(QString::fromUtf8(digitato)));
+            clicca(page->DBEdit193);
+        }
+        EXPECT_TRUE(page->DBEdit192->hasFocus());
+        EXPECT_EQ(page->DBEdit192->text(), QString::fromUtf8(digitato));
+        QTest::keyClick(page->DBEdit192, Qt::Key_Escape);
+        EXPECT_EQ(sis("SELECT group_concat(coeffi || '|' || costo, ' ') FROM analisi") + " " +
+                      sis("SELECT costo || '|' || prezzo_app FROM gesana WHERE codana = '01.001'"),
+                  stored);
+    }
+    // A third typed as a decimal is taken: 115 x 0,33 = 37,95; 39 + 37,95 = 76,95.
+    scriviNel(page->DBEdit192, "0,33");
+    cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    EXPECT_EQ(sis("SELECT coeffi || '|' || costo FROM analisi WHERE codice = 'MT.07.02.10'"), "0.33|37.95");
+    EXPECT_EQ(sis("SELECT costo FROM gesana WHERE codana = '01.001'"), "76.95");
 }
 
 TEST_F(AnalisiDigitataTest, ThePriceAndThePublishedPriceFollowALineEditedOrDeleted)

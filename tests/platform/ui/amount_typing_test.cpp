@@ -9,6 +9,8 @@
 #include "platform/ui/db_grid.h"
 #include "support/dialog_script.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -49,6 +51,11 @@ const TypedCase kCases[] = {
     {"1.234.56", "3.0", kNoNumber},
     {"1,234.56", "3.0", kNoNumber},
     {"12..5", "3.0", kNoNumber},
+    // A character no number has is never dropped to join the digits around it.
+    {"1/3", "3.0", kNoNumber},
+    {"12a", "3.0", kNoNumber},
+    {"2 5", "3.0", kNoNumber},
+    {"1:3", "3.0", kNoNumber},
 };
 
 struct AmountBox : ::testing::TestWithParam<TypedCase> {
@@ -153,6 +160,74 @@ TEST_F(AmountBox, ATextBoxTakesTheKeypadsKeyAsItComes)
     QTest::keyClicks(box, QStringLiteral("A03"));
     EXPECT_EQ(box->text(), QStringLiteral("01.A03"));
 }
+
+// ---- a box of a whole number
+
+namespace {
+
+struct WholeCase {
+    const char* keys;
+    const char* stored; // the row holds 7 before
+    bool refused;
+};
+
+std::ostream& operator<<(std::ostream& os, const WholeCase& c)
+{
+    return os << '"' << c.keys << "\" -> " << c.stored;
+}
+
+const WholeCase kWholeCases[] = {
+    {"25", "25", false}, {"-5", "-5", false}, {"+4", "4", false},     {"2,5", "7", true}, {"2.5", "7", true},
+    {"1/3", "7", true},  {"12a", "7", true},  {"1.000", "7", true},   {"1 0", "7", true}, {"5%", "7", true},
+};
+
+struct WholeNumberBox : ::testing::TestWithParam<WholeCase> {
+    ScriptedDialogs dialogs;
+    ItemsTable t{"INSERT INTO items (codice, qta) VALUES ('01.A03.B15.020.MMMM', 7);"};
+    QWidget window;
+    ui::DBEdit* box = new ui::DBEdit(QStringLiteral("DBEditCAUZIONE"));
+    QLineEdit* other = new QLineEdit;
+
+    void SetUp() override
+    {
+        auto* grid = new QGridLayout(&window);
+        grid->addWidget(new QLabel(QStringLiteral("Ritenuta Cauzionale %")), 0, 0);
+        grid->addWidget(box, 0, 1);
+        grid->addWidget(other, 1, 1);
+        t.items.open();
+        box->setDataSource(&t.src);
+        box->setDataField(QStringLiteral("qta"));
+        uitest::showActive(window);
+    }
+};
+
+} // namespace
+
+TEST_P(WholeNumberBox, TheTypedTextIsStoredAsTheNumberItIsOrRefusedNamingTheBox)
+{
+    const WholeCase& c = GetParam();
+    const QString keys = QString::fromUtf8(c.keys);
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, keys);
+    EXPECT_EQ(box->text(), keys) << "every key is taken as typed";
+    if (c.refused)
+        dialogs->expectError(QStringLiteral("'%1' non è un valore intero valido per Ritenuta Cauzionale %").arg(keys));
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(dialogs->done());
+    if (c.refused) {
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), keys);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(box->text(), "7");
+    }
+    if (t.items.editing())
+        t.items.post();
+    EXPECT_EQ(t.stored("qta"), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, WholeNumberBox, ::testing::ValuesIn(kWholeCases));
 
 // ---- a grid cell of amounts
 

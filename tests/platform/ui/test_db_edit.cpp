@@ -224,7 +224,7 @@ TEST_F(EditBox, LeavingTheBoxHandsTheTextOver)
     EXPECT_FALSE(box->modified());
 }
 
-TEST_F(EditBox, NumbersShowTheirFormatOutOfFocusAndTakeOnlyNumberCharacters)
+TEST_F(EditBox, NumbersShowTheirFormatOutOfFocusAndRefuseWhatIsNoNumber)
 {
     t.items.setFieldDisplayFormat(QStringLiteral("prezzo"), QStringLiteral("#,##0.00"));
     QWidget window;
@@ -238,9 +238,17 @@ TEST_F(EditBox, NumbersShowTheirFormatOutOfFocusAndTakeOnlyNumberCharacters)
     box->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(box->text(), "1234,5");
     box->selectAll();
-    // Letters are refused; the dot and the comma are both characters of an amount.
+    // Letters are typed as they come and the text is refused whole, never read without them.
     type(box, QStringLiteral("7x.25a"));
-    EXPECT_EQ(box->text(), "7.25");
+    EXPECT_EQ(box->text(), "7x.25a");
+    dialogs->expectError("'7x.25a' non è un valore numerico valido per prezzo");
+    other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(t.items.fieldByName("prezzo").asFloat(), 1234.5);
+    // The dot and the comma are both characters of an amount.
+    box->selectAll();
+    type(box, QStringLiteral("7.25"));
     other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(box->text(), "7,25"); // the format gives it two decimals, shown from the field
     t.items.post();
