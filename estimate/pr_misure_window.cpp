@@ -619,7 +619,8 @@ void TPrMisureF::Speed1Click()
     // In edit from the start, so that the first key typed finds the editor ready.
     DataProgetto->Misure.edit();
 
-    DBEdit4->setText(QString::number(nuova.numero));
+    // As the list shows it (001), through the column's own display format.
+    DBEdit4->setText(db::formatInteger(DataProgetto->Misure.fieldByName("n_mis").displayFormat, nuova.numero));
     MisuraNuova = true;
     valutato_.reset();
     deduzione_ = false;

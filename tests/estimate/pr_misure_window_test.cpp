@@ -695,6 +695,24 @@ TEST_P(FinestraMisure, KeypadKeysFromAggiungiOnGoInAtTheCaret)
     p.verificaTotali();
 }
 
+TEST_P(FinestraMisure, ANewMeasurementsNumberReadsAsTheListShowsIt)
+{
+    apri();
+    for (const char* numero : {"001", "002", "003"}) {
+        SCOPED_TRACE(numero);
+        clic(w->Speed1);
+        const int riga = w->DBGrid3->gridModel()->rowCount() - 1;
+        ASSERT_EQ(w->DBGrid3->cellText(riga, 1), numero);
+        EXPECT_EQ(w->DBEdit4->text(), numero);
+        scrivi("2 x 1,5");
+        clic(w->SpeedB1);
+        clic(w->Speed4);
+        EXPECT_EQ(w->DBEdit4->text(), numero);
+    }
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT group_concat(n_mis, ' ') FROM (SELECT n_mis FROM misure ORDER BY n_mis)"),
+              "1 2 3");
+}
+
 TEST_P(FinestraMisure, MemorizzaStoresOneEvaluationOfTheTextShown)
 {
     apri();
