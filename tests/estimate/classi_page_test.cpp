@@ -303,12 +303,22 @@ TEST_F(PaginaClassi, AClassWithoutItsCodeOrItsRateIsRefusedAndWritesNothing)
     EXPECT_EQ(DataProgetto->Lotti.state(), db::DatasetState::Insert);
     EXPECT_EQ(::esttest::righe(p.db, "SELECT * FROM lotti ORDER BY idx"), prima);
 
-    // Letters for the rate, then no rate at all.
+    // Letters for the rate (refused by the box itself, which names it), a rate out of
+    // range, then no rate at all.
     scrivi(pagina->DBEdit36, "6");
-    for (const char* aliquota : {"dieci", ""}) {
+    const struct {
+        const char* aliquota;
+        ui::MessageKind tipo;
+        const char* avviso;
+    } casi[] = {{"dieci", ui::MessageKind::Error, "'dieci' non è un valore intero valido per I.V.A. [%]"},
+                {"10,5", ui::MessageKind::Error, "'10,5' non è un valore intero valido per I.V.A. [%]"},
+                {"150", ui::MessageKind::Warning, "Aliquota I.V.A. della Classe"},
+                {"", ui::MessageKind::Warning, "Aliquota I.V.A. della Classe"}};
+    for (const auto& c : casi) {
+        const char* aliquota = c.aliquota;
         SCOPED_TRACE(aliquota);
         scrivi(pagina->DBEdit38, aliquota);
-        dialogs->expectMessageContaining(ui::MessageKind::Warning, "Aliquota I.V.A. della Classe", ui::Ok);
+        dialogs->expectMessageContaining(c.tipo, QString::fromUtf8(c.avviso), ui::Ok);
         premi(ui::nbPost);
         ASSERT_TRUE(dialogs->done());
         EXPECT_TRUE(DataProgetto->Lotti.editing());
