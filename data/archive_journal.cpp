@@ -41,10 +41,15 @@ bool PreparaSostituzione(const QString& target, const QString& riserva, QString*
             return fallito(motivo, QStringLiteral("Non posso conservare una copia di ") + target + QStringLiteral(" in ") +
                                        riserva + QStringLiteral(": ") + perche);
         const QString giornale = db::journalPath(target);
-        if (QFileInfo::exists(giornale) && !sys::copyFile(giornale, giornaleRiserva, false, &perche)) {
-            sys::removeFile(riserva);
-            return fallito(motivo, QStringLiteral("Non posso conservare una copia di ") + giornale +
-                                       QStringLiteral(" in ") + giornaleRiserva + QStringLiteral(": ") + perche);
+        if (QFileInfo::exists(giornale)) {
+            if (!sys::copyFile(giornale, giornaleRiserva, false, &perche)) {
+                sys::removeFile(riserva);
+                return fallito(motivo, QStringLiteral("Non posso conservare una copia di ") + giornale +
+                                           QStringLiteral(" in ") + giornaleRiserva + QStringLiteral(": ") + perche);
+            }
+            // The copy may take its rollback where the file could not (a file in use);
+            // otherwise the journal stays beside it, to be played when it is opened.
+            db::settleDatabaseFile(riserva);
         }
     }
     return togliGiornale(target, motivo);

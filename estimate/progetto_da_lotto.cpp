@@ -96,7 +96,8 @@ void sostituisci(const LottoDaCostruire& lotto, const QString& nuovo, const QStr
     RilascioFile rilascio(file);
     const QString vecchio = file + QStringLiteral(".precedente");
     sys::removeFile(vecchio);
-    // The earlier project's journal goes with it, never onto the new one.
+    // A journal of the earlier project is rolled back into it, which stays aside
+    // whole; none is left to roll onto the new one.
     QString perche;
     if (!PreparaSostituzione(vecchio, {}, &perche) || !PreparaSostituzione(file, {}, &perche))
         throw qx::Error(perche);
@@ -193,7 +194,7 @@ EsitoProgettoDaLotto CreaProgettoDaLotto(const LottoDaCostruire& lotto, const QS
         } catch (...) {
         }
         sys::removeFile(nuovo);
-        PreparaSostituzione(nuovo);
+        PreparaSostituzione(nuovo); // and a journal left of it
         if (cartellaNuova)
             sys::removeEmptyDir(cartella);
     };

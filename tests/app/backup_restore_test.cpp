@@ -197,6 +197,24 @@ TEST_F(Backup, CopiesTheActiveArchivesNotWhateverTheConnectionsShow)
     EXPECT_TRUE(Datagen->Gruppi.active());
 }
 
+// An earlier backup copy whose write died half way (opened from the backup
+// folder by another program, say): the new copy overwrites it with no journal
+// of the old one beside it, and it restores as it was copied.
+TEST_F(Backup, ABackupOverACopyWithAJournalLeavesNoneBesideTheNewCopy)
+{
+    backupTutto();
+    const QString copia = root() + "/Progetti/P1/progetto.sdb";
+    ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(copia, giornali::scritturaGrande(Genere::Progetto)));
+    DataFixture::exec(attivi.progetto, "UPDATE progetto SET COMUNE = 'Comune di Bisenti'");
+    backupTutto();
+    EXPECT_FALSE(QFileInfo::exists(giornali::giornaleDi(copia)));
+    EXPECT_EQ(contenuto(copia), contenuto(attivi.progetto));
+    const QString salvato = contenuto(attivi.progetto);
+    DataFixture::exec(attivi.progetto, "UPDATE progetto SET COMUNE = 'Comune di Teramo'");
+    ripristina("Progetti/P1");
+    EXPECT_EQ(contenuto(attivi.progetto), salvato);
+}
+
 TEST_F(Backup, AFolderThatCannotBeMadeFailsTheBackupAndReopensTheArchives)
 {
     // The chosen "folder" is a file: the backup root cannot be made in it.
