@@ -659,7 +659,7 @@ TEST_F(PagineSal, TheFinalAccountPageHasEveryBox)
     EXPECT_EQ(p.PanelLavori->caption(), "Lavori da Cronoprogramma e da Atti Aggiuntivi");
 }
 
-TEST_F(PagineSal, NegativeDaysOfSuspensionOrExtensionAreRefusedAndNothingIsWritten)
+TEST_F(PagineSal, NegativeDaysOfSuspensionOrExtensionOrOtherDeductionsAreRefusedAndNothingIsWritten)
 {
     a.contratto("SCADENZA, SOSPENSION, PROROGA, FINITO_LAV, IVA_IMPOL1, NETTO_IMPO, IVA1",
                 "'2021-06-30', 10, 20, '2021-08-04', 100, 450000, 10");
@@ -684,6 +684,17 @@ TEST_F(PagineSal, NegativeDaysOfSuspensionOrExtensionAreRefusedAndNothingIsWritt
     scriviEdEsci(conto->DBEditPROROGA, "0", conto->DBEditAGGIU2);
     clicca(conto->BitBtn4);
     EXPECT_EQ(a.testo("SELECT substr(NUOVA_SCA, 1, 10) || ' ' || GG_IN_PIU FROM contabilita"), "2021-07-10 25");
+    // Typed in the amount of "Altre Deduzioni per", then ✓.
+    const QStringList computed = tutteLeRighe(a.db, "contabilita");
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbEdit));
+    dialogs->expectWarning("Il valore di \"Altre Deduzioni\" non può essere negativo");
+    scriviEdEsci(conto->DBEditIMP_AGGIU4, "-987,65", conto->DBEditAGGIU2);
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), computed);
+    scriviEdEsci(conto->DBEditIMP_AGGIU4, "987,65", conto->DBEditAGGIU2);
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbPost));
+    EXPECT_EQ(a.contabilita("IMP_AGGIU4"), 987.65);
 }
 
 TEST_F(PagineSal, RicalcolaComputesTheAccountOrNamesTheMissingDate)

@@ -454,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(Azioni, DueFinestre,
 
 // The percentage typed on the statement page, then the item measured: the row keeps
 // what the statement wrote; typed again and measured again, it keeps the new
-// figure, and "Calcola SAL" certifies what was typed last.
+// figure, and "Calcola SAL" certifies the percentage typed last of the item as
+// the measurements left it.
 TEST_P(DueFinestre, TheStatementsFiguresStayThroughEveryMeasurementAction)
 {
     for (int giro : {1, 2}) {
@@ -467,7 +468,8 @@ TEST_P(DueFinestre, TheStatementsFiguresStayThroughEveryMeasurementAction)
         soloLeQuantita(prima);
         EXPECT_DOUBLE_EQ(valore("tot_arti_f").toDouble(), eseguito);
     }
-    const double eseguito = valore("tot_arti_f").toDouble();
+    // 100 % of the item as it is now.
+    const double eseguito = valore("tot_arti_i").toDouble();
 
     paginaSal();
     dialogs->expectInfo("Elaborazione finita");
