@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "contract/contract_pages.h"
 #include "data/active_archives.h"
+#include "data/archive_journal.h"
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -595,7 +596,8 @@ void TQuotrixF::attivaSistema()
         const QString folder = sys::programFolder();
         for (const char* name : {"sistema.sdb", "superdati.sdb"}) {
             const QString target = folder + QStringLiteral("Bin/") + QLatin1String(name);
-            if (!sys::fileExists(target))
+            // A journal left beside a missing file must not roll onto its fresh copy.
+            if (!sys::fileExists(target) && PreparaSostituzione(target))
                 sys::copyFile(folder + QStringLiteral("Dati/") + QLatin1String(name), target, true);
         }
         DirSistema();

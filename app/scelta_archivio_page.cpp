@@ -8,6 +8,7 @@
 #include "data/archive_files.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "data/archive_journal.h"
 #include "data/templates.h"
 #include "data/unit_state.h"
 #include "platform/db/errors.h"
@@ -483,7 +484,8 @@ SceltaListinoPage::Esito SceltaListinoPage::CreaListinoSuDisco()
         return Esito::NonCreata;
     }
     Datagen->ZConDati.disconnect();
-    if (!sys::copyFile(templ, target, true)) {
+    // A journal left there by a write that died must not roll onto the new file.
+    if (!PreparaSostituzione(target) || !sys::copyFile(templ, target, true)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + templ + QStringLiteral(" in ") + target);
         return Esito::NonCopiato;
     }
@@ -663,7 +665,7 @@ void SceltaProgettoPage::CreaCartellaProgetto()
         return;
     }
     const QString target = folder + quotrixp.Separatore + QStringLiteral("progetto.sdb");
-    if (!sys::copyFile(templ, target, true)) {
+    if (!PreparaSostituzione(target) || !sys::copyFile(templ, target, true)) {
         MostraAvviso(QStringLiteral("Files NON copiati."));
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "archive_support.h"
 #include "support/damaged_archives.h"
+#include "support/killed_write.h"
 
 #include "app/mem_file.h"
 #include "platform/db/connection.h"
@@ -13,6 +14,8 @@
 #include "platform/sys/program_folder.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -218,6 +221,33 @@ TEST_F(SceltaProgettoTest, AnExistingDatabaseIsOfferedAndNeverOverwritten)
         DataFixture::exec(sistema, "DELETE FROM progetti");
         reg().table().refresh();
     }
+}
+
+// A project whose file was taken away after a write that died half way left its
+// journal in the folder: the new project made there from the template must open as
+// the template, never with the other file's pages rolled onto it.
+TEST_F(SceltaProgettoTest, ANewProjectOpensAsTheTemplateWhereAnEarlierFileLeftItsJournal)
+{
+    const QString path = pf() + "Progetti/RESIDUO-GIORNALE-01/progetto.sdb";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(QFile::copy(pf() + "Dati/progetto.sdb", path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    // The earlier project held rows of its own, then a write on them died.
+    DataFixture::exec(path, "CREATE TABLE prima AS " + giornali::molteRighe("SELECT randomblob(300) AS x FROM n"));
+    ASSERT_NO_FATAL_FAILURE(giornali::scritturaInterrotta(
+        path, "DELETE FROM prima; CREATE TABLE scritta (x); " +
+                  giornali::molteRighe("INSERT INTO scritta SELECT randomblob(900) FROM n")));
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Confermi la creazione del Progetto\r\n RESIDUO-GIORNALE-01", Yes);
+        dialogs->expectInfo("Nuovo Progetto creato");
+        inserisci(reg(), "RESIDUO-GIORNALE-01", "Palestra comunale\nlotto unico");
+    }
+    EXPECT_FALSE(QFile::exists(giornali::giornaleDi(path)));
+    EXPECT_EQ(DataFixture::scalar(path, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(DataFixture::scalar(path, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('prima', 'scritta')"), "0");
+    EXPECT_EQ(bytesOf(path), bytesOf(pf() + "Dati/progetto.sdb"));
 }
 
 // ---- one register row per code
