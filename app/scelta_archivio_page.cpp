@@ -211,7 +211,8 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
     };
     db::Table& t = registro();
     const QString code = t.fieldByName(QStringLiteral("cod")).asString();
-    if (!ChiediConferma(QStringLiteral("Confermi la cancellazione del ") + tipo_.nome + QStringLiteral(" : ") + code))
+    if (!ChiediConferma(QStringLiteral("Confermi la cancellazione del ") + tipo_.nome + QStringLiteral(" : ") + code,
+                        Predefinito::No))
         rifiuta();
 
     // The row's own archive, whatever the picker shows meanwhile.
@@ -226,7 +227,8 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
         return;
     }
     if (!ChiediConferma(QStringLiteral("Sarà cancellato il ") + tipo_.nome + QStringLiteral(" ") + percorso +
-                        QStringLiteral(" anche dal disco.Procedo?")))
+                        QStringLiteral(" anche dal disco.Procedo?"),
+                        Predefinito::No))
         rifiuta();
     int esito = 0;
     {
