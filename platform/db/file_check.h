@@ -14,4 +14,8 @@ namespace db {
 // "no such table: TOTARTICOLI").
 QString databaseFileProblem(const QString& path, const QStringList& tables = {});
 
+// The tables named that the database at path cannot read, in the order given;
+// empty when it reads them all or cannot be opened at all. The file is only read.
+QStringList missingTables(const QString& path, const QStringList& tables);
+
 } // namespace db
