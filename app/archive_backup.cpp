@@ -115,20 +115,22 @@ struct Ripristino {
 // refused when it is no sound archive of its kind; the working file is kept
 // beside itself (NomeCopiaDiRiserva) before it is replaced, and the copy is
 // written beside the target and renamed, so the target is replaced whole or not
-// at all. False, with the reason in motivo, when nothing was replaced.
-bool ripristinaFile(const Ripristino& r, QString& motivo)
+// at all. False, with the reason in motivo, when nothing was replaced; riserva
+// names the copy kept, mancanti the tables the program opens that the backup lacks.
+bool ripristinaFile(const Ripristino& r, QString& motivo, QString& riserva, QStringList& mancanti)
 {
     const QString difetto = DifettoArchivio(r.origine, r.tipo);
     if (!difetto.isEmpty()) {
         motivo = FraseArchivioDifettoso(r.origine, r.tipo, difetto);
         return false;
     }
+    mancanti = TabelleMancanti(r.origine, r.tipo);
     std::optional<SistemaChiuso> sistema;
     if (r.tipo == TipoArchivio::Sistema)
         sistema.emplace();
     RilascioFile rilascio(r.target);
     if (sys::fileExists(r.target)) {
-        const QString riserva = NomeCopiaDiRiserva(r.target);
+        riserva = NomeCopiaDiRiserva(r.target);
         QString perche;
         if (!PreparaSostituzione(r.target, riserva, &perche)) {
             motivo = perche;
@@ -137,6 +139,23 @@ bool ripristinaFile(const Ripristino& r, QString& motivo)
     }
     // CopiaArchivio tells a failed copy itself.
     return CopiaArchivio(r.gruppo, r.cartella, r.cartella, r.target, r.origine);
+}
+
+// The closing message of a restore that replaced the working file: success only
+// when the program can open every table of it; an archive of an earlier version
+// must be converted first.
+QString chiusuraRipristino(const Ripristino& r, const QString& riserva, const QStringList& mancanti)
+{
+    QString testo = QStringLiteral("Ripristino effettuato con successo");
+    if (!mancanti.isEmpty())
+        testo = QStringLiteral("Ripristinato: ") + r.nome + QStringLiteral(", ma ") +
+                (mancanti.size() == 1 ? QStringLiteral("manca la tabella ") : QStringLiteral("mancano le tabelle ")) +
+                mancanti.join(QStringLiteral(", ")) +
+                QStringLiteral(": è un archivio di una versione precedente e le sue pagine non si aprono.") + kCrLf +
+                QStringLiteral("Convertilo con \"Riconversione\" (Riconversione Versioni Precedenti) prima di usarlo.");
+    if (!riserva.isEmpty())
+        testo += kCrLf + FraseCopiaConservata(riserva);
+    return testo;
 }
 
 // The closing message of a restore that replaced nothing.
@@ -236,7 +255,9 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
         }
 
         QString motivo;
-        if (!ripristinaFile(r, motivo)) {
+        QString riserva;
+        QStringList mancanti;
+        if (!ripristinaFile(r, motivo, riserva, mancanti)) {
             MostraInfo(nonRipristinato(r, motivo));
             return false;
         }
@@ -255,11 +276,13 @@ bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* 
         default:
             RegistraArchivio(DataSistema->Progetti, r.codice, QStringLiteral("perco"), r.target);
             mostraStato(stato, 100);
-            if (r.codice == archivi::progettoAttivo().codice.trimmed())
+            // Tables missing: the connections released for the copy already tried
+            // them once; the converted archive opens after "Riconversione".
+            if (r.codice == archivi::progettoAttivo().codice.trimmed() && mancanti.isEmpty())
                 DaiDirProge(r.target);
             break;
         }
-        MostraInfo(QStringLiteral("Ripristino effettuato con successo"));
+        MostraInfo(chiusuraRipristino(r, riserva, mancanti));
         mostraStato(stato, 100);
         return true;
     } catch (const std::exception& e) {

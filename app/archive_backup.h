@@ -22,5 +22,7 @@ bool EseguiBackup(const QString& cartella, bool sistema, bool listino, bool prog
 // stato follows the restore (0 to 100). A file that is no sound archive of the
 // kind expected there is refused and nothing is replaced; the file replaced is
 // kept beside it (".bak", ".2.bak", ...). The closing message says whether the
-// archive was restored. True when it was.
+// archive was restored and names the copy kept; a backup lacking tables that the
+// program opens (of an earlier version) is restored and told to be converted with
+// "Riconversione", never as a success. True when it was restored.
 bool EseguiRipristino(const QString& cartella, QLabel* etichetta, QProgressBar* stato);

@@ -18,6 +18,9 @@
 #include <QCoreApplication>
 #include <QListWidget>
 
+#include <utility>
+#include <vector>
+
 const QString kTabellaNonCopiata = QStringLiteral("   <-- NON COPIATA");
 
 namespace {
@@ -63,8 +66,9 @@ void marca(QListWidget* lista, const QString& tabella)
 }
 
 // Whether the conversion can start: both files there, not one and the same, and
-// the old one a sound database (whatever its tables: an earlier version may lack some).
-bool fileDisponibili(const QString& modello, const QString& vecchio)
+// the old one a sound database of the kind converted (its key tables there; an
+// earlier version may lack others), so that nothing else is emptied into a template.
+bool fileDisponibili(const QString& modello, const QString& vecchio, TipoArchivio tipo)
 {
     // A write that died half way on the old archive is rolled back first: the
     // check, the conversion and the copy kept read it as any opening would.
@@ -84,9 +88,9 @@ bool fileDisponibili(const QString& modello, const QString& vecchio)
                    QStringLiteral("Conversione annullata"));
         return false;
     }
-    const QString difetto = DifettoArchivio(vecchio, TipoArchivio::Database);
+    const QString difetto = DifettoArchivio(vecchio, tipo);
     if (!difetto.isEmpty()) {
-        MostraInfo(FraseArchivioDifettoso(vecchio, TipoArchivio::Database, difetto) + kCrLf +
+        MostraInfo(FraseArchivioDifettoso(vecchio, tipo, difetto) + kCrLf +
                    QStringLiteral("Conversione annullata"));
         return false;
     }
@@ -94,19 +98,24 @@ bool fileDisponibili(const QString& modello, const QString& vecchio)
 }
 
 // The filled template takes the old file's place, a copy of the old file kept
-// beside it first. With tables not copied the user decides. Returns the line the
-// closing message adds, empty when the file was replaced after a full copy.
+// beside it first. With tables not copied the user decides, No the default.
+// Returns the lines the closing message adds: the tables not copied, and the copy
+// kept or the file left as it was.
 QString sostituisci(const QString& modello, const QString& vecchio, int nonCopiate)
 {
     const QString riserva = NomeCopiaDiRiserva(vecchio);
     QString nota;
     if (nonCopiate > 0) {
         nota = QStringLiteral("Tabelle non copiate: ") + QString::number(nonCopiate);
-        if (!ChiediConferma(QString::number(nonCopiate) +
-                            QStringLiteral(" tabelle presenti in entrambi gli archivi non sono state copiate "
-                                           "(segnate nell'elenco).") +
-                            kCrLf + QStringLiteral("Sostituisco comunque ") + vecchio +
-                            QStringLiteral(" ? L'originale resterà in ") + riserva))
+        const QString quante =
+            nonCopiate == 1
+                ? QStringLiteral("1 tabella presente in entrambi gli archivi non è stata copiata (segnata nell'elenco).")
+                : QString::number(nonCopiate) +
+                      QStringLiteral(" tabelle presenti in entrambi gli archivi non sono state copiate "
+                                     "(segnate nell'elenco).");
+        if (!ChiediConferma(quante + kCrLf + QStringLiteral("Sostituisco comunque ") + vecchio +
+                                QStringLiteral(" ? L'originale resterà in ") + riserva,
+                            Predefinito::No))
             return nota + kCrLf + vecchio + QStringLiteral(" non è stato sostituito");
     }
     if (!PreparaSostituzione(vecchio, riserva)) {
@@ -125,7 +134,7 @@ QString sostituisci(const QString& modello, const QString& vecchio, int nonCopia
                    QStringLiteral("...ERRORE nel copiare il file"));
         return (nota.isEmpty() ? QString() : nota + kCrLf) + vecchio + QStringLiteral(" non è stato sostituito");
     }
-    return nota;
+    return (nota.isEmpty() ? QString() : nota + kCrLf) + FraseCopiaConservata(riserva);
 }
 
 // A database failure of the copy, which leaves the old file as it is: in Italian,
@@ -167,9 +176,10 @@ int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* ar
     const QString codice = registro.fieldByName(QStringLiteral("cod")).asString();
     if (!ChiediConferma((listino ? QStringLiteral("Procedo con la conversione del Listino ")
                                  : QStringLiteral("Procedo con la conversione del Progetto ")) +
-                        codice.trimmed() + QStringLiteral("?")))
+                        codice.trimmed() + QStringLiteral("?"),
+                        Predefinito::No))
         return -1;
-    if (!fileDisponibili(fileModello, vecchio))
+    if (!fileDisponibili(fileModello, vecchio, listino ? TipoArchivio::Listino : TipoArchivio::Progetto))
         return -1;
 
     int nonCopiate = 0;
@@ -230,15 +240,17 @@ int ConvertiArchivio(TipoConversione tipo, QListWidget* modello, QListWidget* ar
 
 int ConvertiSistema(QListWidget* log)
 {
-    if (!ChiediConferma(QStringLiteral("Procedo con la conversione dell'archivio sistema?")))
+    if (!ChiediConferma(QStringLiteral("Procedo con la conversione dell'archivio sistema?"), Predefinito::No))
         return -1;
     ui::WaitCursor attesa;
     const QString fileModello = sys::programFolder() + QStringLiteral("Dati/sistema.sdb");
     const QString vecchio = sys::programFolder() + QStringLiteral("Bin/sistema.sdb");
-    if (!fileDisponibili(fileModello, vecchio))
+    // Whatever the system archive holds: an earlier version may lack a key table.
+    if (!fileDisponibili(fileModello, vecchio, TipoArchivio::Database))
         return -1;
 
     int nonCopiate = 0;
+    QStringList colonneEscluse;
     try {
         ChiudiCopia chiudi;
         db::Connection& dati = DMPcopia->ZDati;
@@ -256,6 +268,13 @@ int ConvertiSistema(QListWidget* log)
                 continue;
             log->addItem(t.trimmed());
             QListWidgetItem* voce = log->item(log->count() - 1);
+            if (!contiene(tabModello, t)) {
+                // A table of a newer layout, or of one long gone: the template has no place for it.
+                MostraInfo(QStringLiteral("La tabella ") + t.trimmed() + QStringLiteral(" dell'archivio ") + vecchio +
+                           QStringLiteral(" non esiste nel modello ") + fileModello +
+                           QStringLiteral(": le sue righe non sono state copiate."));
+                continue;
+            }
             try {
                 destinazione.close();
                 origine.close();
@@ -263,16 +282,29 @@ int ConvertiSistema(QListWidget* log)
                 origine.setTableName(t);
                 destinazione.open();
                 origine.open();
+                // The columns both have are copied; those only the old table has are listed.
+                std::vector<std::pair<const db::Field*, db::Field*>> comuni;
+                QStringList escluse;
+                for (const auto& f : origine.fields()) {
+                    if (db::Field* d = destinazione.findField(f->fieldName()))
+                        comuni.emplace_back(f.get(), d);
+                    else
+                        escluse << f->fieldName();
+                }
                 origine.first();
                 while (!origine.eof()) {
                     destinazione.append();
-                    for (const auto& f : origine.fields()) {
+                    for (const auto& [f, d] : comuni) {
                         log->addItem(f->fieldName());
-                        destinazione.fieldByName(f->fieldName()).setValue(f->value());
+                        d->setValue(f->value());
                     }
                     QCoreApplication::processEvents();
                     destinazione.post();
                     origine.next();
+                }
+                for (const QString& c : escluse) {
+                    log->addItem(c + QStringLiteral("   <-- colonna non copiata"));
+                    colonneEscluse << t.trimmed() + QLatin1Char('.') + c;
                 }
             } catch (const std::exception& e) {
                 if (destinazione.editing())
@@ -291,7 +323,11 @@ int ConvertiSistema(QListWidget* log)
         return -1;
     }
 
-    const QString nota = sostituisci(fileModello, vecchio, nonCopiate);
+    QString nota = sostituisci(fileModello, vecchio, nonCopiate);
+    if (!colonneEscluse.isEmpty())
+        nota = (colonneEscluse.size() == 1 ? QStringLiteral("Colonna non copiata (manca nel modello): ")
+                                           : QStringLiteral("Colonne non copiate (mancano nel modello): ")) +
+               colonneEscluse.join(QStringLiteral(", ")) + kCrLf + nota;
     MostraInfo(chiusura(QStringLiteral("Conversione archivio sistema conclusa !!!"), nota));
     return nonCopiate;
 }

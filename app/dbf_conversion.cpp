@@ -107,7 +107,8 @@ bool sostituzioneConsentita(const QString& target, QString& riserva)
         return true;
     riserva = NomeCopiaDiRiserva(target);
     if (!ChiediConferma(QStringLiteral("L'archivio ") + target + QStringLiteral(" esiste già.") + kCrLf +
-                        QStringLiteral("Lo sostituisco con l'archivio convertito? L'originale resterà in ") + riserva)) {
+                        QStringLiteral("Lo sostituisco con l'archivio convertito? L'originale resterà in ") + riserva,
+                        Predefinito::No)) {
         MostraInfo(QStringLiteral("Conversione annullata"));
         return false;
     }
@@ -154,12 +155,12 @@ void unisciDescrizioni(db::Dataset& t)
     }
 }
 
-bool convertiListino(const QString& cartella, ControlliDBF& c)
+// riserva names the copy kept of a database replaced, empty when there was none.
+bool convertiListino(const QString& cartella, ControlliDBF& c, QString& riserva)
 {
     const QString target = DatabaseDBF(cartella, 0);
     scrivi(c.Label223, target);
     const QString modello = sys::programFolder() + QStringLiteral("Dati/datigenerali.sdb");
-    QString riserva;
     if (!sostituzioneConsentita(target, riserva))
         return false;
     RiaperturaFinale riapertura(true, target);
@@ -176,11 +177,10 @@ bool convertiListino(const QString& cartella, ControlliDBF& c)
     return true;
 }
 
-bool convertiProgetto(const QString& cartella, ControlliDBF& c)
+bool convertiProgetto(const QString& cartella, ControlliDBF& c, QString& riserva)
 {
     const QString target = DatabaseDBF(cartella, 1);
     scrivi(c.Label223, target);
-    QString riserva;
     if (!sostituzioneConsentita(target, riserva))
         return false;
     RiaperturaFinale riapertura(false, target);
@@ -252,16 +252,18 @@ void ConvertiDBF(int scelta, const QString& cartella, ControlliDBF& c)
     for (QListWidget* l : {c.ListBox2, c.ListBox3, c.ListBox7})
         if (l)
             l->clear();
+    QString riserva;
     if (scelta == 0) {
-        if (!convertiListino(cartella, c))
+        if (!convertiListino(cartella, c, riserva))
             return;
     } else if (scelta == 1) {
-        if (!convertiProgetto(cartella, c))
+        if (!convertiProgetto(cartella, c, riserva))
             return;
     } else {
         MostraInfo(QStringLiteral("Devi scegliere cosa convertire!"));
     }
-    MostraInfo(QStringLiteral("Elaborazione finita"));
+    MostraInfo(riserva.isEmpty() ? QStringLiteral("Elaborazione finita")
+                                 : QStringLiteral("Elaborazione finita") + kCrLf + FraseCopiaConservata(riserva));
 }
 
 void ConvertiTabelleDBF(int scelta, const QString& cartella, ControlliDBF& c)

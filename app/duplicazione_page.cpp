@@ -179,13 +179,14 @@ void DuplicazionePage::SpeedButton45Click()
         MostraAvviso(QStringLiteral("Il nuovo progetto coincide con il progetto attivo"));
         return;
     }
+    const bool sovrascrive = sys::fileExists(Edit10->text());
     const QString domanda =
-        sys::fileExists(Edit10->text())
+        sovrascrive
             ? QStringLiteral("Confermi la duplicazione del Progetto ") + sorgente +
                   QStringLiteral(" sovrascrivendo il Progetto ") + nuovo + QStringLiteral(" esistente?")
             : QStringLiteral("Confermi la creazione del Progetto ") + nuovo + QStringLiteral(" dal Progetto ") +
                   sorgente + QStringLiteral("?");
-    if (!ChiediConferma(domanda)) {
+    if (!ChiediConferma(domanda, sovrascrive ? Predefinito::No : Predefinito::Si)) {
         MostraInfo(QStringLiteral("Duplicazione abortita"));
         return;
     }

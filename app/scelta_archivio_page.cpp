@@ -220,7 +220,8 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
     };
     db::Table& t = registro();
     const QString code = t.fieldByName(QStringLiteral("cod")).asString();
-    if (!ChiediConferma(QStringLiteral("Confermi la cancellazione del ") + tipo_.nome + QStringLiteral(" : ") + code))
+    if (!ChiediConferma(QStringLiteral("Confermi la cancellazione del ") + tipo_.nome + QStringLiteral(" : ") + code,
+                        Predefinito::No))
         rifiuta();
     // A folder that another row still registers stays: only this row goes.
     if (registratoAltrove(code, true)) {
@@ -242,7 +243,8 @@ void SceltaArchivioPage::controllaCancellazione(bool annunciaRifiuti)
         return;
     }
     if (!ChiediConferma(QStringLiteral("Sarà cancellato il ") + tipo_.nome + QStringLiteral(" ") + percorso +
-                        QStringLiteral(" anche dal disco.Procedo?")))
+                        QStringLiteral(" anche dal disco.Procedo?"),
+                        Predefinito::No))
         rifiuta();
     int esito = 0;
     {

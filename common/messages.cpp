@@ -2,10 +2,11 @@
 
 #include "platform/ui/dialogs.h"
 
-bool ChiediConferma(const QString& text)
+bool ChiediConferma(const QString& text, Predefinito predefinito)
 {
     ui::beep();
-    return ui::showMessage(ui::MessageKind::Confirmation, text, ui::Yes | ui::No) == ui::Yes;
+    return ui::showMessage(ui::MessageKind::Confirmation, text, ui::Yes | ui::No, QString(),
+                           predefinito == Predefinito::No ? ui::No : ui::NoButton) == ui::Yes;
 }
 
 bool MostraInfo(const QString& text)

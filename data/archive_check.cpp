@@ -1,8 +1,13 @@
 #include "data/archive_check.h"
 
+#include "data/data_modules.h"
 #include "platform/db/file_check.h"
+#include "platform/db/table.h"
 
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,7 +31,42 @@ QStringList tabelleChiave(TipoArchivio tipo)
     return {};
 }
 
+// The tables that the data modules open on the connections of an archive of the
+// kind, each once, in the modules' order: what its pages need.
+QStringList tabelleAperte(TipoArchivio tipo)
+{
+    std::vector<std::pair<const db::DataModule*, const db::Connection*>> moduli;
+    switch (tipo) {
+    case TipoArchivio::Sistema:
+        if (DataSistema)
+            moduli = {{DataSistema, &DataSistema->ZSistema}};
+        break;
+    case TipoArchivio::Listino:
+        if (Datagen)
+            moduli = {{Datagen, &Datagen->ZConDati}};
+        break;
+    case TipoArchivio::Progetto:
+        if (DataProgetto && DataProgePlus)
+            moduli = {{DataProgetto, &DataProgetto->ZConproge}, {DataProgePlus, &DataProgePlus->ZConnProgePlus}};
+        break;
+    case TipoArchivio::Database:
+        break;
+    }
+    QStringList out;
+    for (const auto& [modulo, connessione] : moduli)
+        for (const db::Component* c : modulo->components())
+            if (const auto* t = dynamic_cast<const db::Table*>(c);
+                t && t->connection() == connessione && !out.contains(t->tableName(), Qt::CaseInsensitive))
+                out << t->tableName();
+    return out;
+}
+
 } // namespace
+
+QStringList TabelleMancanti(const QString& path, TipoArchivio tipo)
+{
+    return db::missingTables(path, tabelleAperte(tipo));
+}
 
 QString DifettoArchivio(const QString& path, TipoArchivio tipo)
 {

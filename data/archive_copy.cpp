@@ -33,6 +33,11 @@ QString NomeCopiaDiRiserva(const QString& path)
     return nome;
 }
 
+QString FraseCopiaConservata(const QString& riserva)
+{
+    return QStringLiteral("Il file sostituito è conservato in ") + riserva;
+}
+
 bool RegistraArchivio(db::Table& registro, const QString& codice, const QString& colonnaPercorso,
                       const QString& percorso)
 {

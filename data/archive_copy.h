@@ -20,6 +20,10 @@ bool CopiaArchivio(const QString& cartella1, const QString& cartella2, const QSt
 // path + ".2.bak", ".3.bak", ... when an earlier copy is already there.
 QString NomeCopiaDiRiserva(const QString& path);
 
+// The line of a closing message that names the copy kept of the file replaced:
+// "Il file sostituito è conservato in " + riserva.
+QString FraseCopiaConservata(const QString& riserva);
+
 // Enters an archive in a register (DataSistema.Listini or Progetti) when no row has
 // exactly that code: cod and nome take the code, the path column the path. True
 // when a row was added.

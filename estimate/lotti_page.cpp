@@ -339,7 +339,8 @@ void LottiPage::SpeedButton46Click()
         DataSistema->Progetti.active() && DataSistema->Progetti.locate(QStringLiteral("cod"), db::Value(lotto.codice));
     if ((sys::fileExists(file) || registrato) &&
         !ChiediConferma(QStringLiteral("Il progetto ") + lotto.codice + QStringLiteral(" esiste già.") +
-                        QStringLiteral("\r\n") + QStringLiteral("Lo sostituisco?")))
+                        QStringLiteral("\r\n") + QStringLiteral("Lo sostituisco?"),
+                        Predefinito::No))
         return;
 
     for (const ComponenteLetto& c :

@@ -22,17 +22,37 @@ QString lastError(sqlite3* db, int rc)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// Opens path read-only, never creating it; the failure in SQLite's words.
+QString openReadOnly(const QString& path, Handle& h)
+{
+    if (!QFileInfo(path).isFile())
+        return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return lastError(h.db, rc);
+    sqlite3_busy_timeout(h.db, 5000);
+    return QString();
+}
+
+// Empty when the table can be read; otherwise SQLite's "no such table: ...".
+QString tableProblem(sqlite3* db, const QString& table)
+{
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoteIdentifier(table) + QStringLiteral(" LIMIT 0")).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK ? QString() : lastError(db, rc);
+}
+
 } // namespace
 
 QString databaseFileProblem(const QString& path, const QStringList& tables)
 {
-    if (!QFileInfo(path).isFile())
-        return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN));
     Handle h;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &h.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK)
-        return lastError(h.db, rc);
-    sqlite3_busy_timeout(h.db, 5000);
+    if (const QString problem = openReadOnly(path, h); !problem.isEmpty())
+        return problem;
+    int rc = SQLITE_OK;
 
     // Every page of every table and index is read; a sound file answers one row
     // "ok", a damaged one its first few faults.
@@ -51,14 +71,22 @@ QString databaseFileProblem(const QString& path, const QStringList& tables)
     if (found != QStringList{QStringLiteral("ok")})
         return found.join(QLatin1Char('\n'));
 
-    for (const QString& t : tables) {
-        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoteIdentifier(t) + QStringLiteral(" LIMIT 0")).toUtf8();
-        rc = sqlite3_prepare_v2(h.db, sql.constData(), -1, &st, nullptr);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_OK)
-            return lastError(h.db, rc);
-    }
+    for (const QString& t : tables)
+        if (const QString problem = tableProblem(h.db, t); !problem.isEmpty())
+            return problem;
     return QString();
+}
+
+QStringList missingTables(const QString& path, const QStringList& tables)
+{
+    Handle h;
+    if (!openReadOnly(path, h).isEmpty())
+        return {};
+    QStringList missing;
+    for (const QString& t : tables)
+        if (!tableProblem(h.db, t).isEmpty())
+            missing << t;
+    return missing;
 }
 
 QString journalPath(const QString& path)

@@ -15,6 +15,10 @@ namespace db {
 // "no such table: TOTARTICOLI").
 QString databaseFileProblem(const QString& path, const QStringList& tables = {});
 
+// The tables named that the database at path cannot read, in the order given;
+// empty when it reads them all or cannot be opened at all. The file is only read.
+QStringList missingTables(const QString& path, const QStringList& tables);
+
 // The rollback journal SQLite keeps beside a database while a write is under way:
 // path + "-journal". A write that dies half way leaves it, and whatever next opens
 // a file of that name rolls it back onto that file, whichever file it is by then.

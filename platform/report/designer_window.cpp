@@ -410,13 +410,14 @@ bool DesignerWindow::openFile()
 
 bool DesignerWindow::write(const QString& path)
 {
-    // What the print would not read is saved only when the user says so.
+    // What the print would not read is saved only when the user says so, and
+    // Enter keeps the file the prints read.
     const QString problem = doc_.readProblem(QFileInfo(path).fileName());
     if (!problem.isEmpty() &&
         ui::showMessage(ui::MessageKind::Confirmation,
                         QStringLiteral("Il modello, così com'è, non potrà essere letto dalle stampe:\n%1\n\nSalvarlo comunque in %2?")
                             .arg(problem, path),
-                        ui::Yes | ui::No) != ui::Yes)
+                        ui::Yes | ui::No, QString(), ui::No) != ui::Yes)
         return false;
     try {
         doc_.save(path);

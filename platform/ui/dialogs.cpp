@@ -193,13 +193,14 @@ DialogHandler* dialogHandler()
     return installed();
 }
 
-int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title)
+int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title, int defaultButton)
 {
     MessageRequest r;
     r.kind = kind;
     r.title = title;
     r.text = text;
     r.buttons = buttons;
+    r.defaultButton = defaultButton;
     return current().showMessage(r);
 }
 
@@ -234,7 +235,8 @@ bool mayReplaceFile(const QString& path)
     if (!QFileInfo::exists(path))
         return true;
     beep();
-    return showMessage(MessageKind::Confirmation, QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(path), Yes | No) == Yes;
+    return showMessage(MessageKind::Confirmation, QStringLiteral("Il file %1 esiste già. Sostituirlo?").arg(path), Yes | No,
+                       QString(), No) == Yes;
 }
 
 QString DialogHandler::chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
@@ -272,8 +274,10 @@ int QtDialogHandler::showMessage(const MessageRequest& r)
     }
     for (const ButtonInfo& b : kButtons) {
         if (r.buttons & b.button) {
-            QAbstractButton* button = box.addButton(b.standard);
+            QPushButton* button = box.addButton(b.standard);
             button->setText(QString::fromUtf8(b.caption));
+            if (r.defaultButton == b.button)
+                box.setDefaultButton(button);
         }
     }
     if (r.buttons == NoButton)
@@ -362,8 +366,9 @@ QString DialogScript::Shown::describe() const
 {
     switch (type) {
     case Type::Message:
-        return QStringLiteral("%1 message \"%2\" [%3]")
-            .arg(QString::fromLatin1(messageKindName(kind)), text, buttonsName(buttons));
+        return QStringLiteral("%1 message \"%2\" [%3]%4")
+            .arg(QString::fromLatin1(messageKindName(kind)), text, buttonsName(buttons),
+                 defaultButton == NoButton ? QString() : QStringLiteral(" default ") + buttonsName(defaultButton));
     case Type::Folder: return QStringLiteral("folder picker \"%1\"").arg(title);
     case Type::SaveFile: return QStringLiteral("save-file dialog \"%1\"").arg(title);
     case Type::OpenFile: return QStringLiteral("open-file dialog \"%1\"").arg(title);
@@ -376,9 +381,10 @@ QString DialogScript::Expected::describe() const
 {
     switch (type) {
     case Type::Message:
-        return QStringLiteral("%1 message %2\"%3\"")
-            .arg(QString::fromLatin1(messageKindName(kind)),
-                 contains ? QStringLiteral("containing ") : QString(), text);
+        return QStringLiteral("%1 message %2\"%3\"%4")
+            .arg(QString::fromLatin1(messageKindName(kind)), contains ? QStringLiteral("containing ") : QString(),
+                 text,
+                 defaultButton < 0 ? QString() : QStringLiteral(" default ") + buttonsName(defaultButton));
     case Type::Folder: return QStringLiteral("folder picker");
     case Type::SaveFile: return QStringLiteral("save-file dialog");
     case Type::OpenFile: return QStringLiteral("open-file dialog");
@@ -437,6 +443,13 @@ DialogScript& DialogScript::expectOpenFile(const QString& answer)
     return *this;
 }
 
+DialogScript& DialogScript::withDefault(int button)
+{
+    if (!expected_.empty())
+        expected_.back().defaultButton = button;
+    return *this;
+}
+
 DialogScript& DialogScript::expectModal(std::function<int(QDialog&)> act)
 {
     return expectModal(QString(), std::move(act));
@@ -474,7 +487,8 @@ bool DialogScript::matches(const Expected& e, const Shown& s) const
         return false;
     switch (s.type) {
     case Type::Message:
-        return e.kind == s.kind && (e.contains ? s.text.contains(e.text) : s.text == e.text);
+        return e.kind == s.kind && (e.contains ? s.text.contains(e.text) : s.text == e.text) &&
+               (e.defaultButton < 0 || e.defaultButton == s.defaultButton);
     case Type::Modal:
         return e.text.isEmpty() || e.text == s.window;
     default:
@@ -514,6 +528,7 @@ int DialogScript::showMessage(const MessageRequest& r)
     s.title = r.title;
     s.text = r.text;
     s.buttons = r.buttons;
+    s.defaultButton = r.defaultButton;
     Expected e;
     if (!take(s, e))
         return negativeAnswer(r.buttons);

@@ -33,10 +33,14 @@ struct MessageRequest {
     QString title; // empty: the standard title of the kind
     QString text;
     int buttons = Ok;
+    // The button Enter presses; NoButton leaves it to the box (the first of Yes and OK).
+    int defaultButton = NoButton;
 };
 
 // Shows a message box; the button pressed, NoButton when it was closed otherwise.
-int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title = {});
+// defaultButton, one of buttons, is the one Enter presses.
+int showMessage(MessageKind kind, const QString& text, int buttons, const QString& title = {},
+                int defaultButton = NoButton);
 void beep();
 // The folder chosen, "" on cancel. Browsing stays inside rootDir when it is given.
 QString chooseFolder(const QString& title, const QString& rootDir, const QString& startDir);
@@ -50,7 +54,7 @@ QString chooseSaveFile(const QString& title, const QString& filter, const QStrin
 QString chooseExportFile(const QString& title, const QString& filter, const QString& proposedName,
                          const QString& startDir, QString* chosenType = nullptr);
 // Before a save replaces an existing file: true when nothing is at path, or when
-// the user, asked "Il file ... esiste già. Sostituirlo?", says yes.
+// the user, asked "Il file ... esiste già. Sostituirlo?" (No the default), says yes.
 bool mayReplaceFile(const QString& path);
 QString chooseOpenFile(const QString& title, const QString& filter, const QString& startDir);
 // Runs one of the program's own modal windows; its QDialog::exec result. The main
@@ -112,6 +116,7 @@ public:
         QString title;
         QString text;    // message text
         int buttons = 0; // message buttons
+        int defaultButton = NoButton;
         QString rootDir;
         QString startDir;
         QString filter;
@@ -137,6 +142,8 @@ public:
     // type ("CSV"), then answered; without it the first entry stays chosen.
     DialogScript& expectSaveFile(const QString& answer, const QString& type);
     DialogScript& expectOpenFile(const QString& answer);
+    // The message just expected must have this default button (NoButton: none of its own).
+    DialogScript& withDefault(int button);
     // Modal windows: act works on the real window (shown, not modal) and returns
     // its result; the window is closed with that result if act left it open.
     // name, when given, must equal the window's objectName or class name.
@@ -168,6 +175,7 @@ private:
         QString text;       // message text or modal window name
         bool contains = false;
         int button = NoButton;
+        int defaultButton = -1; // -1: not checked
         QString path;
         QString fileType; // save dialogs: the file type chosen
         std::function<int(QDialog&)> act;

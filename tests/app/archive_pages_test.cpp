@@ -23,6 +23,8 @@
 #include "platform/ui/radio_group.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
@@ -48,6 +50,24 @@ protected:
     void TearDown() override { window.reset(); }
 
     BackupPage& backup() { return *backupPage(*window); }
+
+    // The backup of the active project: its folder in the backup tree.
+    QString backupDelProgetto()
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectInfo("Copia Files effettuata con successo");
+        EXPECT_TRUE(EseguiBackup(cartella(fx, "Chiavetta"), false, false, true, nullptr));
+        return fx.folder.file("Chiavetta/QuotrixArchivi-Backup/Progetti/P1");
+    }
+
+    // "Restore" chosen and the folder picked in its box, as the user does.
+    void scegliDaRipristinare(const QString& dir)
+    {
+        backup().RadioGroup13->clickItem(1);
+        ScriptedDialogs dialogs;
+        dialogs->expectFolder(dir);
+        backup().DirectoryEdit5->clickButton();
+    }
     RiconversionePage& riconversione() { return *riconversionePage(*window); }
     DbfConversionPage& dbf() { return *dbfConversionPage(*window); }
 
@@ -125,7 +145,8 @@ TEST_F(PagineArchivi, BackupThenRestoreThroughThePage)
     p.DirectoryEdit5->setDirectory(root + "/Listini/L1");
     {
         ScriptedDialogs dialogs;
-        dialogs->expectInfo("Ripristino effettuato con successo");
+        dialogs->expectInfo("Ripristino effettuato con successo\r\nIl file sostituito è conservato in " + attivi.listino +
+                            ".bak");
         p.SpeedButton28->click();
     }
     EXPECT_EQ(p.Label205->text(), root + "/Listini/L1");
@@ -139,21 +160,10 @@ TEST_F(PagineArchivi, BackupThenRestoreThroughThePage)
 TEST_F(PagineArchivi, ADamagedBackupPickedOnThePageIsRefused)
 {
     BackupPage& p = backup();
-    const QString dest = cartella(fx, "Chiavetta");
-    {
-        ScriptedDialogs dialogs;
-        dialogs->expectInfo("Copia Files effettuata con successo");
-        ASSERT_TRUE(EseguiBackup(dest, false, false, true, nullptr));
-    }
-    const QString backupP1 = dest + "/QuotrixArchivi-Backup/Progetti/P1";
+    const QString backupP1 = backupDelProgetto();
     danni::danneggia(fx, backupP1 + "/progetto.sdb", danni::Genere::Progetto, danni::Danno::Troncato);
     const QByteArray prima = danni::byteDi(attivi.progetto);
-    p.RadioGroup13->clickItem(1);
-    {
-        ScriptedDialogs dialogs;
-        dialogs->expectFolder(backupP1);
-        p.DirectoryEdit5->clickButton();
-    }
+    scegliDaRipristinare(backupP1);
     {
         ScriptedDialogs dialogs;
         dialogs->expectInfo("Il file " + backupP1 + "/progetto.sdb non è un archivio di Progetto integro:\r\n"
@@ -164,6 +174,81 @@ TEST_F(PagineArchivi, ADamagedBackupPickedOnThePageIsRefused)
     EXPECT_EQ(danni::byteDi(attivi.progetto), prima);
     EXPECT_FALSE(QFileInfo::exists(attivi.progetto + ".bak"));
     EXPECT_EQ(DataProgetto->Lotti.recordCount(), 1);
+}
+
+// A sound backup of the active project from an earlier version, without the
+// tables contabilita and riparti, picked and restored on the page: not called a
+// success, but told to be converted, the copy kept named; "Riconversione" then
+// makes it whole.
+TEST_F(PagineArchivi, ABackupLackingTablesIsRestoredAndToldToBeConverted)
+{
+    BackupPage& p = backup();
+    const QString backupP1 = backupDelProgetto();
+    DataFixture::exec(backupP1 + "/progetto.sdb", "DROP TABLE contabilita; DROP TABLE riparti;");
+    DataFixture::exec(attivi.progetto, "UPDATE progetto SET COMUNE = 'Comune di Bisenti'");
+    const QByteArray sostituito = danni::byteDi(attivi.progetto);
+    scegliDaRipristinare(backupP1);
+    {
+        ScriptedDialogs dialogs;
+        // The project's pages try the restored file, as at any opening.
+        dialogs->expectMessageContaining(ui::MessageKind::Information, "contabilita", ui::Ok);
+        dialogs->expectInfo("Ripristinato: Progetto P1, ma mancano le tabelle contabilita, riparti: è un archivio di una "
+                            "versione precedente e le sue pagine non si aprono.\r\nConvertilo con \"Riconversione\" "
+                            "(Riconversione Versioni Precedenti) prima di usarlo.\r\nIl file sostituito è conservato in " +
+                            attivi.progetto + ".bak");
+        p.SpeedButton28->click();
+    }
+    EXPECT_EQ(danni::byteDi(attivi.progetto), danni::byteDi(backupP1 + "/progetto.sdb"));
+    EXPECT_EQ(danni::byteDi(attivi.progetto + ".bak"), sostituito);
+    EXPECT_EQ(p.Status2->value(), 100);
+
+    // The conversion brings the missing tables back, every row kept.
+    DataFixture::exec(attivi.sistema, QStringLiteral("UPDATE progetti SET perco = '%1'").arg(attivi.progetto));
+    DataSistema->Progetti.refresh();
+    ASSERT_TRUE(DataSistema->Progetti.locate("cod", db::Value("P1")));
+    RiconversionePage& r = riconversione();
+    r.RadioGroup10->clickItem(1);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes).withDefault(ui::No);
+        dialogs->expectInfo("Conversione Progetto conclusa !!!\r\nIl file sostituito è conservato in " +
+                            attivi.progetto + ".2.bak");
+        r.SpeedButton68->click();
+    }
+    EXPECT_EQ(righe(attivi.progetto, "contabilita"), 0);
+    EXPECT_EQ(righe(attivi.progetto, "misure"), 2);
+    EXPECT_EQ(DataFixture::scalar(attivi.progetto, "SELECT COMUNE FROM progetto"), "Comune di Àrsita");
+    EXPECT_TRUE(ProgettoAperto(attivi.progetto));
+}
+
+// A register row whose progetto.sdb is in fact a price list: the conversion of
+// the project refuses it before anything is emptied.
+TEST_F(PagineArchivi, RiconversioneRefusesAFileOfAnotherKind)
+{
+    const QString falso = fx.folder.file("Progetti/P2/progetto.sdb");
+    QDir().mkpath(fx.folder.file("Progetti/P2"));
+    ASSERT_TRUE(QFile::copy(attivi.listino, falso));
+    DataFixture::exec(attivi.sistema, QStringLiteral("INSERT INTO progetti (cod, nome, perco, contabilit) VALUES "
+                                                     "('P2', 'Palestra comunale', '%1', 'N')")
+                                          .arg(falso));
+    DataSistema->Progetti.refresh();
+    ASSERT_TRUE(DataSistema->Progetti.locate("cod", db::Value("P2")));
+    const QByteArray prima = danni::byteDi(falso);
+    const QString modello = fx.folder.file("Dati/progetto.sdb");
+    const QByteArray modelloPrima = danni::byteDi(modello);
+    RiconversionePage& r = riconversione();
+    r.RadioGroup10->clickItem(1);
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectConfirmation("Procedo con la conversione del Progetto P2?", ui::Yes);
+        dialogs->expectInfo("Il file " + falso + " non è un archivio di Progetto integro:\r\nno such table: progetto\r\n"
+                            "Conversione annullata");
+        r.SpeedButton68->click();
+    }
+    EXPECT_EQ(danni::byteDi(falso), prima);
+    EXPECT_EQ(righe(falso, "elenco"), 3);
+    EXPECT_EQ(danni::byteDi(modello), modelloPrima);
+    EXPECT_FALSE(QFileInfo::exists(falso + ".bak"));
 }
 
 TEST_F(PagineArchivi, TheFailedBackupStillResetsThePage)
@@ -207,7 +292,8 @@ TEST_F(PagineArchivi, ConversionPanelsAndTheSystemButton)
     {
         ScriptedDialogs dialogs;
         dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
-        dialogs->expectInfo("Conversione archivio sistema conclusa !!!");
+        dialogs->expectInfo("Conversione archivio sistema conclusa !!!\r\nIl file sostituito è conservato in " +
+                            attivi.sistema + ".bak");
         p.BitBtn11->click();
     }
     EXPECT_TRUE(p.BitBtn11->isHidden());
@@ -223,7 +309,8 @@ TEST_F(PagineArchivi, ConversionPanelsAndTheSystemButton)
     EXPECT_FALSE(p.Panel231->isHidden());
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes);
-    dialogs->expectInfo("Conversione Progetto conclusa !!!");
+    dialogs->expectInfo("Conversione Progetto conclusa !!!\r\nIl file sostituito è conservato in " + attivi.progetto +
+                        ".bak");
     p.SpeedButton68->click();
     EXPECT_EQ(p.ListBox4->item(0)->text(), "DATI");
     EXPECT_EQ(p.ListBox6->item(0)->text(), "P1");

@@ -29,6 +29,12 @@ const QString kSuccesso = QStringLiteral("Copia Files effettuata con successo");
 const QString kErrore = QStringLiteral("Si è verificato un errore nella copia dei files");
 const QString kRipristinato = QStringLiteral("Ripristino effettuato con successo");
 
+// The closing message of a restore over a working file, which names the copy kept.
+QString ripristinatoSopra(const QString& riserva)
+{
+    return kRipristinato + QStringLiteral("\r\nIl file sostituito è conservato in ") + riserva;
+}
+
 struct Backup : ::testing::Test {
     DataFixture fx;
     ArchiviAttivi attivi;
@@ -103,10 +109,10 @@ TEST_F(Backup, RoundTripBringsBackEveryRowOfTheThreeDatabases)
     EXPECT_EQ(DataProgetto->Lotti.recordCount(), 0);
 
     // ... and come back one by one.
-    ripristina("Sistema");
+    ripristina("Sistema", {ripristinatoSopra(attivi.sistema + ".bak")});
     EXPECT_EQ(stato.value(), 100);
-    ripristina("Listini/L1");
-    ripristina("Progetti/P1");
+    ripristina("Listini/L1", {ripristinatoSopra(attivi.listino + ".bak")});
+    ripristina("Progetti/P1", {ripristinatoSopra(attivi.progetto + ".bak")});
     EXPECT_EQ(contenuto(attivi.sistema), sistema);
     EXPECT_EQ(contenuto(attivi.listino), listino);
     EXPECT_EQ(contenuto(attivi.progetto), progetto);
@@ -127,7 +133,7 @@ TEST_F(Backup, RestoringTheOpenActiveArchiveReleasesItAndOpensTheRestoredFile)
 {
     backupTutto();
     DataFixture::exec(attivi.listino, "INSERT INTO gruppi (codgruppo) VALUES ('03.C')");
-    ripristina("Listini/L1");
+    ripristina("Listini/L1", {ripristinatoSopra(attivi.listino + ".bak")});
     ASSERT_TRUE(Datagen->Gruppi.active());
     EXPECT_EQ(Datagen->Gruppi.recordCount(), 2);
     // Rows written afterwards go into the restored file.
@@ -165,7 +171,7 @@ TEST_F(Backup, RestoreOnAnotherInstallationCreatesTheFolderAndTheRegisterRow)
     EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT cod || '|' || nome || '|' || perco FROM progetti"),
               "P1|P1|" + progetto);
     // Restoring again adds no second row.
-    ripristina("Listini/L1");
+    ripristina("Listini/L1", {ripristinatoSopra(listino + ".bak")});
     EXPECT_EQ(righe(attivi.sistema, "listini"), 1);
     // The restored project is the active one: both project connections are on it.
     EXPECT_EQ(DataProgetto->ZConproge.database(), progetto);
@@ -365,7 +371,7 @@ TEST_F(Backup, RestoringTheSystemOverADamagedDatabaseOpensTheRegistersAgain)
     ASSERT_EQ(danneggiato.write(QByteArray(4096, '\x5A')), 4096);
     danneggiato.close();
 
-    ripristina("Sistema");
+    ripristina("Sistema", {ripristinatoSopra(attivi.sistema + ".bak")});
     EXPECT_EQ(contenuto(attivi.sistema), contenuto(root() + "/Sistema/sistema.sdb"));
     EXPECT_TRUE(DataSistema->ZSistema.connected());
     EXPECT_TRUE(DataSistema->Listini.active());
@@ -395,7 +401,7 @@ TEST_F(Backup, AFolderWithSeveralDatabasesRestoresOnlyTheSystem)
     ASSERT_TRUE(QFile::copy(fx.folder.file("Dati/progetto.sdb"), misto + "/progetto.sdb"));
     const QString progetto = contenuto(attivi.progetto);
     ScriptedDialogs dialogs;
-    dialogs->expectInfo(kRipristinato);
+    dialogs->expectInfo(ripristinatoSopra(attivi.sistema + ".bak"));
     EXPECT_TRUE(EseguiRipristino(misto, &etichetta, &stato));
     EXPECT_EQ(contenuto(attivi.progetto), progetto);
 }
@@ -557,13 +563,13 @@ TEST_F(RipristinoDifettoso, TheReplacedFileIsKeptBesideTheRestoredOne)
         const QString target = fx.folder.file(parte.target);
         cambiaDopoIlBackup(parte);
         const QByteArray sostituito = byteDi(target);
-        ripristina(parte.sotto);
+        ripristina(parte.sotto, {ripristinatoSopra(target + ".bak")});
         EXPECT_EQ(byteDi(target), byteDi(sorgente));
         EXPECT_EQ(byteDi(target + ".bak"), sostituito);
         // A second restore keeps the second file replaced too.
         cambiaDopoIlBackup(parte);
         const QByteArray secondo = byteDi(target);
-        ripristina(parte.sotto);
+        ripristina(parte.sotto, {ripristinatoSopra(target + ".2.bak")});
         EXPECT_EQ(byteDi(target + ".bak"), sostituito);
         EXPECT_EQ(byteDi(target + ".2.bak"), secondo);
     }

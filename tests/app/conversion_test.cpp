@@ -67,8 +67,11 @@ TEST_F(Conversione, ATableThatCannotBeCopiedKeepsTheOldFileUnlessTheUserConfirms
     listinoVecchio();
     const QString prima = contenuto(attivi.listino);
     ScriptedDialogs dialogs;
-    dialogs->expectConfirmation("Procedo con la conversione del Listino L1?", ui::Yes);
-    dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "1 tabelle presenti in entrambi gli archivi", ui::No);
+    // Both questions replace the archive: Enter answers No.
+    dialogs->expectConfirmation("Procedo con la conversione del Listino L1?", ui::Yes).withDefault(ui::No);
+    dialogs->expectMessageContaining(ui::MessageKind::Confirmation,
+                                     "1 tabella presente in entrambi gli archivi non è stata copiata", ui::No)
+        .withDefault(ui::No);
     dialogs->expectInfo("Conversione Listino conclusa !!!\r\nTabelle non copiate: 1\r\n" + attivi.listino +
                         " non è stato sostituito");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Listino, &sinistra, &destra), 1);
@@ -92,7 +95,8 @@ TEST_F(Conversione, ConfirmedReplacementKeepsTheOldFileBesideTheNewOne)
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione del Listino L1?", ui::Yes);
     dialogs->expectMessageContaining(ui::MessageKind::Confirmation, attivi.listino + ".bak", ui::Yes);
-    dialogs->expectInfo("Conversione Listino conclusa !!!\r\nTabelle non copiate: 1");
+    dialogs->expectInfo("Conversione Listino conclusa !!!\r\nTabelle non copiate: 1\r\nIl file sostituito è conservato in " +
+                        attivi.listino + ".bak");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Listino, &sinistra, &destra), 1);
     EXPECT_EQ(contenuto(attivi.listino + ".bak"), prima);
     EXPECT_EQ(DataFixture::scalar(attivi.listino, "SELECT group_concat(IDX || CODICE || TITOLO) FROM elenco"), elenco);
@@ -105,7 +109,8 @@ TEST_F(Conversione, ConfirmedReplacementKeepsTheOldFileBesideTheNewOne)
     EXPECT_TRUE(Datagen->Gruppi.active());
     // A second conversion keeps the first copy too.
     dialogs->expectConfirmation("Procedo con la conversione del Listino L1?", ui::Yes);
-    dialogs->expectInfo("Conversione Listino conclusa !!!");
+    dialogs->expectInfo("Conversione Listino conclusa !!!\r\nIl file sostituito è conservato in " + attivi.listino +
+                        ".2.bak");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Listino, &sinistra, &destra), 0);
     EXPECT_EQ(contenuto(attivi.listino + ".bak"), prima);
     EXPECT_TRUE(QFileInfo::exists(attivi.listino + ".2.bak"));
@@ -123,7 +128,7 @@ TEST_F(Conversione, AProjectWithAnApostropheInItsPathKeepsEveryRowAndItsKeys)
     ASSERT_TRUE(DataSistema->Progetti.locate("cod", db::Value("Dell'Orto")));
     const QString prima = contenuto(progetto, false);
     dialogs->expectConfirmation("Procedo con la conversione del Progetto Dell'Orto?", ui::Yes);
-    dialogs->expectInfo("Conversione Progetto conclusa !!!");
+    dialogs->expectInfo("Conversione Progetto conclusa !!!\r\nIl file sostituito è conservato in " + progetto + ".bak");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Progetto, &sinistra, &destra), 0);
     EXPECT_EQ(contenuto(progetto, false), prima);
     EXPECT_EQ(DataFixture::scalar(progetto, "SELECT group_concat(idx) FROM misure"), "2");
@@ -140,7 +145,8 @@ TEST_F(Conversione, TheActiveProjectIsReleasedWhileReplacedAndOpenedAgain)
     const QString prima = contenuto(attivi.progetto, false);
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes);
-    dialogs->expectInfo("Conversione Progetto conclusa !!!");
+    dialogs->expectInfo("Conversione Progetto conclusa !!!\r\nIl file sostituito è conservato in " + attivi.progetto +
+                        ".bak");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Progetto, &sinistra, &destra), 0);
     EXPECT_EQ(contenuto(attivi.progetto, false), prima);
     EXPECT_EQ(DataProgetto->ZConproge.database(), attivi.progetto);
@@ -239,47 +245,76 @@ TEST_F(Conversione, NoChangesWithoutConfirmationOrWithAMissingFile)
     EXPECT_FALSE(QFileInfo::exists(attivi.listino + ".bak"));
 }
 
-TEST_F(Conversione, SystemRowByRowReportsTheTablesThatFailAndAsksBeforeReplacing)
+// A system database of a newer layout: listini and utente have one column more,
+// a table the template lacks, and riparti holds two rows of one key (a table
+// both have that cannot be copied).
+TEST_F(Conversione, SystemRowByRowCopiesTheColumnsBothHaveAndListsTheOthers)
 {
-    // An earlier system database: utente had one column more, and a table now gone.
     {
         ScriptedDialogs quiet;
         DataSistema->ZSistema.disconnect();
     }
     DataFixture::exec(attivi.sistema,
-                      "DROP TABLE utente; CREATE TABLE utente (idx INTEGER PRIMARY KEY, utente VARCHAR, telefono VARCHAR);"
-                      "INSERT INTO utente (utente, telefono) VALUES ('Ing. Bianchi', '075 123');"
-                      "CREATE TABLE note (idx INTEGER PRIMARY KEY, testo VARCHAR);"
-                      "INSERT INTO note (testo) VALUES ('vecchia nota');");
+                      "ALTER TABLE listini ADD COLUMN nuova_colonna VARCHAR;"
+                      "UPDATE listini SET nuova_colonna = 'da una versione nuova';"
+                      "INSERT INTO listini (cod, nome, percolis, modiagg, nuova_colonna) VALUES"
+                      " ('REG-ABRUZZO-2024', 'Prezzario regionale' || char(13, 10) || 'Abruzzo 2024',"
+                      " 'C:\\Quotrix\\Listini\\REG-ABRUZZO-2024\\datigenerali.sdb', 'N', 'x');"
+                      "ALTER TABLE utente ADD COLUMN nuova_colonna VARCHAR;"
+                      "UPDATE utente SET nuova_colonna = '075 123';"
+                      "CREATE TABLE tabella_futura (idx INTEGER PRIMARY KEY, testo VARCHAR);"
+                      "INSERT INTO tabella_futura (testo) VALUES ('di una versione nuova');"
+                      "DROP TABLE riparti; CREATE TABLE riparti (idx INTEGER, rip VARCHAR, descrizione VARCHAR);"
+                      "INSERT INTO riparti VALUES (5, '01', 'Noli'), (5, '02', 'Trasporti');");
     {
         ScriptedDialogs quiet;
         DirSistema();
     }
     const QString prima = contenuto(attivi.sistema);
+    const QString modello = fx.folder.file("Dati/sistema.sdb");
     QListWidget log;
     log.addItem("conversione precedente");
     ScriptedDialogs dialogs;
-    dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
-    dialogs->expectMessageContaining(ui::MessageKind::Information, "Errore :  EDatabaseError\r\nutente-", ui::Ok);
-    dialogs->expectMessageContaining(ui::MessageKind::Information, "Errore :  EDatabaseError\r\nnote-", ui::Ok);
-    dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "1 tabelle presenti in entrambi gli archivi", ui::Yes);
-    dialogs->expectInfo("Conversione archivio sistema conclusa !!!\r\nTabelle non copiate: 1");
+    dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes).withDefault(ui::No);
+    // In catalogue order: riparti was made again after tabella_futura.
+    dialogs->expectInfo("La tabella tabella_futura dell'archivio " + attivi.sistema + " non esiste nel modello " +
+                        modello + ": le sue righe non sono state copiate.");
+    dialogs->expectMessageContaining(ui::MessageKind::Information, "Errore :  EDatabaseError\r\nriparti-", ui::Ok);
+    dialogs->expectConfirmation("1 tabella presente in entrambi gli archivi non è stata copiata (segnata nell'elenco).\r\n"
+                                "Sostituisco comunque " + attivi.sistema + " ? L'originale resterà in " +
+                                    attivi.sistema + ".bak",
+                                ui::Yes)
+        .withDefault(ui::No);
+    dialogs->expectInfo("Conversione archivio sistema conclusa !!!\r\n"
+                        "Colonne non copiate (mancano nel modello): listini.nuova_colonna, utente.nuova_colonna\r\n"
+                        "Tabelle non copiate: 1\r\nIl file sostituito è conservato in " + attivi.sistema + ".bak");
     EXPECT_EQ(ConvertiSistema(&log), 1);
     EXPECT_EQ(contenuto(attivi.sistema + ".bak"), prima);
-    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT cod || nome || percolis FROM listini"),
-              "L1Regione 2024" + attivi.listino);
+    // Every row of both tables, each column the template has.
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT group_concat(idx || '|' || cod || '|' || nome || '|' || "
+                                                  "percolis || '|' || modiagg, ';') FROM listini"),
+              "1|L1|Regione 2024|" + attivi.listino + "|S;2|REG-ABRUZZO-2024|Prezzario regionale\r\nAbruzzo 2024|"
+              "C:\\Quotrix\\Listini\\REG-ABRUZZO-2024\\datigenerali.sdb|N");
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT group_concat(idx || '|' || utente) FROM utente"),
+              "1|Ing. Bianchi");
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT count(*) FROM pragma_table_info('listini') "
+                                                  "WHERE name = 'nuova_colonna'"),
+              "0");
     EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT descrizio || prezzo FROM prezzielementari"),
               "Operaio specializzato31.5");
-    EXPECT_EQ(righe(attivi.sistema, "utente"), 0);
+    EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT count(*) FROM sqlite_master WHERE name = 'tabella_futura'"),
+              "0");
     const QStringList voci = testi(log);
     EXPECT_EQ(voci.first(), "conversione precedente"); // the log is never cleared
     EXPECT_TRUE(voci.contains("listini"));
     EXPECT_TRUE(voci.contains("percolis"));
-    EXPECT_TRUE(voci.contains("utente" + kTabellaNonCopiata));
-    EXPECT_FALSE(voci.contains("note" + kTabellaNonCopiata));
+    EXPECT_TRUE(voci.contains("nuova_colonna   <-- colonna non copiata"));
+    EXPECT_FALSE(voci.contains("nuova_colonna"));
+    EXPECT_TRUE(voci.contains("riparti" + kTabellaNonCopiata));
+    EXPECT_FALSE(voci.contains("utente" + kTabellaNonCopiata));
     // The system database is open again on the converted file.
     EXPECT_TRUE(DataSistema->Listini.active());
-    EXPECT_EQ(DataSistema->Listini.recordCount(), 1);
+    EXPECT_EQ(DataSistema->Listini.recordCount(), 2);
     EXPECT_FALSE(DMPcopia->ZDati.connected());
 }
 
@@ -298,7 +333,8 @@ TEST_F(Conversione, SystemRowsKeepTheirKeys)
     QListWidget log;
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
-    dialogs->expectInfo("Conversione archivio sistema conclusa !!!");
+    dialogs->expectInfo("Conversione archivio sistema conclusa !!!\r\nIl file sostituito è conservato in " +
+                        attivi.sistema + ".bak");
     EXPECT_EQ(ConvertiSistema(&log), 0);
     EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT idx || cod FROM listini"), "42L1");
     EXPECT_EQ(DataFixture::scalar(attivi.sistema, "SELECT idx || descrizio FROM prezzielementari"),
@@ -316,7 +352,9 @@ TEST_F(Conversione, SystemConversionDeclinedLeavesTheOldFile)
         ScriptedDialogs quiet;
         DataSistema->ZSistema.disconnect();
     }
-    DataFixture::exec(attivi.sistema, "ALTER TABLE riparti ADD COLUMN colore VARCHAR;");
+    // Two rows of one key: riparti cannot be copied.
+    DataFixture::exec(attivi.sistema, "DROP TABLE riparti; CREATE TABLE riparti (idx INTEGER, rip VARCHAR, descrizione VARCHAR);"
+                                      "INSERT INTO riparti VALUES (5, '01', 'Noli'), (5, '02', 'Trasporti');");
     {
         ScriptedDialogs quiet;
         DirSistema();
@@ -326,7 +364,7 @@ TEST_F(Conversione, SystemConversionDeclinedLeavesTheOldFile)
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione dell'archivio sistema?", ui::Yes);
     dialogs->expectMessageContaining(ui::MessageKind::Information, "riparti-", ui::Ok);
-    dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "Sostituisco comunque", ui::No);
+    dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "Sostituisco comunque", ui::No).withDefault(ui::No);
     dialogs->expectMessageContaining(ui::MessageKind::Information, "non è stato sostituito", ui::Ok);
     EXPECT_EQ(ConvertiSistema(&log), 1);
     EXPECT_EQ(contenuto(attivi.sistema), prima);
@@ -347,6 +385,10 @@ TEST_F(Conversione, ADamagedArchiveIsNotConvertedAndTheMessageNamesIt)
     } casi[] = {{Genere::Progetto, Danno::Troncato, "database disk image is malformed"},
                 {Genere::Progetto, Danno::Testo, "file is not a database"},
                 {Genere::Listino, Danno::Troncato, "database disk image is malformed"},
+                // Of another kind: nothing of it is emptied into the template.
+                {Genere::Progetto, Danno::AltroGenere, "no such table: progetto"},
+                {Genere::Listino, Danno::AltroGenere, "no such table: gruppi"},
+                // Last: the registers stay closed after it.
                 {Genere::Sistema, Danno::Testo, "file is not a database"}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.genere == Genere::Sistema ? "sistema" : c.genere == Genere::Listino ? "listino" : "progetto") +
@@ -383,7 +425,10 @@ TEST_F(Conversione, ADamagedArchiveIsNotConvertedAndTheMessageNamesIt)
         const QByteArray modelloPrima = danni::byteDi(modello);
         {
             ScriptedDialogs dialogs;
-            const QString annullata = "Il file " + vecchio + " non è un database integro:\r\n" + c.difetto +
+            const QString genere = c.genere == Genere::Sistema   ? "un database"
+                                   : c.genere == Genere::Listino ? "un archivio di Listino"
+                                                                 : "un archivio di Progetto";
+            const QString annullata = "Il file " + vecchio + " non è " + genere + " integro:\r\n" + c.difetto +
                                       "\r\nConversione annullata";
             switch (c.genere) {
             case Genere::Sistema:

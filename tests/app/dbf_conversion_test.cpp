@@ -291,7 +291,7 @@ TEST_F(ConversioneDBF, AnExistingDatabaseIsReplacedOnlyOnYesAndKeptBeside)
                             "convertito? L'originale resterà in " + attivi.listino + ".bak";
     {
         ScriptedDialogs dialogs;
-        dialogs->expectConfirmation(domanda, ui::No);
+        dialogs->expectConfirmation(domanda, ui::No).withDefault(ui::No);
         dialogs->expectInfo("Conversione annullata");
         ConvertiDBF(0, dir, c);
     }
@@ -304,7 +304,7 @@ TEST_F(ConversioneDBF, AnExistingDatabaseIsReplacedOnlyOnYesAndKeptBeside)
     {
         ScriptedDialogs dialogs;
         dialogs->expectConfirmation(domanda, ui::Yes);
-        dialogs->expectInfo(kFine);
+        dialogs->expectInfo(kFine + "\r\nIl file sostituito è conservato in " + attivi.listino + ".bak");
         ConvertiDBF(0, dir, c);
     }
     EXPECT_EQ(contenuto(attivi.listino + ".bak"), prima);
@@ -353,7 +353,7 @@ TEST_F(ConversioneDBF, TheActiveProjectReplacedOnYesIsReadAgainByBothConnections
         dialogs->expectConfirmation("L'archivio " + attivi.progetto + " esiste già.\r\nLo sostituisco con "
                                     "l'archivio convertito? L'originale resterà in " + attivi.progetto + ".bak",
                                     ui::Yes);
-        dialogs->expectInfo(kFine);
+        dialogs->expectInfo(kFine + "\r\nIl file sostituito è conservato in " + attivi.progetto + ".bak");
         ConvertiDBF(1, dir, c);
     }
     EXPECT_EQ(contenuto(attivi.progetto + ".bak"), prima);

@@ -171,7 +171,8 @@ TEST_F(DuplicazioneTest, AnExistingProjectIsOverwrittenAndKeepsItsOneRow)
     {
         ScriptedDialogs dialogs;
         dialogs->expectConfirmation("Confermi la duplicazione del Progetto SRC sovrascrivendo il Progetto OLD esistente?",
-                                    Yes);
+                                    Yes)
+            .withDefault(No);
         dialogs->expectInfo("Duplicazione finita!!");
         page->SpeedButton45->click();
     }

@@ -524,12 +524,14 @@ TEST_P(RegistriTest, DeletionAsksTwiceRefusesTheActiveArchiveAndRemovesFolderAnd
         scegli(reg, "DEL");
         {
             ScriptedDialogs dialogs;
-            dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : DEL", c.first);
+            // Deleting an archive: Enter answers No.
+            dialogs->expectConfirmation("Confermi la cancellazione del " + reg.nome + " : DEL", c.first).withDefault(No);
             if (c.first == No && annuncia)
                 dialogs->expectInfo("Cancellazione annullata");
             if (c.second) {
                 dialogs->expectConfirmation("Sarà cancellato il " + reg.nome + " " + path + " anche dal disco.Procedo?",
-                                            c.second);
+                                            c.second)
+                    .withDefault(No);
                 if (c.second == No && annuncia)
                     dialogs->expectInfo("Cancellazione annullata");
             }

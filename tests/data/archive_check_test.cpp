@@ -115,3 +115,34 @@ TEST(DifettoArchivio, DamagedFilesAreToldInTheDatabasesWordsAndNotTouched)
     EXPECT_EQ(DifettoArchivio(vuoto, TipoArchivio::Progetto), "no such table: progetto");
     EXPECT_EQ(QFileInfo(vuoto).size(), 0);
 }
+
+// An archive of an earlier version opens as a database of its kind but lacks
+// tables that the program's pages open: they are named in the order the
+// program opens them, and the file is only read.
+TEST(TabelleMancanti, NamesTheTablesThePagesOpenThatTheArchiveLacks)
+{
+    DataFixture fx;
+    const struct Caso {
+        Genere genere;
+        const char* togli; // SQL run on the archive first
+        QStringList mancanti;
+    } casi[] = {
+        {Genere::Progetto, "", {}},
+        {Genere::Progetto, "DROP TABLE riparti; DROP TABLE contabilita;", {"contabilita", "riparti"}},
+        {Genere::Progetto, "DROP TABLE certipag;", {"certipag"}},
+        {Genere::Sistema, "DROP TABLE Capitolati;", {"Capitolati"}},
+        // Tables that only the dBase conversion fills are not opened.
+        {Genere::Listino, "DROP TABLE capitcga; DROP TABLE gesana;", {}},
+    };
+    int n = 0;
+    for (const Caso& c : casi) {
+        const QString path = archivio(fx, c.genere, "M" + QString::number(n++));
+        SCOPED_TRACE(path.toStdString());
+        if (*c.togli)
+            DataFixture::exec(path, QString::fromUtf8(c.togli));
+        const QByteArray prima = danni::byteDi(path);
+        EXPECT_EQ(TabelleMancanti(path, tipoDi(c.genere)), c.mancanti);
+        EXPECT_EQ(DifettoArchivio(path, tipoDi(c.genere)), "") << "still an archive of its kind";
+        EXPECT_EQ(danni::byteDi(path), prima);
+    }
+}

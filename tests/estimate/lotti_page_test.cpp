@@ -255,7 +255,7 @@ TEST_F(PaginaLotti, TheButtonBuildsTheLotsProjectAndAsksBeforeReplacingIt)
     // Again: the question before the earlier project is replaced; No keeps it.
     DataFixture::exec(nuovo, "UPDATE progetto SET TOT_COMP = -1");
     dialogs->expectConfirmation(domanda, Yes);
-    dialogs->expectConfirmation("Il progetto P23-Lotto-A esiste già.\r\nLo sostituisco?", No);
+    dialogs->expectConfirmation("Il progetto P23-Lotto-A esiste già.\r\nLo sostituisco?", No).withDefault(No);
     pagina->SpeedButton46->click();
     EXPECT_DOUBLE_EQ(reale(nuovo, "SELECT TOT_COMP FROM progetto"), -1);
     dialogs->expectConfirmation(domanda, Yes);

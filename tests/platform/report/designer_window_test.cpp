@@ -745,7 +745,8 @@ TEST_F(DesignerWindowTest, ATemplateThePrintsCouldNotReadIsSavedOverAGoodOneOnly
     EXPECT_GE(w->properties->rowOf(QStringLiteral("dataset")), 0);
     EXPECT_EQ(w->properties->rowOf(QStringLiteral("first-page")), -1);
 
-    dialogs->script().expectMessageContaining(ui::MessageKind::Confirmation, QStringLiteral("senza dataset"), ui::No);
+    dialogs->script().expectMessageContaining(ui::MessageKind::Confirmation, QStringLiteral("senza dataset"), ui::No)
+        .withDefault(ui::No);
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(doc().modified());
     QFile f(path);

@@ -171,9 +171,11 @@ TEST(ReportOutput, PreviewSavesInTheTypeChosenAndAsksBeforeReplacingAFile)
     dialogs->expectSaveFile(nome, QStringLiteral("Documento preparato"));
     // The PDF that is there is replaced only when the user says so, typed with or without its ending.
     dialogs->expectSaveFile(nome, QStringLiteral("PDF"));
-    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No)
+        .withDefault(ui::No);
     dialogs->expectSaveFile(nome + QStringLiteral(".pdf"), QStringLiteral("CSV"));
-    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No);
+    dialogs->expectConfirmation(QStringLiteral("Il file %1.pdf esiste già. Sostituirlo?").arg(nome), ui::No)
+        .withDefault(ui::No);
     dialogs->expectSaveFile(nome + QStringLiteral(".csv"));
     dialogs->expectConfirmation(QStringLiteral("Il file %1.csv esiste già. Sostituirlo?").arg(nome), ui::Yes);
     dialogs->expectSaveFile(nome, QStringLiteral("PDF"));

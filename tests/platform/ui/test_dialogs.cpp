@@ -81,6 +81,22 @@ TEST_F(Script, KindAndContainsAreBothChecked)
     EXPECT_EQ(failures.size(), 1);
 }
 
+TEST_F(Script, TheDefaultButtonIsCheckedWhenTheScriptNamesIt)
+{
+    script.expectConfirmation("Sostituisco comunque?", ui::Yes).withDefault(ui::No);
+    EXPECT_EQ(ui::showMessage(MessageKind::Confirmation, "Sostituisco comunque?", ui::Yes | ui::No), ui::No);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0], "unexpected Confirmation message \"Sostituisco comunque?\" [Yes|No], expected "
+                           "Confirmation message \"Sostituisco comunque?\" default No");
+    EXPECT_EQ(ui::showMessage(MessageKind::Confirmation, "Sostituisco comunque?", ui::Yes | ui::No, QString(), ui::No),
+              ui::Yes);
+    EXPECT_EQ(script.shown().back().defaultButton, ui::No);
+    // Unnamed, any default matches.
+    script.expectConfirmation("Procedo?", ui::Yes);
+    EXPECT_EQ(ui::showMessage(MessageKind::Confirmation, "Procedo?", ui::Yes | ui::No, QString(), ui::No), ui::Yes);
+    EXPECT_EQ(failures.size(), 1);
+}
+
 TEST_F(Script, BeepsAreCountedAndLoggedInOrder)
 {
     script.expectInfo("Fatto");

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -101,6 +102,26 @@ TEST(RealMessageBoxTitle, AGivenTitleReplacesTheStandardOne)
     });
     ui::showMessage(ui::MessageKind::Confirmation, "Testo", ui::Ok, "Aggiornamento");
     EXPECT_EQ(title, "Aggiornamento");
+}
+
+// Enter presses the default button: Yes unless the question names another, No
+// where a Yes would replace or delete a file.
+TEST(RealMessageBoxDefault, EnterPressesTheDefaultButton)
+{
+    const struct {
+        int defaultButton;
+        int result;
+    } casi[] = {{ui::NoButton, ui::Yes}, {ui::No, ui::No}, {ui::Yes, ui::Yes}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(ui::buttonsName(c.defaultButton).toStdString());
+        whenModal([](QWidget* w) {
+            QApplication::processEvents();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(ui::showMessage(ui::MessageKind::Confirmation, "Lo sostituisco?", ui::Yes | ui::No, QString(),
+                                  c.defaultButton),
+                  c.result);
+    }
 }
 
 // A question reads on one line, its mark beside its word, in a box wide enough
