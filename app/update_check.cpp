@@ -167,10 +167,18 @@ void ScaricaAggiornamento(net::FtpSession& ftp, const QString& name)
     }
     // The session's reasons are its own (English); the user reads Italian.
     if (!result.ok) {
-        const QString motivo =
-            result.localFile ? QStringLiteral("impossibile scrivere il file \"") + target + QStringLiteral("\": ") +
-                                   sys::fileErrorText(result.fileError, result.fileErrno)
-                             : QStringLiteral("il server non ha inviato il file ") + name;
+        QString motivo;
+        if (result.localFile)
+            motivo = QStringLiteral("impossibile scrivere il file \"") + target + QStringLiteral("\": ") +
+                     sys::fileErrorText(result.fileError, result.fileErrno);
+        else if (result.incomplete && result.received == 0)
+            motivo = QStringLiteral("il file ") + name + QStringLiteral(" sul server è vuoto");
+        else if (result.incomplete)
+            motivo = QStringLiteral("il file ") + name + QStringLiteral(" è arrivato incompleto (%1 byte su %2)")
+                                                          .arg(result.received)
+                                                          .arg(result.expected);
+        else
+            motivo = QStringLiteral("il server non ha inviato il file ") + name;
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Scaricamento non riuscito: ") + motivo, ui::Ok);
     }
 }

@@ -343,15 +343,39 @@ DownloadResult FtpSession::download(const QString& name, const QString& targetPa
     // The file object dies with this call: no callback may keep pointing at it.
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, nullptr);
+    // The server's SIZE, asked before a whole RETR in binary mode; -1 when it gave
+    // none. A resumed transfer is left to libcurl's own check.
+    curl_off_t size = -1;
+    if (offset > 0 || curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+        size = -1;
+    const qint64 expected = size >= 0 ? qint64(size) : -1;
+    const qint64 received = out.pos();
+    auto incomplete = [&] {
+        out.cancelWriting();
+        m_lastError = expected >= 0 ? QStringLiteral("RETR: %1 bytes of %2").arg(received).arg(expected)
+                                    : QStringLiteral("RETR: no data");
+        DownloadResult r{false, m_lastError};
+        r.incomplete = true;
+        r.received = received;
+        r.expected = expected;
+        return r;
+    };
     if (!ok) {
         // The write callback refused: the file, not the server, failed.
         const bool fileFailed = out.error() != QFileDevice::NoError;
         const QString message = m_lastError;
-        out.cancelWriting();
-        if (fileFailed)
+        if (fileFailed) {
+            out.cancelWriting();
             return localFailure(message, out, err);
+        }
+        // The file came in part (libcurl checks it against the SIZE).
+        if (expected > 0 && received > 0 && received < expected)
+            return incomplete();
+        out.cancelWriting();
         return {false, m_lastError};
     }
+    if (received == 0 || (expected >= 0 && received != expected))
+        return incomplete();
     errno = 0;
     if (!out.commit()) {
         const int commitErr = errno;

@@ -36,6 +36,11 @@ struct DownloadResult {
     bool localFile = false;
     QFileDevice::FileError fileError = QFileDevice::NoError;
     int fileErrno = 0;
+    // The transfer ended without the whole file: nothing (an empty server file
+    // is no file to install either), or fewer bytes than the server's size.
+    bool incomplete = false;
+    qint64 received = 0; // bytes of the file, the resumed part included
+    qint64 expected = -1; // the server's size; -1 when it gave none
 };
 
 class FtpSession {
@@ -70,7 +75,8 @@ public:
     // temporary file is removed and an existing target stays as it was. With
     // resume, an existing target is continued from its length when the server
     // can resume (REST), and replaced by the whole file when it cannot; a target
-    // longer than the server file makes the download fail.
+    // longer than the server file makes the download fail. A transfer that brings
+    // no byte, or fewer than the server's SIZE, fails (incomplete) and changes nothing.
     DownloadResult download(const QString& name, const QString& targetPath, bool resume);
     // Ends the session (QUIT on a live connection, bounded by the connect limit).
     void close();

@@ -244,14 +244,14 @@ protected:
 
     // The server with these files in its download folder, and the program's
     // settings pointing at it.
-    void startServer(const std::vector<ServerFile>& files)
+    void startServer(const std::vector<ServerFile>& files, const FtpTestServer::Options& options = {})
     {
         ASSERT_TRUE(QDir().mkpath(root.path() + QLatin1Char('/') + kFolder));
         for (const ServerFile& f : files) {
             ASSERT_NO_FATAL_FAILURE(writeFile(serverFile(f.name), f.content));
             ASSERT_NO_FATAL_FAILURE(setModified(serverFile(f.name), f.modified));
         }
-        server = std::make_unique<FtpTestServer>(root.path());
+        server = std::make_unique<FtpTestServer>(root.path(), options);
         ASSERT_TRUE(server->isListening()) << server->startError().toStdString();
         writeSettings(QStringLiteral("[Server]\nHost=127.0.0.1\nPort=%1\nUtente=%2\nPassword=%3\n")
                           .arg(server->port())
@@ -646,6 +646,53 @@ TEST_F(UpdateCheckTest, FailedDownloadSaysSoAndLeavesNoPartialFile)
             ASSERT_NO_FATAL_FAILURE(writeFile(serverFile(kUpdater), content));
         }
         ASSERT_NO_FATAL_FAILURE(setModified(serverFile(kUpdater), kProgramTime + 3 * kDay));
+    }
+}
+
+// A server file that comes down empty, or shorter than the server's own size,
+// is no update: the download is told as failed and the file chosen stays as it was.
+TEST_F(UpdateCheckTest, ADownloadThatDoesNotBringTheWholeFileFailsAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(setProgramTime(kProgramTime));
+    const QByteArray content = updaterContent();
+    struct Case {
+        const char* what;
+        QByteArray onServer;
+        QStringList shortFiles;
+        QByteArray existing; // empty: no file there before
+        QString reason;
+    };
+    const QString vuoto = QStringLiteral("il file Aggiorna_Quotrix.exe sul server è vuoto");
+    const QString parziale = QStringLiteral("il file Aggiorna_Quotrix.exe è arrivato incompleto (1500 byte su %1)")
+                                 .arg(content.size());
+    const Case cases[] = {
+        {"empty on the server, existing target", QByteArray(), {}, "versione precedente", vuoto},
+        {"empty on the server, no target", QByteArray(), {}, {}, vuoto},
+        {"shorter than its size, existing target", content, {kUpdater + QStringLiteral("=1500")},
+         "versione precedente", parziale},
+        {"shorter than its size, no target", content, {kUpdater + QStringLiteral("=1500")}, {}, parziale},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpTestServer::Options options;
+        options.shortFiles = c.shortFiles;
+        ASSERT_NO_FATAL_FAILURE(startServer({{kUpdater, c.onServer, kProgramTime + 3 * kDay}}, options));
+        const QString file = target(QStringLiteral("aggiorna%1.exe").arg(++n));
+        if (!c.existing.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(writeFile(file, c.existing));
+        }
+        const QStringList before = entries(downloads.path());
+        dialogs->expectConfirmation(kQuestion, ui::Yes).expectSaveFile(file);
+        if (!c.existing.isEmpty())
+            dialogs->expectMessage(ui::MessageKind::Warning, kOverwrite, ui::Yes);
+        dialogs->expectMessage(ui::MessageKind::Information, kFailed + c.reason, ui::Ok);
+        VerificaAggiornamento();
+        EXPECT_TRUE(dialogs->done());
+        EXPECT_EQ(startingWith(commands(), QStringLiteral("RETR")).size(), 1);
+        EXPECT_EQ(entries(downloads.path()), before);
+        EXPECT_EQ(readFile(file), c.existing.isEmpty() ? QByteArray("(missing)") : c.existing);
+        server.reset();
     }
 }
 

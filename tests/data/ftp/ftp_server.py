@@ -26,7 +26,13 @@ def main():
     p.add_argument("--no-rest", action="store_true", help="refuse REST and leave it out of FEAT")
     p.add_argument("--mtime", action="append", default=[], metavar="PATH=EPOCH",
                    help="modification time to give a file under the root")
+    p.add_argument("--short", action="append", default=[], metavar="NAME=BYTES",
+                   help="RETR of a file of that name sends only its first bytes (SIZE still tells the whole)")
     a = p.parse_args()
+    short = {}
+    for item in a.short:
+        name, _, count = item.rpartition("=")
+        short[name] = int(count)
 
     for item in a.mtime:
         path, _, epoch = item.rpartition("=")
@@ -41,6 +47,15 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             log.write("PASS ***\n" if cmd == "PASS" else line + "\n")
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_RETR(self, file):
+            count = short.get(os.path.basename(file))
+            if count is None:
+                return super().ftp_RETR(file)
+            with open(file, "rb") as f:
+                data = f.read()[:count]
+            self.push_dtp_data(data, isproducer=False, cmd="RETR")
+            return file
 
         def ftp_NLST(self, path):
             try:

@@ -22,6 +22,8 @@ FtpTestServer::FtpTestServer(const QString& root, const Options& options)
         args << QStringLiteral("--no-rest");
     for (const QString& m : options.mtimes)
         args << QStringLiteral("--mtime") << m;
+    for (const QString& f : options.shortFiles)
+        args << QStringLiteral("--short") << f;
     // The server's own log goes to a file: an unread pipe would fill and stall it.
     m_process.setStandardErrorFile(m_work.filePath(QStringLiteral("server.err")));
     m_process.start(QStringLiteral("/usr/bin/python3"), args);

@@ -19,6 +19,7 @@ public:
     struct Options {
         bool rest = true;
         QStringList mtimes; // "path/under/root=epoch"
+        QStringList shortFiles; // "name=bytes": RETR sends only the first bytes, SIZE the whole
     };
     // Starts the server on `root` and waits until it listens.
     explicit FtpTestServer(const QString& root, const Options& options);
