@@ -10,8 +10,19 @@ TDataLotti* DataLotti = nullptr;
 TDMPcopia* DMPcopia = nullptr;
 TQuotrixFDati* QuotrixFDati = nullptr;
 
+namespace {
+
+// What a page that needs an active archive says while none is: which one to activate, and where.
+const QString kNessunListinoAttivo =
+    QStringLiteral("Nessun Listino attivo: scegline uno in File - Scelta Listino e premi \"Attiva listino scelto\".");
+const QString kNessunProgettoAttivo = QStringLiteral(
+    "Nessun Progetto attivo: scegline uno in File - Scelta Progetto e premi \"Attiva progetto scelto\".");
+
+} // namespace
+
 TDatagen::TDatagen() : db::DataModule("TDatagen", "Datagen")
 {
+    ZConDati.noDatabaseText = kNessunListinoAttivo;
     ZConDati.properties = {"AutoEncodeStrings=", "controls_cp=CP_UTF8", "codepage=UTF-8"};
     ZDatiDati.properties = {"AutoEncodeStrings=ON", "codepage=UTF-8"};
     Articoli.setSort("CODICE");
@@ -24,6 +35,7 @@ TDatagen::TDatagen() : db::DataModule("TDatagen", "Datagen")
 TDataProgetto::TDataProgetto() : db::DataModule("TDataProgetto", "DataProgetto")
 {
     ZConproge.properties = {"AutoEncodeStrings=ON", "", "codepage=", "controls_cp=CP_UTF8"};
+    ZConproge.noDatabaseText = kNessunProgettoAttivo;
     // Every table here writes only the columns a post changed (the default): its
     // rows stay loaded across pages while other datasets write the same rows (the
     // contract's item rows and phases in DataProgePlus, the recomputations through
@@ -62,6 +74,7 @@ TDataProgetto::TDataProgetto() : db::DataModule("TDataProgetto", "DataProgetto")
 TDataProgePlus::TDataProgePlus() : db::DataModule("TDataProgePlus", "DataProgePlus")
 {
     ZConnProgePlus.properties = {"AutoEncodeStrings=ON"};
+    ZConnProgePlus.noDatabaseText = kNessunProgettoAttivo;
     TotACr.setMasterLink(&DCronoAA, "numcrono", "numcrono");
     TotACr.setFieldDisplayFormat("numcrono", "00");
     TotACr.setFieldDisplayFormat("dataultim", "DD/MM/YYYY");
@@ -106,6 +119,8 @@ TDataSistema::TDataSistema() : db::DataModule("TDataSistema", "DataSistema")
 TDataLotti::TDataLotti() : db::DataModule("TDataLotti", "DataLotti")
 {
     ZProge.properties = {"AutoEncodeStrings=ON"};
+    // Pointed at the active project (Label149) by the recomputations.
+    ZProge.noDatabaseText = kNessunProgettoAttivo;
     Misure.updateMode = db::UpdateMode::All;
     Misure.whereMode = db::WhereMode::All;
     Articoli.updateMode = db::UpdateMode::All;

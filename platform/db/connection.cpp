@@ -58,14 +58,15 @@ bool Connection::connectedTo(const QString& path) const
     return connected() && canonicalFile(database_) == canonicalFile(path);
 }
 
-void checkSqlite(sqlite3* db, int rc, const QString& context)
+void checkSqlite(sqlite3* db, int rc, const QString& context, Access access)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
     QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
-    throw DatabaseError(msg);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    throw DatabaseError(sqliteFailureText(rc, QString::fromUtf8(file ? file : ""), msg, access), rc);
 }
 
 QString quoteIdentifier(const QString& name)
@@ -168,10 +169,15 @@ void Connection::connect()
     if (connected())
         return;
     if (database_.isEmpty())
-        throw DatabaseError(QStringLiteral("Database non specificato per la connessione ") + name());
+        throw DatabaseError(noDatabaseText.isEmpty()
+                                ? QStringLiteral("Database non specificato per la connessione ") + name()
+                                : noDatabaseText);
     QString file = canonicalFile(database_);
     if (!QFileInfo(file).isFile())
-        throw DatabaseError(QStringLiteral("unable to open database file: ") + database_);
+        throw DatabaseError(sqliteFailureText(SQLITE_CANTOPEN, database_,
+                                              QStringLiteral("unable to open database file: ") + database_,
+                                              Access::Open),
+                            SQLITE_CANTOPEN);
 
     auto& handles = openFiles().handles;
     auto it = handles.find(file);
@@ -183,8 +189,11 @@ void Connection::connect()
         int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            if (db)
+                rc = sqlite3_extended_errcode(db);
             sqlite3_close_v2(db);
-            throw DatabaseError(msg + QStringLiteral(": ") + database_);
+            throw DatabaseError(sqliteFailureText(rc, database_, msg + QStringLiteral(": ") + database_, Access::Open),
+                                rc);
         }
         auto h = std::make_shared<SharedHandle>(db, file);
         sqlite3_busy_timeout(db, 5000);
@@ -196,7 +205,8 @@ void Connection::connect()
         if (rc != SQLITE_OK) {
             QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
             sqlite3_free(err);
-            throw DatabaseError(msg + QStringLiteral(": ") + database_);
+            throw DatabaseError(sqliteFailureText(rc, database_, msg + QStringLiteral(": ") + database_, Access::Open),
+                                rc);
         }
         handles[file] = h;
         handle_ = h;
@@ -225,11 +235,13 @@ void Connection::disconnect()
 sqlite3* Connection::handle() const
 {
     if (!handle_)
-        throw DatabaseError(QStringLiteral("Connessione non attiva: ") + name());
+        throw DatabaseError(database_.isEmpty() && !noDatabaseText.isEmpty()
+                                ? noDatabaseText
+                                : QStringLiteral("Connessione non attiva: ") + name());
     return handle_->db;
 }
 
-sqlite3_stmt* Connection::cachedStatement(const std::string& sql)
+sqlite3_stmt* Connection::cachedStatement(const std::string& sql, const QString& context)
 {
     sqlite3* db = handle();
     auto& cache = handle_->statements;
@@ -241,7 +253,7 @@ sqlite3_stmt* Connection::cachedStatement(const std::string& sql)
     }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    checkSqlite(db, rc);
+    checkSqlite(db, rc, context);
     cache.emplace(sql, st);
     return st;
 }

@@ -3,6 +3,7 @@
 // same file share one SQLite handle. Connecting never creates a file.
 
 #include "platform/db/component.h"
+#include "platform/db/errors.h"
 #include "platform/db/value.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ public:
     QString libraryLocation;
     QStringList properties;
     QString protocol = QStringLiteral("sqlite-3");
+    // Told when the connection, or a dataset on it, is used before it was given a
+    // file (no archive active: which one to activate); empty: the layer's own text.
+    QString noDatabaseText;
 
     void connect();
     void disconnect();
@@ -59,8 +63,9 @@ public:
     void attach(Dataset* ds);
     void detach(Dataset* ds);
 
-    // Prepared statements cached per handle (finalised when the handle closes).
-    sqlite3_stmt* cachedStatement(const std::string& sql);
+    // Prepared statements cached per handle (finalised when the handle closes);
+    // a failure to prepare names context before SQLite's text.
+    sqlite3_stmt* cachedStatement(const std::string& sql, const QString& context = {});
 
     // The logical connections connected now to the file at path (canonical comparison).
     static std::vector<Connection*> connectionsOnFile(const QString& path);
@@ -74,8 +79,9 @@ private:
     std::vector<Dataset*> datasets_;
 };
 
-// Throws DatabaseError for an SQLite result code other than OK/ROW/DONE.
-void checkSqlite(sqlite3* db, int rc, const QString& context = {});
+// Throws DatabaseError for an SQLite result code other than OK/ROW/DONE, told
+// with sqliteFailureText on the handle's file; context goes before SQLite's text.
+void checkSqlite(sqlite3* db, int rc, const QString& context = {}, Access access = Access::Use);
 
 // Runs the statements of an SQL text one after the other: each is prepared and
 // handed to run, which steps it and returns the last step's result code; the

@@ -28,6 +28,13 @@ void ConnectionDataset::setConnection(Connection* c)
     conn_ = c;
 }
 
+QString ConnectionDataset::notActiveText() const
+{
+    if (conn_ && conn_->database().isEmpty() && !conn_->noDatabaseText.isEmpty())
+        return conn_->noDatabaseText;
+    return Dataset::notActiveText();
+}
+
 void ConnectionDataset::requireConnection() const
 {
     if (!conn_)

@@ -20,6 +20,8 @@ public:
     void setConnection(Connection* c); // closes the dataset when the connection changes
 
 protected:
+    // A connection that was never given its file says why (no archive active).
+    QString notActiveText() const override;
     // A DatabaseError when the dataset has no connection.
     void requireConnection() const;
     // The connection's handle, connected if it was not, with this dataset attached.

@@ -69,10 +69,15 @@ Dataset::~Dataset()
 
 // ------------------------------------------------------------------ lifecycle
 
+QString Dataset::notActiveText() const
+{
+    return QStringLiteral("%1: dataset non aperto").arg(name());
+}
+
 void Dataset::checkActive() const
 {
     if (state_ == DatasetState::Inactive)
-        throw DatabaseError(QStringLiteral("%1: dataset non aperto").arg(name()));
+        throw DatabaseError(notActiveText());
 }
 
 void Dataset::open()

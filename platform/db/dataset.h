@@ -164,6 +164,8 @@ protected:
     virtual void updateRow(const Row& old, Row& row, const std::vector<bool>& changed);
     virtual void deleteRow(const Row& row);
     virtual bool canModify() const { return true; }
+    // What a use of the dataset while it is closed is told: "<name>: dataset non aperto".
+    virtual QString notActiveText() const;
 
     int keyColumn() const { return keyColumn_; }
     // close() for destructors: never throws, discarding what cannot be posted.

@@ -57,15 +57,11 @@ public:
     Statement(Connection& c, const QString& sql) : db_(c.handle()), sql_(sql)
     {
         const QByteArray text = sql.toUtf8();
-        try {
-            const std::string key(text.constData(), size_t(text.size()));
-            if (!busy(c, key)) {
-                st_ = c.cachedStatement(key);
-                inUse().insert(st_);
-                return;
-            }
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(sql_ + QStringLiteral(": ") + e.message());
+        const std::string key(text.constData(), size_t(text.size()));
+        if (!busy(c, key)) {
+            st_ = c.cachedStatement(key, sql_);
+            inUse().insert(st_);
+            return;
         }
         checkSqlite(db_, sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st_, nullptr), sql_);
         own_ = true;

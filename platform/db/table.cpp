@@ -34,7 +34,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
     {
         sqlite3_stmt* st = nullptr;
         QByteArray sql = (QStringLiteral("PRAGMA table_info(") + qt + QStringLiteral(")")).toUtf8();
-        checkSqlite(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), table_);
+        checkSqlite(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), table_, Access::Read);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
@@ -42,10 +42,12 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
             decl.emplace_back(n, t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString());
         }
         sqlite3_finalize(st);
-        checkSqlite(db, rc, table_);
+        checkSqlite(db, rc, table_, Access::Read);
     }
     if (decl.empty())
-        throw DatabaseError(QStringLiteral("no such table: %1").arg(table_));
+        throw DatabaseError(sqliteFailureText(SQLITE_ERROR, QString::fromUtf8(sqlite3_db_filename(db, "main")),
+                                              QStringLiteral("no such table: %1").arg(table_), Access::Read),
+                            SQLITE_ERROR);
 
     columns.clear();
     quotedColumns_.clear();
@@ -89,7 +91,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
     sql += hasIdxColumn_ ? " ORDER BY " + quotedColumns_[size_t(keyCol)] : std::string(" ORDER BY rowid");
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr);
-    checkSqlite(db, rc, table_);
+    checkSqlite(db, rc, table_, Access::Read);
     const int off = hasIdxColumn_ ? 0 : 1;
     const int n = int(columns.size());
     rows.clear();
@@ -102,7 +104,7 @@ void Table::loadRows(std::vector<ColumnInfo>& columns, std::vector<std::unique_p
         rows.push_back(std::move(r));
     }
     sqlite3_finalize(st);
-    checkSqlite(db, rc, table_);
+    checkSqlite(db, rc, table_, Access::Read);
 }
 
 void Table::insertRow(Row& row, const std::vector<bool>& assigned)
@@ -135,7 +137,7 @@ void Table::insertRow(Row& row, const std::vector<bool>& assigned)
         bindValue(st, int(i) + 1, *binds[i]);
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    checkSqlite(db, rc, table_);
+    checkSqlite(db, rc, table_, Access::Write);
     row.key = sqlite3_last_insert_rowid(db);
     if (keyColumn() >= 0)
         row.values[size_t(keyColumn())] = Value(row.key);
@@ -191,7 +193,7 @@ void Table::updateRow(const Row& old, Row& row, const std::vector<bool>& changed
     }
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    checkSqlite(db, rc, table_);
+    checkSqlite(db, rc, table_, Access::Write);
     if (sqlite3_changes(db) == 0)
         throw DatabaseError(QStringLiteral("%1: la riga da aggiornare non esiste più o è stata modificata").arg(table_));
     row.key = old.key;
@@ -214,7 +216,7 @@ void Table::deleteRow(const Row& row)
     }
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    checkSqlite(db, rc, table_);
+    checkSqlite(db, rc, table_, Access::Write);
     if (sqlite3_changes(db) == 0)
         throw DatabaseError(QStringLiteral("%1: la riga da cancellare non esiste più o è stata modificata").arg(table_));
 }

@@ -377,7 +377,8 @@ TEST_F(Conversione, ADamagedTemplateEndsTheConversionInItalian)
     const QByteArray prima = danni::byteDi(attivi.progetto);
     ScriptedDialogs dialogs;
     dialogs->expectConfirmation("Procedo con la conversione del Progetto P1?", ui::Yes);
-    dialogs->expectInfo("Errore nella conversione dell'archivio " + attivi.progetto + ":\r\nfile is not a database: " +
+    dialogs->expectInfo("Errore nella conversione dell'archivio " + attivi.progetto + ":\r\nImpossibile aprire l'archivio " +
+                        modello + ": il file è danneggiato o non è un archivio del programma.\r\nfile is not a database: " +
                         modello + "\r\nConversione annullata");
     EXPECT_EQ(ConvertiArchivio(TipoConversione::Progetto, &sinistra, &destra), -1);
     EXPECT_EQ(danni::byteDi(attivi.progetto), prima);

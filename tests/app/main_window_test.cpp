@@ -9,6 +9,8 @@
 #include "data/captions.h"
 #include "data/data_modules.h"
 #include "estimate/cambia_c_window.h"
+#include "estimate/dati_generali_page.h"
+#include "estimate/quadro_economico_page.h"
 #include "estimate/copia_misura_window.h"
 #include "estimate/pr_misure_window.h"
 #include "estimate/var_prezzi_l_window.h"
@@ -16,12 +18,14 @@
 #include "platform/report/report.h"
 #include "platform/report/report_variables.h"
 #include "platform/sys/files.h"
+#include "platform/ui/speed_button.h"
 #include "pricelists/duplica_ana_window.h"
 #include "pricelists/duplica_art_window.h"
 #include "pricelists/scorri_ana_window.h"
 #include "pricelists/scorri_list_window.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/radio_group.h"
+#include "reports/stampa_progetto_page.h"
 #include "support/data_fixture.h"
 #include "support/dialog_script.h"
 
@@ -125,6 +129,42 @@ TEST_F(MainWindowTest, FirstStartWarnsTwiceCopiesTheSystemDatabaseAndDefinesTheR
     EXPECT_EQ(v.value("codicelisti").toString(), QString());
     EXPECT_EQ(v.value("numriga").toInt(), 0);
     EXPECT_EQ(v.value("utente").toString(), QString());
+}
+
+// With no archive active, the buttons that need one say which archive to
+// activate and where, in place of the database layer's own words.
+TEST_F(MainWindowTest, WithNoArchiveActiveTheButtonsSayWhichArchiveToActivate)
+{
+    expectNoArchives();
+    start();
+    ASSERT_TRUE(dialogs->done());
+    const QString progetto =
+        "Nessun Progetto attivo: scegline uno in File - Scelta Progetto e premi \"Attiva progetto scelto\".";
+    const QString listino =
+        "Nessun Listino attivo: scegline uno in File - Scelta Listino e premi \"Attiva listino scelto\".";
+    auto* dati = w().findChild<DatiGeneraliPage*>();
+    auto* quadro = w().findChild<QuadroEconomicoPage*>();
+    auto* stampaProgetto = w().findChild<StampaProgettoPage*>();
+    ASSERT_TRUE(dati && quadro && stampaProgetto);
+
+    // "Modifica" on Dati Generali.
+    dialogs->expectError(progetto);
+    dati->SpeedButton8->click();
+    EXPECT_TRUE(dialogs->done());
+    // "Ricalcola Tutto".
+    dialogs->expectConfirmation("Ricalcolo il Progetto ?", ui::Yes).expectError(progetto);
+    quadro->Speed2->click();
+    EXPECT_TRUE(dialogs->done());
+    // "Stampa" of the bill of quantities.
+    stampaProgetto->RadioGroup4->clickItem(0);
+    dialogs->expectInfo("Si è verificato un errore-\r" + progetto);
+    stampaProgetto->SpeedButton67->click();
+    EXPECT_TRUE(dialogs->done());
+    // The price list's tables say the same through their own connection.
+    EXPECT_EQ(Datagen->ZConDati.database(), QString());
+    EXPECT_EQ(Datagen->ZConDati.noDatabaseText, listino);
+    EXPECT_FALSE(DataProgetto->ZConproge.connected());
+    EXPECT_FALSE(Datagen->ZConDati.connected());
 }
 
 TEST_F(MainWindowTest, TheMainWindowStartsUpBeforeTheOtherWindowsExist)

@@ -6,6 +6,7 @@
 #include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "platform/db/connection.h"
 #include "platform/db/component.h"
 
 #include <QFileInfo>
@@ -18,9 +19,15 @@ struct Opening : ::testing::Test {
     DataFixture fx;
 };
 
-const QString kLottiMissing = QStringLiteral(
-    "In :Lotti  si è verificato il seguente errore\r\nno such table: lotti\rè necessario riconvertire gli archivi\r\n"
-    "se l'errore persiste contattare il fornitore del programma!!!!");
+// The frame the opening routine gives the layer's message, which names the file.
+QString lottiMissing(const QString& path)
+{
+    return QStringLiteral("In :Lotti  si è verificato il seguente errore\r\nImpossibile leggere l'archivio ") +
+           db::Connection::canonicalFile(path) +
+           QStringLiteral(": manca una tabella (l'archivio è di un'altra versione o di un altro tipo).\r\n"
+                          "no such table: lotti\rè necessario riconvertire gli archivi\r\n"
+                          "se l'errore persiste contattare il fornitore del programma!!!!");
+}
 
 } // namespace
 
@@ -89,7 +96,7 @@ TEST_F(Opening, AProjectLackingLottiStopsTheReopeningThere)
     QString path = fx.makeProject("P1");
     DataFixture::exec(path, "DROP TABLE lotti;");
     ScriptedDialogs dialogs;
-    dialogs->expectInfo(kLottiMissing);
+    dialogs->expectInfo(lottiMissing(path));
     DaiDirProge(path);
     EXPECT_TRUE(DataProgetto->Totarti.active());
     EXPECT_TRUE(DataProgetto->Progetto.active());

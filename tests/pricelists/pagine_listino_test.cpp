@@ -7,6 +7,7 @@
 
 #include "app/mem_file.h"
 #include "app/quotrix_main_window.h"
+#include "platform/db/connection.h"
 #include "data/active_archives.h"
 #include "platform/ui/char_case.h"
 #include "platform/ui/db_combo_box.h"
@@ -23,6 +24,8 @@
 #include "pricelists/scorri_list_window.h"
 
 #include <QComboBox>
+
+#include <sqlite3.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -208,6 +211,34 @@ TEST_F(PagineListinoTest, TheGroupsNavigatorMarksOnlyTheInsert)
     digita(g->DBEdit43, "opere varie");
     g->DBNavigator7->click(ui::nbPost);
     EXPECT_EQ(stored("SELECT titolo FROM gruppi WHERE codgruppo = '04.A'"), "OPERE VARIE");
+}
+
+// A price list that cannot be written: the title typed and confirmed is told in
+// Italian, naming the file and why, and stays in the box to be confirmed again.
+TEST_F(PagineListinoTest, AGroupThatCannotBeWrittenIsToldInItalianAndKeepsWhatWasTyped)
+{
+    vaiAlGruppo("01.B");
+    sqlite3_exec(Datagen->ZConDati.handle(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    QString typed;
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectError("Impossibile scrivere nell'archivio " + db::Connection::canonicalFile(listino) +
+                             ": il file o la sua cartella sono in sola lettura.\r\n"
+                             "gruppi: attempt to write a readonly database");
+        clicca(g->DBEdit43);
+        QTest::keyClick(g->DBEdit43, Qt::Key_End);
+        digita(g->DBEdit43, " armato");
+        typed = g->DBEdit43->text();
+        ASSERT_TRUE(typed.endsWith("ARMATO")) << typed.toStdString();
+        g->DBNavigator7->click(ui::nbPost);
+    }
+    EXPECT_EQ(stored("SELECT titolo FROM gruppi WHERE codgruppo = '01.B'"), "Opere in calcestruzzo");
+    EXPECT_EQ(gruppi().state(), db::DatasetState::Edit);
+    EXPECT_EQ(g->DBEdit43->text(), typed);
+
+    sqlite3_exec(Datagen->ZConDati.handle(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+    g->DBNavigator7->click(ui::nbPost);
+    EXPECT_EQ(stored("SELECT titolo FROM gruppi WHERE codgruppo = '01.B'"), typed);
 }
 
 // The items pages list a group's items: a group that still has any keeps them, and
