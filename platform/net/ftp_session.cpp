@@ -343,11 +343,12 @@ DownloadResult FtpSession::download(const QString& name, const QString& targetPa
     // The file object dies with this call: no callback may keep pointing at it.
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, nullptr);
-    // The server's SIZE, asked before the RETR in binary mode; -1 when it gave none.
+    // The server's SIZE, asked before a whole RETR in binary mode; -1 when it gave
+    // none. A resumed transfer is left to libcurl's own check.
     curl_off_t size = -1;
-    if (curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+    if (offset > 0 || curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
         size = -1;
-    const qint64 expected = size >= 0 ? offset + qint64(size) : -1;
+    const qint64 expected = size >= 0 ? qint64(size) : -1;
     const qint64 received = out.pos();
     auto incomplete = [&] {
         out.cancelWriting();
@@ -368,7 +369,7 @@ DownloadResult FtpSession::download(const QString& name, const QString& targetPa
             return localFailure(message, out, err);
         }
         // The file came in part (libcurl checks it against the SIZE).
-        if (expected > 0 && received > offset && received < expected)
+        if (expected > 0 && received > 0 && received < expected)
             return incomplete();
         out.cancelWriting();
         return {false, m_lastError};

@@ -13,6 +13,7 @@
 #include "estimate/ricalcolo.h"
 #include "estimate/ricalcolo_tutto.h"
 #include "estimate/totali.h"
+#include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/transaction.h"
 
@@ -436,7 +437,7 @@ TEST_F(Ricalcolo, AnErrorRollsEverythingBackWithTheTextOfEachRoutine)
     const struct {
         bool divisa;
         const char* atteso;
-    } casi[] = {{true, "Errore nel database :lotti: bloccato"}, {false, "Errore nel database :lotti: bloccato"}};
+    } casi[] = {{true, "Errore nel database :"}, {false, "Errore nel database :"}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.divisa);
         DataFixture::exec(p.db, "DELETE FROM progetto; DELETE FROM lotti; DELETE FROM TOTARTICOLI; DELETE FROM misure; DELETE FROM articoli;");
@@ -448,7 +449,12 @@ TEST_F(Ricalcolo, AnErrorRollsEverythingBackWithTheTextOfEachRoutine)
         quadro();
         DataFixture::exec(p.db, "CREATE TRIGGER blocco BEFORE UPDATE OF importo ON lotti BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
         apri();
-        dialogs->expectMessageContaining(ui::MessageKind::Plain, QString::fromLatin1(c.atteso), ui::Ok);
+        // The routine's frame, then the layer's sentence on the file and SQLite's text.
+        dialogs->expectMessageContaining(ui::MessageKind::Plain,
+                                         QString::fromLatin1(c.atteso) + "Impossibile scrivere nell'archivio " +
+                                             db::Connection::canonicalFile(p.db) +
+                                             ": un vincolo dell'archivio non è rispettato.\r\nlotti: bloccato",
+                                         ui::Ok);
         EXPECT_FALSE(tutto());
         EXPECT_DOUBLE_EQ(p.rigaQuantita("1X"), 0); // the rows written before the error are undone
         EXPECT_DOUBLE_EQ(p.articoloQuantita("X"), 0);
