@@ -217,7 +217,7 @@ TEST_F(Backup, ABackupOverACopyWithAJournalLeavesNoneBesideTheNewCopy)
     EXPECT_EQ(contenuto(copia), contenuto(attivi.progetto));
     const QString salvato = contenuto(attivi.progetto);
     DataFixture::exec(attivi.progetto, "UPDATE progetto SET COMUNE = 'Comune di Teramo'");
-    ripristina("Progetti/P1");
+    ripristina("Progetti/P1", {ripristinatoSopra(attivi.progetto + ".bak")});
     EXPECT_EQ(contenuto(attivi.progetto), salvato);
 }
 

@@ -388,7 +388,7 @@ TEST_F(ConversioneDBF, AJournalLeftInTheFolderNeverRollsOntoTheNewDatabase)
         if (k.fileRimasto) {
             ScriptedDialogs dialogs;
             dialogs->expectMessageContaining(ui::MessageKind::Confirmation, "Lo sostituisco", ui::Yes);
-            dialogs->expectInfo(kFine);
+            dialogs->expectInfo(kFine + "\r\nIl file sostituito è conservato in " + db + ".bak");
             ConvertiDBF(1, dir, c);
         } else {
             ASSERT_TRUE(QFile::remove(db));
