@@ -28,6 +28,15 @@ db::Table& progetto()
     return DataProgetto->Progetto;
 }
 
+QStringList campiPropri()
+{
+    QStringList out;
+    for (const char* c : kCampi)
+        if (progetto().findField(QLatin1String(c)))
+            out << QLatin1String(c);
+    return out;
+}
+
 } // namespace
 
 DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
@@ -245,7 +254,9 @@ void DatiGeneraliPage::SpeedButton7Click()
         DBComboBox4->setFocus();
         return;
     }
-    DataProgetto->Progetto.post();
+    // Only this page's fields: another page's changes pending on the row stay its own.
+    DataProgetto->Progetto.postColumns(campiPropri());
+    propria_ = false;
     pulsanti(false);
 }
 
@@ -253,6 +264,7 @@ void DatiGeneraliPage::SpeedButton6Click()
 {
     db::Table& progetto = DataProgetto->Progetto;
     if (progetto.active() && progetto.editing())
-        progetto.cancel();
+        progetto.cancelColumns(campiPropri());
+    propria_ = false;
     pulsanti(false);
 }
