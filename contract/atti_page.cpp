@@ -133,7 +133,9 @@ void AttiPage::TabSheet28Enter()
 
 void AttiPage::DBNavigator17BeforeAction(ui::NavButton button)
 {
-    if (button == ui::nbPost) {
+    // Every button that would post the act in edit (a move, a re-reading, an
+    // insert) posts it through the act's own post, never bare.
+    if (button != ui::nbDelete && button != ui::nbCancel) {
         postaAtto();
         return;
     }

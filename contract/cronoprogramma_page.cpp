@@ -189,7 +189,9 @@ void CronoprogrammaPage::DBNavigator11BeforeAction(ui::NavButton button)
 {
     if (button == ui::nbInsert)
         quotrixp.UltimaAzione = QStringLiteral("nbInsert");
-    else if (button == ui::nbPost)
+    // Every button that would post the phase in edit (a move, an insert) posts it
+    // through the phase's own post, never bare.
+    if (button != ui::nbDelete && button != ui::nbCancel)
         postaFase();
 }
 

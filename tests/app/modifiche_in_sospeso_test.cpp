@@ -319,6 +319,34 @@ TEST_F(ModificheInSospeso, APhasesDateLeftPendingIsStoredOnlyByItsOwnPostWithIts
     EXPECT_EQ(DataFixture::scalar(db, "SELECT substr(dataultim, 1, 10) FROM cronoprg WHERE numcrono = 3"), "2024-11-15");
 }
 
+// A move or a re-reading on the page's own navigator posts the pending edit as the
+// page's own ✓ does: the phase's date reaches its items, the act's amount its item
+// row and the contract.
+TEST_F(ModificheInSospeso, TheNavigatorsMovesAndRefreshPostThroughThePagesOwnPost)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet26);
+    clicca(crono->DBGrid16->viewport(), cella(crono->DBGrid16, rigaDellaGriglia(crono->DBGrid16, 0, 3), 0));
+    clicca(crono->DBNavigator11->button(ui::nbEdit));
+    riscrivi(crono->DBEdit171, QStringLiteral("30/10/2024"));
+    clicca(crono->DBNavigator11->button(ui::nbNext));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(DataProgetto->Cronoprg.fieldByName("numcrono").asInteger(), 4);
+    EXPECT_EQ(colonna(db, "SELECT substr(dataultim, 1, 10) FROM cronoprg WHERE numcrono = 3"), QStringList{"2024-10-30"});
+    EXPECT_EQ(colonna(db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI WHERE numcrono = 3"),
+              (QStringList{"2024-10-30", "2024-10-30", "2024-10-30"}));
+
+    scheda(w.PageControl5, w.TabSheet28);
+    clicca(atti->DBNavigator17->button(ui::nbEdit));
+    riscrivi(atti->DBEditImportoaa, QStringLiteral("1800"));
+    clicca(atti->DBNavigator17->button(ui::nbRefresh));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(colonna(db, "SELECT importoaa || '/' || importo FROM cronoprg WHERE attoagnum = 1"), QStringList{"1800.0/1800.0"});
+    EXPECT_EQ(colonna(db, "SELECT tot_arti_i FROM TOTARTICOLI WHERE numcrono = 4"), QStringList{"1800.0"});
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT NETTO_PER1 FROM contabilita"), 1800);
+}
+
 // The contract data typed and left pending, an act posted: the act writes the
 // contract's count and total of acts and nothing else; the retention typed waits
 // for the contract page's own post.
