@@ -29,12 +29,11 @@ private:
     bool era_;
 };
 
-// Reads an open table again (a pending edit posts first), so what another
-// connection stored meanwhile shows and the whole-row writes that follow carry it.
+// Reads an open table again, so what another connection stored meanwhile shows and
+// the writes that follow carry it. A pending edit stays pending over the row as now
+// stored: it belongs to the page it was typed on, and only that page's post stores it.
 inline void rileggi(db::Dataset& t)
 {
-    if (t.active()) {
-        t.checkBrowseMode();
-        t.refresh();
-    }
+    if (t.active())
+        t.rereadKeepingEdit();
 }

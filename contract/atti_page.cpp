@@ -133,7 +133,9 @@ void AttiPage::TabSheet28Enter()
 
 void AttiPage::DBNavigator17BeforeAction(ui::NavButton button)
 {
-    if (button == ui::nbPost) {
+    // Every button that would post the act in edit (a move, a re-reading, an
+    // insert) posts it through the act's own post, never bare.
+    if (button != ui::nbDelete && button != ui::nbCancel) {
         postaAtto();
         return;
     }
@@ -181,6 +183,9 @@ void AttiPage::postaAtto()
     if (!atti.editing())
         return;
     controllaDateFase(atti);
+    // The statements write the act's executed amount through another view of the row:
+    // the act's own columns go over the row as it is now.
+    rileggi(atti);
     db::Transaction transazione(DataProgePlus->ZConnProgePlus, {&atti, &DataProgePlus->CronoAA, &DataProgePlus->TotACr,
                                                                 &DataProgetto->Contabilita});
     campo(atti, "importo").setAsFloat(campo(atti, "importoaa").asFloat());
@@ -232,10 +237,10 @@ void AttiPage::aggiornaContratto()
     db::Table& contabilita = DataProgetto->Contabilita;
     if (contabilita.active() && !contabilita.isEmpty()) {
         const TotaleAtti t = totaleAtti(DataProgePlus->ZConnProgePlus);
-        contabilita.edit();
-        campo(contabilita, "NETTO_PER1").setAsFloat(t.importo);
-        campo(contabilita, "NUMPERI").setAsInteger(t.numero);
-        contabilita.post();
+        // Only these two columns: the contract data typed on their own page and not
+        // posted yet stay pending, for that page's post and its checks.
+        contabilita.storeValue(QStringLiteral("NETTO_PER1"), db::Value(t.importo));
+        contabilita.storeValue(QStringLiteral("NUMPERI"), db::Value(t.numero));
     }
     rileggi(DataProgePlus->CronoAA);
 }

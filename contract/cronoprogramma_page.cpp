@@ -189,7 +189,9 @@ void CronoprogrammaPage::DBNavigator11BeforeAction(ui::NavButton button)
 {
     if (button == ui::nbInsert)
         quotrixp.UltimaAzione = QStringLiteral("nbInsert");
-    else if (button == ui::nbPost)
+    // Every button that would post the phase in edit (a move, an insert) posts it
+    // through the phase's own post, never bare.
+    if (button != ui::nbDelete && button != ui::nbCancel)
         postaFase();
 }
 
@@ -260,6 +262,9 @@ void CronoprogrammaPage::BitBtn17Click()
     // Without a current phase there is nothing to assign to.
     if (!crono.active() || crono.isEmpty() || !art.active())
         return;
+    // A phase typed and not posted goes through its own post (its checks, its items) first.
+    if (!DBNavigator11->postPending())
+        return;
     const int t = intero(crono, "numcrono");
     if (!ChiediConferma(QStringLiteral("Vuoi copiare i dati selezionati nel CronoProgramma numero :") + QString::number(t)))
         return;
@@ -308,6 +313,8 @@ void CronoprogrammaPage::BitBtn3Click()
     db::Table& crono = DataProgetto->Cronoprg;
     db::Table& art = DataProgetto->Totarti;
     if (!crono.active() || crono.isEmpty() || !art.active())
+        return;
+    if (!DBNavigator11->postPending())
         return;
     const int n = intero(crono, "numcrono");
     QString domanda = QStringLiteral("Vuoi azzerare i dati del CronoProgramma numero :") + QString::number(n);

@@ -28,6 +28,15 @@ db::Table& progetto()
     return DataProgetto->Progetto;
 }
 
+QStringList campiPropri()
+{
+    QStringList out;
+    for (const char* c : kCampi)
+        if (progetto().findField(QLatin1String(c)))
+            out << QLatin1String(c);
+    return out;
+}
+
 } // namespace
 
 DatiGeneraliPage::DatiGeneraliPage(QWidget* parent) : QWidget(parent)
@@ -169,21 +178,11 @@ void DatiGeneraliPage::mettiDaParte()
     if (!propria_ && s.valori.isEmpty())
         return; // another page's edit: not this page's to set aside
     s.database = DataProgetto->ZConproge.database();
-    const bool nuova = p.state() == db::DatasetState::Insert;
-    s.chiave = nuova ? 0 : p.currentKey();
-    // Another page's changes pending on the same row stay pending; only this page's go.
-    bool altre = false;
-    for (const auto& f : p.fields())
-        if (!s.valori.contains(f->fieldName()) && f->value() != f->oldValue())
-            altre = true;
+    s.chiave = p.state() == db::DatasetState::Insert ? 0 : p.currentKey();
     propria_ = false;
     sospesa_ = std::move(s);
-    if (altre && !nuova) {
-        for (auto v = sospesa_->valori.constBegin(); v != sospesa_->valori.constEnd(); ++v)
-            p.fieldByName(v.key()).setValue(p.fieldByName(v.key()).oldValue());
-    } else {
-        p.cancel();
-    }
+    // Another page's changes pending on the same row stay pending; only this page's go.
+    p.cancelColumns(campiPropri());
 }
 
 void DatiGeneraliPage::riprendi()
@@ -245,7 +244,9 @@ void DatiGeneraliPage::SpeedButton7Click()
         DBComboBox4->setFocus();
         return;
     }
-    DataProgetto->Progetto.post();
+    // Only this page's fields: another page's changes pending on the row stay its own.
+    DataProgetto->Progetto.postColumns(campiPropri());
+    propria_ = false;
     pulsanti(false);
 }
 
@@ -253,6 +254,7 @@ void DatiGeneraliPage::SpeedButton6Click()
 {
     db::Table& progetto = DataProgetto->Progetto;
     if (progetto.active() && progetto.editing())
-        progetto.cancel();
+        progetto.cancelColumns(campiPropri());
+    propria_ = false;
     pulsanti(false);
 }

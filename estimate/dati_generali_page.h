@@ -8,7 +8,8 @@
 // to the other pages as it is stored, so that no other page's action writes
 // them; coming back to the page takes the edit up again where it was left (on
 // the same project: another project activated meanwhile drops it). Another
-// page's edit pending on the row is left as it is, and not offered here.
+// page's edit pending on the row is left as it is, and not offered here: the
+// page's Conferma and Annulla end only its own fields of the row.
 
 #include "platform/db/data_source.h"
 #include "platform/db/value.h"

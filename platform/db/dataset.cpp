@@ -213,6 +213,59 @@ void Dataset::refresh()
     notifyDataSet();
 }
 
+void Dataset::rereadKeepingEdit()
+{
+    checkActive();
+    const bool keyed = state_ != DatasetState::Edit || keyColumn_ >= 0 || editRow_->key != 0;
+    if (!editing() || !keyed) {
+        refresh();
+        return;
+    }
+    postDetails();
+    Row asRead;
+    std::int64_t key = 0;
+    if (state_ == DatasetState::Edit) {
+        asRead = *editRow_;
+        key = editRow_->key;
+    }
+    editRow_ = nullptr; // the old rows go with the reload
+    reload();
+    resolveView();
+    readLinkValues();
+    rebuildView();
+    if (state_ == DatasetState::Insert) {
+        cur_ = view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1);
+        notifyDataSet();
+        return;
+    }
+    Row* r = nullptr;
+    for (auto& row : rows_)
+        if (row->key == key) {
+            r = row.get();
+            break;
+        }
+    if (!r) {
+        // Gone from the source meanwhile: the row as read stays, and its post says so.
+        auto row = std::make_unique<Row>(std::move(asRead));
+        row->seq = nextSeq_++;
+        r = row.get();
+        rows_.push_back(std::move(row));
+        rowsChanged();
+        rebuildView();
+    }
+    buffer_.values.resize(r->values.size());
+    changed_.resize(r->values.size(), false);
+    for (size_t c = 0; c < r->values.size(); ++c)
+        if (!changed_[c])
+            buffer_.values[c] = r->values[c];
+    buffer_.key = r->key;
+    editRow_ = r;
+    auto it = std::find(view_.begin(), view_.end(), r);
+    cur_ = it != view_.end() ? int(it - view_.begin()) : (view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1));
+    bof_ = eof_ = false;
+    notifyDataSet();
+}
+
 void Dataset::buildFields(const std::vector<ColumnInfo>& cols)
 {
     // Keep the field objects of columns that are still there: handlers may hold them.
@@ -743,6 +796,80 @@ void Dataset::cancel()
     notifyDataSet();
     if (afterCancel)
         afterCancel(*this);
+}
+
+std::vector<bool> Dataset::columnsNamed(const QStringList& fieldNames) const
+{
+    std::vector<bool> out(fields_.size(), false);
+    for (const QString& n : fieldNames)
+        out[size_t(fieldByName(n).index())] = true;
+    return out;
+}
+
+// A change of the edit pending in a column outside the given ones.
+bool Dataset::changedOutside(const std::vector<bool>& columns) const
+{
+    for (size_t c = 0; c < changed_.size() && c < buffer_.values.size(); ++c)
+        if (!columns[c] && changed_[c] && buffer_.values[c] != editRow_->values[c])
+            return true;
+    return false;
+}
+
+void Dataset::postColumns(const QStringList& fieldNames)
+{
+    checkActive();
+    updateRecord();
+    if (state_ != DatasetState::Edit) {
+        post();
+        return;
+    }
+    const std::vector<bool> own = columnsNamed(fieldNames);
+    if (!changedOutside(own)) {
+        post();
+        return;
+    }
+    if (!canModify())
+        throw DatabaseError(QStringLiteral("%1: dataset in sola lettura").arg(name()));
+    std::vector<bool> write(fields_.size(), false);
+    Row stored = *editRow_;
+    bool any = false;
+    for (size_t c = 0; c < write.size(); ++c)
+        if (own[c] && changed_[c]) {
+            write[c] = true;
+            stored.values[c] = buffer_.values[c];
+            any = true;
+        }
+    if (!any)
+        return;
+    updateRow(*editRow_, stored, write);
+    // The stored row takes them; the edit keeps them too, no longer as its changes.
+    for (size_t c = 0; c < write.size(); ++c)
+        if (write[c]) {
+            editRow_->values[c] = stored.values[c];
+            changed_[c] = false;
+            columnChanged(int(c));
+        }
+    rowsChanged();
+}
+
+void Dataset::cancelColumns(const QStringList& fieldNames)
+{
+    checkActive();
+    if (state_ != DatasetState::Edit) {
+        cancel();
+        return;
+    }
+    const std::vector<bool> own = columnsNamed(fieldNames);
+    if (!changedOutside(own)) {
+        cancel();
+        return;
+    }
+    for (size_t c = 0; c < own.size(); ++c)
+        if (own[c] && changed_[c]) {
+            buffer_.values[c] = editRow_->values[c];
+            changed_[c] = false;
+            notifyRecord(fields_[c].get());
+        }
 }
 
 void Dataset::checkBrowseMode()

@@ -59,6 +59,12 @@ public:
     bool editing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
     // Re-reads the rows and keeps the current row (by key) when it is still there.
     void refresh();
+    // Re-reads the rows as refresh does, while a pending edit stays pending: the row
+    // in edit, found again by its key, shows what is stored now with the edit's own
+    // changed columns over it, so that its post compares with and writes over the row
+    // as it is now; a row being inserted keeps its buffer. A detail's edit posts first,
+    // as before any reading of its master. At rest it is refresh().
+    void rereadKeepingEdit();
 
     // ---- navigation (each move posts a pending edit first)
     void first();
@@ -101,6 +107,13 @@ public:
     // being inserted only takes it into its buffer (its own post stores it).
     void storeValue(const QString& fieldName, const Value& value);
     void updateRecord();    // asks the controls to hand over their pending text
+    // One edit's part of the row in edit, when several pages' changes are pending on
+    // it: postColumns writes the given columns as the edit holds them (the other
+    // changes stay pending, and the edit ends as a post when none is left);
+    // cancelColumns takes them back to the row as read (the edit ends as a cancel when
+    // no change is left). While inserting they are post() and cancel().
+    void postColumns(const QStringList& fieldNames);
+    void cancelColumns(const QStringList& fieldNames);
     bool modified() const { return modified_; }
 
     // ---- view properties; they persist across close and open
@@ -185,6 +198,8 @@ private:
     const Value& currentValue(int col) const;
     const Value& oldValueOf(int col) const;
     void setCurrentValue(int col, const Value& v);
+    bool changedOutside(const std::vector<bool>& columns) const;
+    std::vector<bool> columnsNamed(const QStringList& fieldNames) const;
 
     void checkActive() const;
     void reload();

@@ -192,6 +192,15 @@ void DBNavigator::click(NavButton b)
     press(b);
 }
 
+bool DBNavigator::postPending()
+{
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || !ds->editing())
+        return true;
+    press(nbPost);
+    return !ds->editing();
+}
+
 void DBNavigator::act(db::Dataset& ds, NavButton b)
 {
     switch (b) {

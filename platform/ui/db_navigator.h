@@ -58,6 +58,9 @@ public:
 
     // As the user pressing the button: nothing when it is hidden or disabled.
     void click(NavButton b);
+    // A pending edit of its dataset posted as its post button posts it (beforeAction,
+    // the post, onClick): false when the edit is still pending, refused with its message.
+    bool postPending();
 
     // ConfirmDelete: on unless a page deletes without asking.
     void setConfirmDelete(bool on) { confirmDelete_ = on; }
