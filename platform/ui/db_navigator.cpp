@@ -159,6 +159,7 @@ void DBNavigator::setVisibleButtons(const QList<NavButton>& list)
         visible_[size_t(i)] = list.contains(NavButton(i));
         buttons_[size_t(i)]->setVisible(visible_[size_t(i)]);
     }
+    updateButtons();
 }
 
 QList<NavButton> DBNavigator::visibleButtons() const
@@ -278,9 +279,13 @@ void DBNavigator::updateButtons()
         const bool editing = ds->editing();
         on[nbFirst] = on[nbPrior] = !ds->bof();
         on[nbNext] = on[nbLast] = !ds->eof();
-        on[nbDelete] = canModify && !(ds->bof() && ds->eof());
+        const bool empty = ds->bof() && ds->eof();
+        on[nbDelete] = canModify && !empty;
         on[nbInsert] = canModify;
-        on[nbEdit] = canModify && !editing;
+        // Where "+" is offered it is the one way to a new row, with the page's checks:
+        // Edit on an empty list would append one past them. A navigator without "+"
+        // (a page of one row) makes that row with Edit.
+        on[nbEdit] = canModify && !editing && !(empty && visible_[size_t(nbInsert)]);
         on[nbPost] = on[nbCancel] = canModify && editing;
         on[nbRefresh] = canModify;
     }

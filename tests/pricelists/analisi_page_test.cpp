@@ -330,6 +330,14 @@ TEST_F(AnalisiPageTest, TypingIntoAnEmptyListOfPricesStoresNothingOnlyThePlusMak
         EXPECT_EQ(page->DBEdit186->text(), "");
         EXPECT_EQ(DataSistema->PrezziEle.state(), db::DatasetState::Browse);
         EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
+        // Nor does the navigator's Edit open a row there to type into.
+        EXPECT_FALSE(page->DBNavigator13->button(ui::nbEdit)->isEnabled());
+        cliccaPulsante(page->DBNavigator13, ui::nbEdit);
+        clicca(page->DBEdit186);
+        QTest::keyClicks(page->DBEdit186, "5");
+        cliccaPulsante(page->DBNavigator13, ui::nbPost);
+        EXPECT_EQ(DataSistema->PrezziEle.state(), db::DatasetState::Browse);
+        EXPECT_EQ(sis("SELECT count(*) FROM prezzielementari"), "0");
     }
     // The navigator's insert makes the row, with its sector, category and key.
     page->ComboBox2->setCurrentIndex(1);
@@ -612,7 +620,9 @@ TEST_F(AnalisiPageTest, DeletingAnAnalysisAsksOnceAndDeletesItsLinesWithItOrNoth
 
 TEST_F(AnalisiPageTest, TheHeaderNavigatorLocksTheBoxesAsItsButtonsSay)
 {
-    apriSistema(QString::fromLatin1(kRiparti) + "INSERT INTO gesana (codana) VALUES ('01.001');");
+    apriSistema(QString::fromLatin1(kRiparti) + "INSERT INTO gesana (codana) VALUES ('01.001');"
+                "INSERT INTO analisi (codana, codice, descrizio, prezzo, coeffi, usovolte, costo, clacod, rip, settore) "
+                "VALUES ('01.001', '01.01', 'Operaio', 100, 1, 1, 100, 'MD.01.01.01', '01', 'MD');");
     page->BitBtn24->click();
     premi(page->DBNavigator14, ui::nbInsert);
     EXPECT_FALSE(page->DBEdit187->isReadOnly());

@@ -78,6 +78,14 @@ TEST_F(Navigator, NoRowsNoTableOrAReadOnlyTableDisableWhatCannotBeDone)
 {
     dbtest::execRaw(t.db.path, "DELETE FROM items;");
     t.items.refresh();
+    // Where "+" is offered, only "+" makes a row in an empty list, with the page's
+    // checks; without it, as on a page of one row, Edit makes it.
+    EXPECT_EQ(enabled(nav), QStringList({"nbInsert", "nbRefresh"}));
+    nav.button(ui::nbEdit)->click();
+    nav.click(ui::nbEdit);
+    EXPECT_EQ(t.items.state(), db::DatasetState::Browse);
+    EXPECT_EQ(dbtest::scalar(t.db.path, "SELECT COUNT(*) FROM items"), "0");
+    nav.setVisibleButtons({ui::nbEdit, ui::nbPost});
     EXPECT_EQ(enabled(nav), QStringList({"nbInsert", "nbEdit", "nbRefresh"}));
     t.items.close();
     EXPECT_TRUE(enabled(nav).isEmpty());
