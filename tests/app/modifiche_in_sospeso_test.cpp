@@ -377,6 +377,44 @@ TEST_F(ModificheInSospeso, AnActsPostWritesTheContractTotalsAndLeavesTheContract
                {"imp_cauzio"});
 }
 
+// The contract's retention typed and left pending, then the statement's "Nuovo",
+// "Calcola SAL" and "Salva": each writes its own figures of the contract row and
+// computes from the retention as stored; the one typed waits for the contract page's ✓.
+TEST_F(ModificheInSospeso, TheStatementsComputationsLeaveTheContractDataTypedPending)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet20);
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("8"));
+    premi(Qt::Key_Tab);
+    ASSERT_TRUE(DataProgetto->Contabilita.editing());
+
+    scheda(w.PageControl5, w.TabSheet25);
+    const auto prima = riga("contabilita", "1");
+    // What the statement's buttons work out on the contract row.
+    const QStringList calcolati{"num_u_sal", "tot_sal", "data_agg", "tot_pagato", "imp_aggiu3", "tot_nuovo", "ribasso",
+                                "imp_cauzio", "imp_aggiu2", "imp_aggio", "totaiva", "data_u_sal"};
+    clicca(sal->SpeedButton12); // "Nuovo"
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14); // "Calcola SAL"
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT RIT_CAUZIO FROM certipag"), 5);
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+    clicca(sal->SpeedButton19); // "Salva"
+    ASSERT_TRUE(dialogs->done());
+    const auto dopo = riga("contabilita", "1");
+    soloQuesti(prima, dopo, {}, calcolati);
+    EXPECT_EQ(dopo.at("num_u_sal"), "1");
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+
+    scheda(w.PageControl5, w.TabSheet20);
+    EXPECT_EQ(appalto->DBEditCAUZIONE->text(), "8");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    soloQuesti(dopo, riga("contabilita", "1"), {{"cauzione", "8"}}, {"imp_cauzio"});
+}
+
 // The cost summary's further expense typed and left pending; the general data
 // edited, then cancelled or confirmed: each page's buttons end only its own edit,
 // and the cost summary's post stores its own figures afterwards.
