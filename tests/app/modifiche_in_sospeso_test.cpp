@@ -415,6 +415,47 @@ TEST_F(ModificheInSospeso, TheStatementsComputationsLeaveTheContractDataTypedPen
     soloQuesti(dopo, riga("contabilita", "1"), {{"cauzione", "8"}}, {"imp_cauzio"});
 }
 
+// An act's amount typed and left pending, a click on another act in the statement's
+// list of acts: the list stays on the act in edit, with a word why, and the amount
+// waits for the acts' own post.
+TEST_F(ModificheInSospeso, TheStatementsListOfActsDoesNotMoveOffAnActInEdit)
+{
+    DataFixture::exec(db, "INSERT INTO cronoprg (numcrono, attoagnum, descrizio, dataatto, datainizio, dataultim, importoaa, "
+                          "importo) VALUES (5, 2, 'Fornitura dei serramenti\ndella palestra', '2024-11-15', '2024-11-18', "
+                          "'2024-12-10', 950, 950)");
+    DataFixture::exec(db, "INSERT INTO TOTARTICOLI (numcrono, tot_arti_i, quan_tot_i, desabb1, annotazion) VALUES "
+                          "(5, 950, 0, 'Fornitura dei serramenti', 'Fornitura dei serramenti\ndella palestra')");
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet28);
+    ASSERT_EQ(DataProgePlus->CronoBB.fieldByName("attoagnum").asInteger(), 1);
+    clicca(atti->DBNavigator17->button(ui::nbEdit));
+    riscrivi(atti->DBEditImportoaa, QStringLiteral("1800"));
+    premi(Qt::Key_Tab);
+    const QStringList prima = tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI");
+    const auto atto = riga("cronoprg", "attoagnum = 1");
+
+    scheda(w.PageControl5, w.TabSheet25);
+    dialogs->expectWarning("L'atto aggiuntivo n. 1 è in modifica in Atti Aggiuntivi: confermalo o annullalo lì");
+    clicca(sal->DBGrid17->viewport(), cella(sal->DBGrid17, rigaDellaGriglia(sal->DBGrid17, 0, 2), 0));
+    ASSERT_TRUE(dialogs->done());
+    // The act in edit itself can be clicked; the arrow keys do not leave it either.
+    clicca(sal->DBGrid17->viewport(), cella(sal->DBGrid17, rigaDellaGriglia(sal->DBGrid17, 0, 1), 0));
+    dialogs->expectWarning("L'atto aggiuntivo n. 1 è in modifica in Atti Aggiuntivi: confermalo o annullalo lì");
+    premi(Qt::Key_Down);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI"), prima);
+    EXPECT_TRUE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(DataProgePlus->CronoBB.fieldByName("attoagnum").asInteger(), 1);
+
+    scheda(w.PageControl5, w.TabSheet28);
+    EXPECT_EQ(atti->DBEditImportoaa->text(), "1.800,00");
+    clicca(atti->DBNavigator17->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(atto, riga("cronoprg", "attoagnum = 1"), {{"importoaa", "1800"}, {"importo", "1800"}});
+    EXPECT_EQ(colonna(db, "SELECT tot_arti_i FROM TOTARTICOLI WHERE numcrono = 4"), QStringList{"1800.0"});
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT NETTO_PER1 FROM contabilita"), 2750);
+}
+
 // The cost summary's further expense typed and left pending; the general data
 // edited, then cancelled or confirmed: each page's buttons end only its own edit,
 // and the cost summary's post stores its own figures afterwards.
