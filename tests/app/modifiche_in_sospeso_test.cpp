@@ -415,6 +415,30 @@ TEST_F(ModificheInSospeso, TheStatementsComputationsLeaveTheContractDataTypedPen
     soloQuesti(dopo, riga("contabilita", "1"), {{"cauzione", "8"}}, {"imp_cauzio"});
 }
 
+// A retention out of range typed, then "RiCalcola" on the contract page: its post
+// refuses it, nothing is stored, and what was typed waits for correction.
+TEST_F(ModificheInSospeso, ARecomputationTheContractsChecksRefuseKeepsWhatWasTyped)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet20);
+    const QStringList prima = tutteLeRighe(db, "contabilita");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("150"));
+    premi(Qt::Key_Tab);
+    dialogs->expectWarning("Il valore di \"Ritenuta Cauzionale %\" deve essere compreso tra 0 e 100");
+    clicca(appalto->SpeedButton53); // "RiCalcola"
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(db, "contabilita"), prima);
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+    EXPECT_EQ(appalto->DBEditCAUZIONE->text(), "150");
+
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("8"));
+    clicca(appalto->SpeedButton53);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT CAUZIONE FROM contabilita"), 8);
+}
+
 // An act's amount typed and left pending, a click on another act in the statement's
 // list of acts: the list stays on the act in edit, with a word why, and the amount
 // waits for the acts' own post.
