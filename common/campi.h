@@ -31,3 +31,17 @@ inline void scrivi(db::Dataset& ds, const char* nome, double v)
 {
     campo(ds, nome).setAsFloat(v);
 }
+
+// The column as stored, also while an edit of the row is pending: what a computation
+// that writes only its own columns works from, whatever another page has typed.
+inline double realeMemorizzato(const db::Dataset& ds, const char* nome)
+{
+    return campo(ds, nome).oldValue().toDouble();
+}
+
+// Writes the column alone over the row as stored: an edit pending on the row, typed
+// on another page, stays pending for that page's own post and its checks.
+inline void memorizza(db::Dataset& ds, const char* nome, const db::Value& v)
+{
+    ds.storeValue(QLatin1String(nome), v);
+}

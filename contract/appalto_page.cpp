@@ -246,6 +246,10 @@ void AppaltoPage::SpeedButton53Click()
         MostraAvviso(QStringLiteral("Acquisisci prima i dati da preventivo"));
         return;
     }
+    // What is typed here goes through the page's own post first, outside the
+    // computation: refused by its checks, it stays as typed to be corrected.
+    if (!DBNavigatorAppalto->postPending())
+        return;
     // The schedule may have changed through the first connection since these were read.
     for (db::Table* t : {&DataProgePlus->CronoAA, &DataProgePlus->TotACr})
         rileggi(*t);
@@ -253,11 +257,8 @@ void AppaltoPage::SpeedButton53Click()
     db::Transaction transazione(DataProgetto->ZConproge,
                                 {&contabilita, &DataProgePlus->CronoAA, &DataProgePlus->TotACr});
     // An empty hand-over or completion date leaves the working days as they are.
-    if (const std::optional<int> giorni = giorniUtili(dataDi(contabilita, "CONSEGNA"), dataDi(contabilita, "SCADENZA"))) {
-        contabilita.edit();
-        contabilita.fieldByName(QStringLiteral("TEMPO_UTIL")).setAsInteger(*giorni);
-    }
-    contabilita.checkBrowseMode();
+    if (const std::optional<int> giorni = giorniUtili(dataDi(contabilita, "CONSEGNA"), dataDi(contabilita, "SCADENZA")))
+        contabilita.storeValue(QStringLiteral("TEMPO_UTIL"), db::Value(*giorni));
     const EsitoCalcoloSal esito = CalcolaSalDaCrono();
     transazione.commit();
     if (esito == EsitoCalcoloSal::ImportoAppaltoNullo)

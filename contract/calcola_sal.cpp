@@ -67,7 +67,7 @@ EsitoCalcoloSal calcolaSalDaCrono(db::Table& phases, db::Table& items, db::Table
 {
     if (!contract.active() || contract.isEmpty())
         return EsitoCalcoloSal::NessunContratto;
-    if (contract.fieldByName(QStringLiteral("NETTO_IMPO")).asFloat() == 0)
+    if (realeMemorizzato(contract, "NETTO_IMPO") == 0)
         return EsitoCalcoloSal::ImportoAppaltoNullo;
 
     double totale = 0;
@@ -93,9 +93,10 @@ EsitoCalcoloSal calcolaSalDaCrono(db::Table& phases, db::Table& items, db::Table
             avanzamento(++fatte);
     }
 
-    auto valore = [&](const char* c) { return contract.fieldByName(QString::fromLatin1(c)).asFloat(); };
-    auto scrivi = [&](const char* c, double v) { contract.fieldByName(QString::fromLatin1(c)).setAsFloat(v); };
-    contract.edit();
+    // From the contract as stored, writing only these columns: contract data typed on
+    // its own page and not posted yet stays pending there.
+    auto valore = [&](const char* c) { return realeMemorizzato(contract, c); };
+    auto scrivi = [&](const char* c, double v) { memorizza(contract, c, db::Value(v)); };
     totale = ArrotondaImporto(totale);
     const double x = ArrotondaImporto(valore("VAR_ASTA") / 100 * totale + totale);
     const double y = ArrotondaImporto(x / valore("NETTO_IMPO") * valore("IMP_AGGIU1"));
@@ -107,7 +108,6 @@ EsitoCalcoloSal calcolaSalDaCrono(db::Table& phases, db::Table& items, db::Table
     scrivi("IMP_AGGIU2", ArrotondaImporto(valore("LIB_IMP") / 100 * x));
     scrivi("IMP_AGGIO", ArrotondaImporto(valore("NUM_AGGIO") / 100 * x));
     scrivi("TOTAIVA", valore("IVA1") / 100 * valore("TOT_NUOVO"));
-    contract.post();
     return EsitoCalcoloSal::Fatto;
 }
 

@@ -31,7 +31,8 @@ void scriviEseguito(db::Table& items);
 // row, with T the executed total and X := VAR_ASTA / 100 x T + T: IMP_AGGIU3,
 // TOT_SAL, TOT_NUOVO, RIBASSO, IMP_CAUZIO, IMP_AGGIU2, IMP_AGGIO and TOTAIVA. The
 // amounts are to the cent (ArrotondaImporto) and TOT_NUOVO is the sum of the two
-// printed beside it; TOTAIVA alone is not rounded.
+// printed beside it; TOTAIVA alone is not rounded. The contract's figures are read as
+// stored and only these columns are written: an edit pending on the row stays pending.
 // avanzamento gets the number of phases done.
 EsitoCalcoloSal calcolaSalDaCrono(db::Table& phases, db::Table& items, db::Table& contract, bool rielabora,
                                   const std::function<void(int)>& avanzamento = {});

@@ -63,11 +63,11 @@ void pagamentoDelCertificato(db::Table& pagamenti, int n)
 
 void registraPagamento(db::Table& contratto, db::Table& certipag, db::Table& pagamenti)
 {
-    const int n = campo(contratto, "NUM_U_SAL").asInteger();
+    const int n = int(realeMemorizzato(contratto, "NUM_U_SAL"));
     const double imponetto = certipag.isEmpty() ? 0.0 : ArrotondaImporto(reale(certipag, "imponetto"));
     pagamentoDelCertificato(pagamenti, n);
     pagamenti.edit();
-    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").oldValue());
     scrivi(pagamenti, "pagato", imponetto);
     pagamenti.post();
 }
@@ -113,24 +113,24 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
     crono.refresh();
     certipag.last();
     certipag.edit();
-    auto importo = [&](const char* c) { return ArrotondaImporto(reale(contratto, c)); };
+    auto importo = [&](const char* c) { return ArrotondaImporto(realeMemorizzato(contratto, c)); };
     scrivi(certipag, "imposal", importo("TOT_SAL"));
-    scrivi(certipag, "perpririt", reale(contratto, "VAR_ASTA"));
+    scrivi(certipag, "perpririt", realeMemorizzato(contratto, "VAR_ASTA"));
     scrivi(certipag, "primarit", importo("RIBASSO"));
     scrivi(certipag, "secorit", importo("IMP_AGGIU3"));
-    scrivi(certipag, "RIT_CAUZIO", reale(contratto, "CAUZIONE"));
+    scrivi(certipag, "RIT_CAUZIO", realeMemorizzato(contratto, "CAUZIONE"));
     scrivi(certipag, "IMP_CAUZIO", importo("IMP_CAUZIO"));
-    scrivi(certipag, "RIT_ANTICIPO", reale(contratto, "NUM_AGGIO"));
+    scrivi(certipag, "RIT_ANTICIPO", realeMemorizzato(contratto, "NUM_AGGIO"));
     scrivi(certipag, "ANTICIPO_RECU", importo("IMP_AGGIO"));
-    scrivi(certipag, "RIT_INFORTUNI", reale(contratto, "LIB_IMP"));
+    scrivi(certipag, "RIT_INFORTUNI", realeMemorizzato(contratto, "LIB_IMP"));
     scrivi(certipag, "IMP_INFORTUNI", importo("IMP_AGGIU2"));
     scrivi(certipag, "pagato", importo("TOT_PAGATO"));
     const double totdeduz = ArrotondaImporto(importo("TOT_PAGATO") + importo("IMP_CAUZIO") + importo("IMP_AGGIO") +
                                              importo("IMP_AGGIU2"));
     scrivi(certipag, "totdeduz", totdeduz);
-    campo(certipag, "ivap").setAsInteger(campo(contratto, "IVA1").asInteger());
+    campo(certipag, "ivap").setAsInteger(int(realeMemorizzato(contratto, "IVA1")));
     calcolaNetto(certipag);
-    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").oldValue());
 
     // The phases, ordinary ones and acts alike, as far as the certificate has
     // room; the numbers of the others go in descrigara, so that its print says
@@ -173,7 +173,7 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
         campo(certipag, "descrigara").clear();
     else
         campo(certipag, "descrigara").setAsString(elencoFasi(tralasciate));
-    campo(certipag, "naggiuntiv").setAsString(Ordinale(campo(contratto, "NUM_U_SAL").asInteger()));
+    campo(certipag, "naggiuntiv").setAsString(Ordinale(int(realeMemorizzato(contratto, "NUM_U_SAL"))));
     certipag.post();
 
     double somma = 0;
@@ -183,10 +183,8 @@ void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certip
     }
     certipag.last();
 
-    contratto.edit();
-    campo(contratto, "DATA_U_SAL").setValue(campo(contratto, "DATA_AGG").value());
-    scrivi(contratto, "IMP_CAUZIO", ArrotondaImporto(reale(contratto, "CAUZIONE") / 100 * somma));
-    contratto.post();
+    memorizza(contratto, "DATA_U_SAL", campo(contratto, "DATA_AGG").oldValue());
+    memorizza(contratto, "IMP_CAUZIO", db::Value(ArrotondaImporto(realeMemorizzato(contratto, "CAUZIONE") / 100 * somma)));
     crono.first();
 }
 
@@ -197,7 +195,7 @@ void storicoPagamenti(db::Table& contratto, db::Table& certipag, db::Table& paga
     const int n = campo(certipag, "ncertifpag").asInteger();
     certipag.edit();
     const double pagato = elencaPagamentiPrecedenti(certipag, pagamenti, n, avvisi);
-    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    campo(certipag, "datacertif").setValue(campo(contratto, "DATA_AGG").oldValue());
     scrivi(certipag, "pagato", pagato);
     scrivi(certipag, "totdeduz",
            ArrotondaImporto(reale(certipag, "IMP_CAUZIO") + pagato + reale(certipag, "ANTICIPO_RECU") +
@@ -206,14 +204,12 @@ void storicoPagamenti(db::Table& contratto, db::Table& certipag, db::Table& paga
     certipag.post();
     const double imponetto = reale(certipag, "imponetto");
 
-    contratto.edit();
-    campo(contratto, "DATA_U_SAL").setValue(campo(contratto, "DATA_AGG").value());
-    contratto.post();
+    memorizza(contratto, "DATA_U_SAL", campo(contratto, "DATA_AGG").oldValue());
 
     // The certificate's own payment, never merely the latest row.
     pagamentoDelCertificato(pagamenti, n);
     pagamenti.edit();
-    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").value());
+    campo(pagamenti, "datacertif").setValue(campo(contratto, "DATA_AGG").oldValue());
     scrivi(pagamenti, "pagato", imponetto);
     pagamenti.post();
 }

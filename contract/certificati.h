@@ -25,6 +25,9 @@ extern const char* const kAvvisoPagamentiTagliati;
 // appended with that number when missing; left current.
 void pagamentoDelCertificato(db::Table& pagamenti, int n);
 
+// Each reads the contract row as stored and writes only its own columns of it: an
+// edit pending there, typed on the contract's page, stays pending for its own post.
+
 // RegistraPagamento: the payment of the statement NUM_U_SAL, dated DATA_AGG, for the
 // current certificate's imponetto.
 void registraPagamento(db::Table& contratto, db::Table& certipag, db::Table& pagamenti);

@@ -33,6 +33,14 @@ public:
     }
 };
 
+// The contract boxes of the statements' page ("Nuovo SAL-Data", "Luogo emissione"):
+// its buttons store what is typed there, and nothing another page has typed on the row.
+void postaDatiDelSal(db::Table& contratto)
+{
+    if (contratto.editing())
+        contratto.postColumns({QStringLiteral("DATA_AGG"), QStringLiteral("DES_SOMMA5")});
+}
+
 bool contrattoPresente()
 {
     db::Table& c = DataProgetto->Contabilita;
@@ -91,12 +99,11 @@ RisultatoSal nuovoSal(const QDate& oggi)
         return r;
     }
     TransazioneSal transazione;
-    contratto.edit();
-    const int n = campo(contratto, "NUM_U_SAL").asInteger() + 1;
-    campo(contratto, "NUM_U_SAL").setAsInteger(n);
-    campo(contratto, "TOT_SAL").setAsFloat(reale(contratto, "IMP_SOMMA5"));
-    campo(contratto, "DATA_AGG").setAsDate(oggi);
-    contratto.post();
+    postaDatiDelSal(contratto);
+    const int n = int(realeMemorizzato(contratto, "NUM_U_SAL")) + 1;
+    memorizza(contratto, "NUM_U_SAL", db::Value(n));
+    memorizza(contratto, "TOT_SAL", db::Value(realeMemorizzato(contratto, "IMP_SOMMA5")));
+    memorizza(contratto, "DATA_AGG", db::Value::fromDate(oggi));
 
     certipag.append();
     campo(certipag, "ncertifpag").setAsInteger(n);
@@ -109,9 +116,7 @@ RisultatoSal nuovoSal(const QDate& oggi)
     campo(certipag, "stampato").setAsBoolean(false);
     certipag.post();
 
-    contratto.edit();
-    campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
-    contratto.post();
+    memorizza(contratto, "TOT_PAGATO", db::Value(pagato));
 
     registraPagamento(contratto, certipag, pagamenti);
     transazione.commit();
@@ -137,7 +142,7 @@ LavoroSalvato lavoroSalvatoDellaFase(int numcrono)
 void CancellaSal()
 {
     db::Table& sal = DataProgetto->Sal;
-    const int n = campo(DataProgetto->Contabilita, "NUM_U_SAL").asInteger();
+    const int n = int(realeMemorizzato(DataProgetto->Contabilita, "NUM_U_SAL"));
     sal.first();
     while (!sal.eof()) {
         if (campo(sal, "numsal").asInteger() == n)
@@ -152,7 +157,7 @@ void GeneraSal()
     db::Table& sal = DataProgetto->Sal;
     db::Table& fasi = DataProgePlus->CronoAA;
     db::Table& righe = DataProgePlus->TotACr;
-    const int n = campo(DataProgetto->Contabilita, "NUM_U_SAL").asInteger();
+    const int n = int(realeMemorizzato(DataProgetto->Contabilita, "NUM_U_SAL"));
     static const char* const copiate[] = {"codice", "numcrono", "ripcod", "riparto", "tot_arti_i", "quan_tot_i",
                                           "quan_tot_f", "tot_arti_f", "quan_per_f", "quan_per_i", "descri", "unita_mis",
                                           "desabb1", "desabb2", "desabb3", "annotazion", "prezzo_app", "dataultim"};
@@ -229,7 +234,7 @@ RisultatoSal calcolaSal()
             return r;
         }
     }
-    if (reale(contratto, "NETTO_IMPO") == 0) {
+    if (realeMemorizzato(contratto, "NETTO_IMPO") == 0) {
         r.esito = EsitoSal::ImportoAppaltoNullo;
         return r;
     }
@@ -255,6 +260,7 @@ RisultatoSal calcolaSal()
         }
     }
     TransazioneSal transazione;
+    postaDatiDelSal(contratto);
     if (CalcolaSalDaCrono() != EsitoCalcoloSal::Fatto)
         throw qx::Error(QString::fromLatin1(kAvvisoImportoAppaltoNullo));
     GeneraCertificato(r.avvisi);
@@ -280,13 +286,13 @@ RisultatoSal calcolaSal()
     GeneraSal();
     SenzaFiltro tutti(certipag);
     certipag.last();
-    const double varAsta = reale(contratto, "VAR_ASTA");
-    const double atti = reale(contratto, "NETTO_PER1");
+    const double varAsta = realeMemorizzato(contratto, "VAR_ASTA");
+    const double atti = realeMemorizzato(contratto, "NETTO_PER1");
     certipag.edit();
     const double attiNetti = ArrotondaImporto(varAsta / 100 * atti + atti);
     campo(certipag, "persecrit").setAsFloat(attiNetti);
     // The acts net of the variation as the certificate prints them, plus the contract amount.
-    campo(certipag, "sumnondeci").setAsFloat(ArrotondaImporto(attiNetti + reale(contratto, "NETTO_IMPO")));
+    campo(certipag, "sumnondeci").setAsFloat(ArrotondaImporto(attiNetti + realeMemorizzato(contratto, "NETTO_IMPO")));
     certipag.post();
     transazione.commit();
     DataProgePlus->CronoAA.first();
@@ -316,10 +322,9 @@ RisultatoSal salvaSal()
         pagamenti.next();
     }
     pagato = ArrotondaImporto(pagato);
-    contratto.edit();
-    campo(contratto, "NUM_U_SAL").setAsInteger(campo(certipag, "ncertifpag").asInteger());
-    campo(contratto, "TOT_PAGATO").setAsFloat(pagato);
-    contratto.post();
+    postaDatiDelSal(contratto);
+    memorizza(contratto, "NUM_U_SAL", db::Value(campo(certipag, "ncertifpag").asInteger()));
+    memorizza(contratto, "TOT_PAGATO", db::Value(pagato));
     certipag.edit();
     campo(certipag, "stampato").setAsBoolean(true);
     certipag.post();

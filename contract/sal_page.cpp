@@ -19,6 +19,8 @@
 #include "platform/ui/wait_cursor.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -200,6 +202,8 @@ SalPage::SalPage(QWidget* parent) : QWidget(parent)
     SpeedButton14->onClick = [this] { SpeedButton14Click(); };
     SpeedButton19->onClick = [this] { SpeedButton19Click(); };
     DBGrid18->viewport()->installEventFilter(this);
+    DBGrid17->viewport()->installEventFilter(this);
+    DBGrid17->installEventFilter(this);
     QPointer<SalPage> io(this);
     DataProgePlus->TotACrquan_per_fChange = [io](db::Field&) {
         if (io)
@@ -218,7 +222,41 @@ bool SalPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == DBGrid18->viewport() && event->type() == QEvent::Wheel)
         ui::runHandler([this] { DBGrid18MouseWheel(); }); // the grid still scrolls
+    if ((watched == DBGrid17->viewport() || watched == DBGrid17) && attoInModifica(event))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool SalPage::attoInModifica(QEvent* event) const
+{
+    // The acts' grid shows the rows of the acts' page: a move would post the act typed
+    // there bare, without its checks, its item row and the contract's totals.
+    const db::Table& atti = DataProgePlus->CronoBB;
+    if (!atti.active() || !atti.editing())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QModelIndex i = DBGrid17->indexAt(e->position().toPoint());
+        if (!i.isValid() || i.row() == DBGrid17->currentRow())
+            return false;
+    } else if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            break;
+        default:
+            return false;
+        }
+    } else {
+        return false;
+    }
+    MostraAvviso(QStringLiteral("L'atto aggiuntivo n. %1 è in modifica in Atti Aggiuntivi: confermalo o annullalo lì")
+                     .arg(atti.fieldByName(QStringLiteral("attoagnum")).asInteger()));
+    return true;
 }
 
 void SalPage::blocca(bool on)

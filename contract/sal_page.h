@@ -61,6 +61,9 @@ protected:
 private:
     // A percentage still in the grid's editor is applied before any command.
     void consegnaPercentuale();
+    // A press or a key on the list of acts that would move it off an act typed on
+    // Atti Aggiuntivi and not posted: refused with a word, the act stays in edit.
+    bool attoInModifica(QEvent* event) const;
     // A refused percentage is being put back.
     bool rifiutoPercentuale_ = false;
 };

@@ -377,6 +377,109 @@ TEST_F(ModificheInSospeso, AnActsPostWritesTheContractTotalsAndLeavesTheContract
                {"imp_cauzio"});
 }
 
+// The contract's retention typed and left pending, then the statement's "Nuovo",
+// "Calcola SAL" and "Salva": each writes its own figures of the contract row and
+// computes from the retention as stored; the one typed waits for the contract page's ✓.
+TEST_F(ModificheInSospeso, TheStatementsComputationsLeaveTheContractDataTypedPending)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet20);
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("8"));
+    premi(Qt::Key_Tab);
+    ASSERT_TRUE(DataProgetto->Contabilita.editing());
+
+    scheda(w.PageControl5, w.TabSheet25);
+    const auto prima = riga("contabilita", "1");
+    // What the statement's buttons work out on the contract row.
+    const QStringList calcolati{"num_u_sal", "tot_sal", "data_agg", "tot_pagato", "imp_aggiu3", "tot_nuovo", "ribasso",
+                                "imp_cauzio", "imp_aggiu2", "imp_aggio", "totaiva", "data_u_sal"};
+    clicca(sal->SpeedButton12); // "Nuovo"
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton14); // "Calcola SAL"
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT RIT_CAUZIO FROM certipag"), 5);
+    dialogs->expectConfirmation("Il SAL non sarà più modificabile, Confermi?", ui::Yes);
+    clicca(sal->SpeedButton19); // "Salva"
+    ASSERT_TRUE(dialogs->done());
+    const auto dopo = riga("contabilita", "1");
+    soloQuesti(prima, dopo, {}, calcolati);
+    EXPECT_EQ(dopo.at("num_u_sal"), "1");
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+
+    scheda(w.PageControl5, w.TabSheet20);
+    EXPECT_EQ(appalto->DBEditCAUZIONE->text(), "8");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    soloQuesti(dopo, riga("contabilita", "1"), {{"cauzione", "8"}}, {"imp_cauzio"});
+}
+
+// A retention out of range typed, then "RiCalcola" on the contract page: its post
+// refuses it, nothing is stored, and what was typed waits for correction.
+TEST_F(ModificheInSospeso, ARecomputationTheContractsChecksRefuseKeepsWhatWasTyped)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet20);
+    const QStringList prima = tutteLeRighe(db, "contabilita");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("150"));
+    premi(Qt::Key_Tab);
+    dialogs->expectWarning("Il valore di \"Ritenuta Cauzionale %\" deve essere compreso tra 0 e 100");
+    clicca(appalto->SpeedButton53); // "RiCalcola"
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(db, "contabilita"), prima);
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+    EXPECT_EQ(appalto->DBEditCAUZIONE->text(), "150");
+
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("8"));
+    clicca(appalto->SpeedButton53);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT CAUZIONE FROM contabilita"), 8);
+}
+
+// An act's amount typed and left pending, a click on another act in the statement's
+// list of acts: the list stays on the act in edit, with a word why, and the amount
+// waits for the acts' own post.
+TEST_F(ModificheInSospeso, TheStatementsListOfActsDoesNotMoveOffAnActInEdit)
+{
+    DataFixture::exec(db, "INSERT INTO cronoprg (numcrono, attoagnum, descrizio, dataatto, datainizio, dataultim, importoaa, "
+                          "importo) VALUES (5, 2, 'Fornitura dei serramenti\ndella palestra', '2024-11-15', '2024-11-18', "
+                          "'2024-12-10', 950, 950)");
+    DataFixture::exec(db, "INSERT INTO TOTARTICOLI (numcrono, tot_arti_i, quan_tot_i, desabb1, annotazion) VALUES "
+                          "(5, 950, 0, 'Fornitura dei serramenti', 'Fornitura dei serramenti\ndella palestra')");
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet28);
+    ASSERT_EQ(DataProgePlus->CronoBB.fieldByName("attoagnum").asInteger(), 1);
+    clicca(atti->DBNavigator17->button(ui::nbEdit));
+    riscrivi(atti->DBEditImportoaa, QStringLiteral("1800"));
+    premi(Qt::Key_Tab);
+    const QStringList prima = tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI");
+    const auto atto = riga("cronoprg", "attoagnum = 1");
+
+    scheda(w.PageControl5, w.TabSheet25);
+    dialogs->expectWarning("L'atto aggiuntivo n. 1 è in modifica in Atti Aggiuntivi: confermalo o annullalo lì");
+    clicca(sal->DBGrid17->viewport(), cella(sal->DBGrid17, rigaDellaGriglia(sal->DBGrid17, 0, 2), 0));
+    ASSERT_TRUE(dialogs->done());
+    // The act in edit itself can be clicked; the arrow keys do not leave it either.
+    clicca(sal->DBGrid17->viewport(), cella(sal->DBGrid17, rigaDellaGriglia(sal->DBGrid17, 0, 1), 0));
+    dialogs->expectWarning("L'atto aggiuntivo n. 1 è in modifica in Atti Aggiuntivi: confermalo o annullalo lì");
+    premi(Qt::Key_Down);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI"), prima);
+    EXPECT_TRUE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(DataProgePlus->CronoBB.fieldByName("attoagnum").asInteger(), 1);
+
+    scheda(w.PageControl5, w.TabSheet28);
+    EXPECT_EQ(atti->DBEditImportoaa->text(), "1.800,00");
+    clicca(atti->DBNavigator17->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(atto, riga("cronoprg", "attoagnum = 1"), {{"importoaa", "1800"}, {"importo", "1800"}});
+    EXPECT_EQ(colonna(db, "SELECT tot_arti_i FROM TOTARTICOLI WHERE numcrono = 4"), QStringList{"1800.0"});
+    EXPECT_DOUBLE_EQ(reale(db, "SELECT NETTO_PER1 FROM contabilita"), 2750);
+}
+
 // The cost summary's further expense typed and left pending; the general data
 // edited, then cancelled or confirmed: each page's buttons end only its own edit,
 // and the cost summary's post stores its own figures afterwards.
