@@ -6,6 +6,7 @@
 #include "contract/appalto_fixture.h"
 #include "support/dialog_script.h"
 
+#include "app/mem_file.h"
 #include "app/program.h"
 #include "app/quotrix_main_window.h"
 #include "contract/appalto_page.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -47,8 +47,8 @@ protected:
         DataFixture::exec(sistema, "INSERT INTO progetti (cod, nome, perco) VALUES (" + q(kCodice) +
                                        ", 'Scuola Rodari', " + q(db) + ")");
         riempi();
-        scriviMem("Listino.mem", "PIEMONTE-2024-LUGLIO", listino);
-        scriviMem("Progetto.mem", kCodice, db);
+        ASSERT_TRUE(scriviFileMem(fileListinoMem(), QStringLiteral("PIEMONTE-2024-LUGLIO"), listino));
+        ASSERT_TRUE(scriviFileMem(fileProgettoMem(), QString::fromLatin1(kCodice), db));
         createMainWindow();
         createOtherWindows();
         TQuotrixF& w = *QuotrixF;
@@ -61,13 +61,6 @@ protected:
         ASSERT_TRUE(appalto && atti && sal && crono && dati && quadro);
     }
     void TearDown() override { destroyWindows(); }
-
-    void scriviMem(const char* nome, const QString& codice, const QString& percorso)
-    {
-        QFile f(data.folder.file(QString::fromLatin1(nome)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((codice + QStringLiteral("\r\n") + percorso + QStringLiteral("\r\n")).toUtf8());
-    }
 
     // A school renovation in three classes; phase 3 holds three items of class 01,
     // and act 1 of 1.500,00 is phase 4 with its own item row. The amounts add up

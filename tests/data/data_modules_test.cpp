@@ -8,6 +8,7 @@
 #include "estimate/progetto_fixture.h"
 #include "support/dialog_script.h"
 
+#include "app/mem_file.h"
 #include "app/program.h"
 #include "app/quotrix_main_window.h"
 #include "contract/sal_page.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -164,8 +164,8 @@ protected:
         DataFixture::exec(sistema, "INSERT INTO progetti (cod, nome, perco) VALUES (" + q(kCodice) +
                                        ", 'Scuola Rodari', " + q(p.db) + ")");
         riempi();
-        scriviMem("Listino.mem", "PIEMONTE-2024-LUGLIO", listino);
-        scriviMem("Progetto.mem", kCodice, p.db);
+        ASSERT_TRUE(scriviFileMem(fileListinoMem(), QStringLiteral("PIEMONTE-2024-LUGLIO"), listino));
+        ASSERT_TRUE(scriviFileMem(fileProgettoMem(), QString::fromLatin1(kCodice), p.db));
         createMainWindow();
         createOtherWindows();
         TQuotrixF& w = *QuotrixF;
@@ -178,13 +178,6 @@ protected:
         ASSERT_FALSE(sal->DBGrid20->isReadOnly());
     }
     void TearDown() override { destroyWindows(); }
-
-    void scriviMem(const char* nome, const QString& codice, const QString& percorso)
-    {
-        QFile f(data.folder.file(QString::fromLatin1(nome)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write((codice + QStringLiteral("\r\n") + percorso + QStringLiteral("\r\n")).toUtf8());
-    }
 
     void riempi()
     {
