@@ -186,6 +186,15 @@ void Dataset::closeOnDestruction() noexcept
     }
 }
 
+// The rows read again from the source, with the view's filter, link and sort over them.
+void Dataset::rereadRows()
+{
+    reload();
+    resolveView();
+    readLinkValues();
+    rebuildView();
+}
+
 void Dataset::refresh()
 {
     checkActive();
@@ -193,10 +202,7 @@ void Dataset::refresh()
     std::int64_t key = currentKey();
     std::uint64_t seqHint = (cur_ >= 0) ? view_[size_t(cur_)]->seq : 0;
     int oldCur = cur_;
-    reload();
-    resolveView();
-    readLinkValues();
-    rebuildView();
+    rereadRows();
     cur_ = view_.empty() ? -1 : 0;
     bool found = false;
     if (keyColumn_ >= 0) {
@@ -229,10 +235,7 @@ void Dataset::rereadKeepingEdit()
         key = editRow_->key;
     }
     editRow_ = nullptr; // the old rows go with the reload
-    reload();
-    resolveView();
-    readLinkValues();
-    rebuildView();
+    rereadRows();
     if (state_ == DatasetState::Insert) {
         cur_ = view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1);
         notifyDataSet();

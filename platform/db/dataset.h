@@ -203,6 +203,7 @@ private:
 
     void checkActive() const;
     void reload();
+    void rereadRows();
     void buildFields(const std::vector<ColumnInfo>& cols);
     void resolveView();        // sort keys, filter binding, link columns
     void rebuildView();        // view from rows, link, filter and sort
