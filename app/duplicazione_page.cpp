@@ -214,7 +214,7 @@ void DuplicazionePage::EseguiDuplicazione()
             // Another connection of the program (a reference project, an earlier
             // copy) may still hold the file being overwritten.
             RilascioFile rilascio(destinazione);
-            copiato = PreparaSostituzione(destinazione) && sys::copyFile(sorgente, destinazione, true);
+            copiato = CopiaDatabaseSu(sorgente, destinazione);
         } catch (const std::exception& e) {
             errore = true;
             MostraInfo(qx::errorMessage(e) + kCrLf + QStringLiteral("...ERRORE nel copiare il file"));

@@ -597,8 +597,8 @@ void TQuotrixF::attivaSistema()
         for (const char* name : {"sistema.sdb", "superdati.sdb"}) {
             const QString target = folder + QStringLiteral("Bin/") + QLatin1String(name);
             // A journal left beside a missing file must not roll onto its fresh copy.
-            if (!sys::fileExists(target) && PreparaSostituzione(target))
-                sys::copyFile(folder + QStringLiteral("Dati/") + QLatin1String(name), target, true);
+            if (!sys::fileExists(target))
+                CopiaDatabaseSu(folder + QStringLiteral("Dati/") + QLatin1String(name), target);
         }
         DirSistema();
     } catch (const std::exception& e) {

@@ -487,7 +487,7 @@ SceltaListinoPage::Esito SceltaListinoPage::CreaListinoSuDisco()
     }
     Datagen->ZConDati.disconnect();
     // A journal left there by a write that died must not roll onto the new file.
-    if (!PreparaSostituzione(target) || !sys::copyFile(templ, target, true)) {
+    if (!CopiaDatabaseSu(templ, target)) {
         MostraInfo(QStringLiteral("Non posso copiare ") + templ + QStringLiteral(" in ") + target);
         return Esito::NonCopiato;
     }
@@ -667,7 +667,7 @@ void SceltaProgettoPage::CreaCartellaProgetto()
         return;
     }
     const QString target = folder + quotrixp.Separatore + QStringLiteral("progetto.sdb");
-    if (!PreparaSostituzione(target) || !sys::copyFile(templ, target, true)) {
+    if (!CopiaDatabaseSu(templ, target)) {
         MostraAvviso(QStringLiteral("Files NON copiati."));
         return;
     }

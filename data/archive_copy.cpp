@@ -18,7 +18,7 @@ bool CopiaArchivio(const QString& cartella1, const QString& cartella2, const QSt
             throw qx::Error(QStringLiteral("Non Posso Creare : ") + c);
     }
     // An earlier file there takes its journal with it.
-    if (PreparaSostituzione(fileDestinazione) && sys::copyFile(fileOrigine, fileDestinazione, true))
+    if (CopiaDatabaseSu(fileOrigine, fileDestinazione))
         return true;
     MostraInfo(QStringLiteral("Files NON copiato. : ") + fileDestinazione + QStringLiteral("\r\n") +
                QStringLiteral("...ERRORE..."));

@@ -54,3 +54,8 @@ bool PreparaSostituzione(const QString& target, const QString& riserva, QString*
     }
     return togliGiornale(target, motivo);
 }
+
+bool CopiaDatabaseSu(const QString& origine, const QString& destinazione)
+{
+    return PreparaSostituzione(destinazione) && sys::copyFile(origine, destinazione, true);
+}

@@ -16,3 +16,9 @@
 // that could not be done; the file and its journal are then as they were, and
 // target must not be replaced.
 bool PreparaSostituzione(const QString& target, const QString& riserva = QString(), QString* motivo = nullptr);
+
+// Copies the database file origine over destinazione, overwriting it, with its place
+// readied first (PreparaSostituzione, no copy kept): no journal of the file it
+// replaces, or of one taken away before, is left to roll onto the copy. False when
+// either step fails.
+bool CopiaDatabaseSu(const QString& origine, const QString& destinazione);

@@ -61,11 +61,9 @@ bool copia(const QString& attivo, const QString& nuovo)
     // A journal left beside the name by a build that died half way would roll
     // onto the fresh copy.
     sys::removeFile(nuovo);
-    if (!PreparaSostituzione(nuovo))
-        return false;
     // The active project's connections let go of the file while it is read.
     RilascioFile rilascioAttivo(attivo);
-    return sys::copyFile(attivo, nuovo, true);
+    return CopiaDatabaseSu(attivo, nuovo);
 }
 
 void registra(const LottoDaCostruire& lotto, const QString& file)
