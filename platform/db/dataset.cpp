@@ -222,50 +222,136 @@ void Dataset::refresh()
 void Dataset::rereadKeepingEdit()
 {
     checkActive();
-    const bool keyed = state_ != DatasetState::Edit || keyColumn_ >= 0 || editRow_->key != 0;
-    if (!editing() || !keyed) {
+    std::optional<PendingEdit> e = pendingEdit();
+    if (!e) {
         refresh();
         return;
     }
     postDetails();
-    Row asRead;
-    std::int64_t key = 0;
-    if (state_ == DatasetState::Edit) {
-        asRead = *editRow_;
-        key = editRow_->key;
-    }
     editRow_ = nullptr; // the old rows go with the reload
     rereadRows();
-    if (state_ == DatasetState::Insert) {
-        cur_ = view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1);
-        notifyDataSet();
-        return;
+    takeUp(*e);
+}
+
+std::optional<PendingEdit> Dataset::pendingEdit() const
+{
+    if (!active() || !editing())
+        return std::nullopt;
+    if (state_ == DatasetState::Edit && keyColumn_ < 0 && editRow_->key == 0)
+        return std::nullopt; // no key to find its row again by
+    PendingEdit e;
+    e.inserting = state_ == DatasetState::Insert;
+    e.key = e.inserting ? 0 : editRow_->key;
+    e.columns = fieldNames();
+    e.values = buffer_.values;
+    if (!e.inserting)
+        e.asRead = editRow_->values;
+    e.changed = changed_;
+    e.changed.resize(e.values.size(), false);
+    e.modified = modified_;
+    return e;
+}
+
+std::optional<PendingEdit> Dataset::setAsideEdit()
+{
+    std::optional<PendingEdit> e = pendingEdit();
+    if (!e) {
+        if (active() && editing())
+            cancel();
+        return e;
     }
+    changed_.clear();
+    endEdit();
+    return e;
+}
+
+// Back at rest with the rows as read: the edit's buffer goes.
+void Dataset::endEdit()
+{
+    state_ = DatasetState::Browse;
+    editRow_ = nullptr;
+    buffer_ = Row();
+    modified_ = false;
+    if (cur_ >= int(view_.size()))
+        cur_ = int(view_.size()) - 1;
+    eof_ = bof_ = view_.empty();
+    notifyState();
+    notifyDataSet();
+}
+
+void Dataset::takeUpEdit(const PendingEdit& edit)
+{
+    checkActive();
+    if (editing())
+        throw DatabaseError(QStringLiteral("%1: il dataset è già in modifica").arg(name()));
+    takeUp(edit);
+}
+
+// The edit's values laid over the rows as read now, column by column by name (a
+// reopening may have changed the layout); the state, the buffer and the row in edit
+// as the edit had them.
+void Dataset::takeUp(const PendingEdit& e)
+{
+    const size_t n = fields_.size();
+    std::vector<int> from(n, -1); // the edit's column of each column
+    for (size_t c = 0; c < n; ++c)
+        for (qsizetype i = 0; i < e.columns.size(); ++i)
+            if (e.columns[i].compare(fields_[c]->fieldName(), Qt::CaseInsensitive) == 0) {
+                from[c] = int(i);
+                break;
+            }
+    changed_.assign(n, false);
     Row* r = nullptr;
-    for (auto& row : rows_)
-        if (row->key == key) {
+    if (!e.inserting) {
+        for (auto& row : rows_)
+            if (row->key == e.key) {
+                r = row.get();
+                break;
+            }
+        if (!r) {
+            // Gone from the source meanwhile: the row as read stays, and its post says so.
+            auto row = std::make_unique<Row>();
+            row->values.resize(n);
+            for (size_t c = 0; c < n; ++c)
+                if (from[c] >= 0 && size_t(from[c]) < e.asRead.size())
+                    row->values[c] = e.asRead[size_t(from[c])];
+            row->key = e.key;
+            row->seq = nextSeq_++;
             r = row.get();
-            break;
+            rows_.push_back(std::move(row));
+            rowsChanged();
+            rebuildView();
         }
-    if (!r) {
-        // Gone from the source meanwhile: the row as read stays, and its post says so.
-        auto row = std::make_unique<Row>(std::move(asRead));
-        row->seq = nextSeq_++;
-        r = row.get();
-        rows_.push_back(std::move(row));
-        rowsChanged();
-        rebuildView();
+        buffer_.values = r->values;
+        buffer_.key = r->key;
+    } else {
+        buffer_ = Row();
+        buffer_.values.resize(n);
     }
-    buffer_.values.resize(r->values.size());
-    changed_.resize(r->values.size(), false);
-    for (size_t c = 0; c < r->values.size(); ++c)
-        if (!changed_[c])
-            buffer_.values[c] = r->values[c];
-    buffer_.key = r->key;
+    for (size_t c = 0; c < n; ++c) {
+        const int i = from[c];
+        if (i < 0 || size_t(i) >= e.values.size())
+            continue;
+        if (e.inserting)
+            buffer_.values[c] = e.values[size_t(i)];
+        if (size_t(i) < e.changed.size() && e.changed[size_t(i)]) {
+            buffer_.values[c] = e.values[size_t(i)];
+            changed_[c] = true;
+        }
+    }
+    modified_ = e.modified;
     editRow_ = r;
-    auto it = std::find(view_.begin(), view_.end(), r);
-    cur_ = it != view_.end() ? int(it - view_.begin()) : (view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1));
-    bof_ = eof_ = false;
+    if (r) {
+        auto it = std::find(view_.begin(), view_.end(), r);
+        cur_ = it != view_.end() ? int(it - view_.begin()) : (view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1));
+        bof_ = eof_ = false;
+    } else {
+        cur_ = view_.empty() ? -1 : std::clamp(cur_, 0, int(view_.size()) - 1);
+    }
+    const bool stateChanged = state_ != (e.inserting ? DatasetState::Insert : DatasetState::Edit);
+    state_ = e.inserting ? DatasetState::Insert : DatasetState::Edit;
+    if (stateChanged)
+        notifyState();
     notifyDataSet();
 }
 
@@ -788,15 +874,7 @@ void Dataset::cancel()
         return;
     if (beforeCancel)
         beforeCancel(*this);
-    state_ = DatasetState::Browse;
-    editRow_ = nullptr;
-    buffer_ = Row();
-    modified_ = false;
-    if (cur_ >= int(view_.size()))
-        cur_ = int(view_.size()) - 1;
-    eof_ = bof_ = view_.empty();
-    notifyState();
-    notifyDataSet();
+    endEdit();
     if (afterCancel)
         afterCancel(*this);
 }

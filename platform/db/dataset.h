@@ -45,6 +45,19 @@ struct ColumnInfo {
     bool isKey = false;
 };
 
+// What a pending edit holds, set aside so that it outlives a re-reading, a reopening
+// or a rolled-back transaction of its dataset: the row it is on (by key), and the
+// edit's buffer with the columns it changed, by name.
+struct PendingEdit {
+    bool inserting = false;
+    std::int64_t key = 0;
+    QStringList columns;           // every column of the row, in order
+    std::vector<Value> values;     // the edit buffer
+    std::vector<Value> asRead;     // the row as read (an edit's)
+    std::vector<bool> changed;     // the columns the edit changed
+    bool modified = false;
+};
+
 class Dataset : public Component {
 public:
     Dataset(DataModule* owner, const QString& name);
@@ -65,6 +78,20 @@ public:
     // as it is now; a row being inserted keeps its buffer. A detail's edit posts first,
     // as before any reading of its master. At rest it is refresh().
     void rereadKeepingEdit();
+    // The pending edit as it stands, when it can be found again: an insert, or an
+    // edit of a row with a key. Empty at rest.
+    std::optional<PendingEdit> pendingEdit() const;
+    // The pending edit set aside: the dataset is at rest, nothing is posted,
+    // cancelled or stored, and no edit event runs. Empty at rest, or when the edit
+    // cannot be found again (it is then cancelled, as before).
+    std::optional<PendingEdit> setAsideEdit();
+    // Takes a set-aside edit up again over the rows as they are now: the row, found
+    // by its key, shows what is stored with the edit's changes over it, so that its
+    // post writes over the row as it is now; a row gone meanwhile comes back as it
+    // was read, and its post says so. An insert takes up its buffer. No field
+    // handler and no edit event runs: they ran as the edit was typed. The dataset
+    // is open and at rest (DatabaseError otherwise).
+    void takeUpEdit(const PendingEdit& edit);
 
     // ---- navigation (each move posts a pending edit first)
     void first();
@@ -204,6 +231,8 @@ private:
     void checkActive() const;
     void reload();
     void rereadRows();
+    void takeUp(const PendingEdit& e);
+    void endEdit();
     void buildFields(const std::vector<ColumnInfo>& cols);
     void resolveView();        // sort keys, filter binding, link columns
     void rebuildView();        // view from rows, link, filter and sort

@@ -28,20 +28,19 @@ QString savepointName(int depth)
 } // namespace
 
 Transaction::Transaction(Connection& connection, std::initializer_list<Dataset*> restore)
-    : connection_(connection), restore_(restore)
+    : Transaction(connection, std::vector<Dataset*>(restore))
 {
-    begin();
 }
 
-Transaction::Transaction(Connection& connection, const std::vector<Dataset*>& restore)
-    : connection_(connection), restore_(restore)
+Transaction::Transaction(Connection& connection, const std::vector<Dataset*>& restore) : connection_(connection)
 {
+    for (Dataset* ds : restore)
+        restoreOnRollback(ds);
     begin();
 }
 
 void Transaction::begin()
 {
-    restore_.erase(std::remove(restore_.begin(), restore_.end(), nullptr), restore_.end());
     if (!connection_.connected())
         connection_.connect();
     handle_ = connection_.handle();
@@ -67,8 +66,16 @@ Transaction::~Transaction()
 
 void Transaction::restoreOnRollback(Dataset* ds)
 {
-    if (ds && std::find(restore_.begin(), restore_.end(), ds) == restore_.end())
-        restore_.push_back(ds);
+    if (ds)
+        keep(ds, ds->pendingEdit());
+}
+
+void Transaction::keep(Dataset* ds, std::optional<PendingEdit> edit)
+{
+    for (const Restored& r : restore_)
+        if (r.dataset == ds)
+            return; // the edit it had when first given stands
+    restore_.push_back({ds, std::move(edit)});
 }
 
 void Transaction::finish()
@@ -98,8 +105,8 @@ void Transaction::commit()
     }
     // The outer scope now answers for these rows: it restores their datasets if it fails.
     if (outer_)
-        for (Dataset* ds : restore_)
-            outer_->restoreOnRollback(ds);
+        for (const Restored& r : restore_)
+            outer_->keep(r.dataset, r.edit);
     finish();
 }
 
@@ -125,32 +132,53 @@ void Transaction::rollback() noexcept
     finish();
     restore();
     if (outer_)
-        for (Dataset* ds : restore_)
-            outer_->restoreOnRollback(ds);
+        for (const Restored& r : restore_)
+            outer_->keep(r.dataset, r.edit);
 }
 
 void Transaction::restore() noexcept
 {
-    rereadAsStored(restore_);
+    restoreDatasets(restore_);
+}
+
+void Transaction::restoreDatasets(const std::vector<Restored>& datasets) noexcept
+{
+    // Every edit ended first, details first: a refresh would otherwise post it. An
+    // edit from before the scope is set aside, to be taken up once all is re-read.
+    for (auto it = datasets.rbegin(); it != datasets.rend(); ++it) {
+        try {
+            Dataset& ds = *it->dataset;
+            if (ds.active() && ds.editing()) {
+                if (it->edit)
+                    ds.setAsideEdit();
+                else
+                    ds.cancel();
+            }
+        } catch (...) {
+        }
+    }
+    for (const Restored& r : datasets) {
+        try {
+            if (r.dataset->active())
+                r.dataset->refresh();
+        } catch (...) {
+        }
+    }
+    for (const Restored& r : datasets) {
+        try {
+            if (r.edit && r.dataset->active() && !r.dataset->editing())
+                r.dataset->takeUpEdit(*r.edit);
+        } catch (...) {
+        }
+    }
 }
 
 void rereadAsStored(const std::vector<Dataset*>& datasets) noexcept
 {
-    // Cancel every pending edit first: a refresh would otherwise post it.
-    for (auto it = datasets.rbegin(); it != datasets.rend(); ++it) {
-        try {
-            if ((*it)->active() && (*it)->editing())
-                (*it)->cancel();
-        } catch (...) {
-        }
-    }
-    for (Dataset* ds : datasets) {
-        try {
-            if (ds->active())
-                ds->refresh();
-        } catch (...) {
-        }
-    }
+    std::vector<Transaction::Restored> all;
+    for (Dataset* ds : datasets)
+        all.push_back({ds, std::nullopt});
+    Transaction::restoreDatasets(all);
 }
 
 } // namespace db

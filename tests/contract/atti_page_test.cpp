@@ -214,13 +214,14 @@ TEST_F(PaginaAtti, AnActWhoseContractTotalsCannotBeWrittenIsNotStored)
     EXPECT_EQ(intero(a.db, "SELECT COUNT(*) FROM cronoprg WHERE attoagnum IS NOT NULL"), 0);
     EXPECT_EQ(righeAtti(), QStringList{});
     EXPECT_EQ(a.testo("SELECT coalesce(NETTO_PER1, 0) || '/' || coalesce(NUMPERI, 0) FROM contabilita"), "0/0");
-    // The page shows what is stored: no act, nothing left in edit.
-    EXPECT_TRUE(DataProgePlus->CronoBB.isEmpty());
-    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+    // What was typed waits on the page, to be stored once the fault is gone.
+    EXPECT_EQ(DataProgePlus->CronoBB.state(), db::DatasetState::Insert);
+    EXPECT_EQ(DataProgePlus->CronoBB.fieldByName("descrizio").asString(), "Varianti in corso d'opera:\nrecinzione e accessi");
 
     DataFixture::exec(a.db, "DROP TRIGGER guasto");
-    nuovoAtto(12000, "Varianti in corso d'opera");
-    EXPECT_EQ(righeAtti(), QStringList{"5:12000.0:Varianti in corso d'opera:Varianti in corso d'opera"});
+    page->DBNavigator17->click(ui::nbPost);
+    EXPECT_FALSE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(righeAtti(), QStringList{"5:12000.0:Varianti in corso d'opera:\nrecinzione e accessi:Varianti in corso d'opera:\nrecinzione e accessi"});
     EXPECT_EQ(a.contabilita("NETTO_PER1"), 12000);
     EXPECT_EQ(a.contabilita("NUMPERI"), 1);
 }

@@ -442,7 +442,14 @@ TEST_F(PaginaCronoprogramma, AFailedCompletionDateIsStoredNowhere)
     page->DBNavigator11->click(ui::nbPost);
     EXPECT_EQ(fasi("dataultim"), QStringList{"<null>"});
     EXPECT_EQ(colonna(a.db, "SELECT dataultim FROM TOTARTICOLI"), QStringList{"<null>"});
+    // The date typed waits for the phase's own post, once the fault is gone.
+    EXPECT_EQ(DataProgetto->Cronoprg.state(), db::DatasetState::Edit);
+    EXPECT_EQ(DataProgetto->Cronoprg.fieldByName("dataultim").asDate(), QDate(2021, 5, 31));
+    DataFixture::exec(a.db, "DROP TRIGGER guasto");
+    page->DBNavigator11->click(ui::nbPost);
     EXPECT_EQ(DataProgetto->Cronoprg.state(), db::DatasetState::Browse);
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM cronoprg"), QStringList{"2021-05-31"});
+    EXPECT_EQ(colonna(a.db, "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI"), QStringList{"2021-05-31"});
 }
 
 TEST_F(PaginaCronoprogramma, ShortCodesAreJoinedAndTakenOutWhole)

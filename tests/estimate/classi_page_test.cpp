@@ -197,6 +197,10 @@ TEST_F(PaginaClassi, AFailedRenameLeavesRowsAndLotsOnTheOldCode)
     EXPECT_EQ(righe("TOTARTICOLI"), "1:1X,1:1Y,2:2X");
     EXPECT_EQ(componenti(), "A:1,A:2,B:1,B:4");
     EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
+    // The code typed waits for another try or a cancel.
+    EXPECT_TRUE(DataProgetto->Lotti.editing());
+    EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "3");
+    pagina->DBNavigator4->click(ui::nbCancel);
     EXPECT_FALSE(DataProgetto->Lotti.editing());
     ASSERT_TRUE(DataProgetto->Totarti.active());
     EXPECT_EQ(DataProgetto->Lotti.fieldByName("num").asString(), "1");

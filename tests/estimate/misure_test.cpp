@@ -261,7 +261,11 @@ TEST_F(Misure, EachOperationWritesAllOrNothing)
     EXPECT_THROW(memorizzaMisura(tabelle()), db::DatabaseError);
     EXPECT_EQ(tabelleScritte(), prima);
     EXPECT_FALSE(DataProgetto->ZConproge.inTransaction());
-    EXPECT_FALSE(DataProgetto->Misure.editing());
+    // What was typed waits, over the row as stored, for another try or a cancel.
+    ASSERT_TRUE(DataProgetto->Misure.editing());
+    EXPECT_EQ(DataProgetto->Misure.currentKey(), terza);
+    EXPECT_DOUBLE_EQ(DataProgetto->Misure.fieldByName("prodotto").asFloat(), 30);
+    DataProgetto->Misure.cancel();
     ASSERT_TRUE(DataProgetto->Misure.gotoKey(terza));
     EXPECT_DOUBLE_EQ(DataProgetto->Misure.fieldByName("prodotto").asFloat(), 3);
 

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 using namespace db;
 using dbtest::ItemsDb;
@@ -19,7 +20,7 @@ const char* kPendingRows =
     "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('A', 'G1', 10, 1);"
     "INSERT INTO items (codice, gruppo, prezzo, qta) VALUES ('C', 'G2', NULL, NULL);";
 
-struct PendingEdit : ::testing::Test {
+struct PendingEdits : ::testing::Test {
     ItemsDb db{kPendingRows};
     DataModule module{QStringLiteral("TModule"), QStringLiteral("Module")};
     Connection conn{&module, QStringLiteral("Conn")};
@@ -35,7 +36,7 @@ struct PendingEdit : ::testing::Test {
 
 } // namespace
 
-TEST_F(PendingEdit, AReReadingKeepsTheEditOverTheRowAsNowStoredAndItsPostWritesThere)
+TEST_F(PendingEdits, AReReadingKeepsTheEditOverTheRowAsNowStoredAndItsPostWritesThere)
 {
     for (WhereMode where : {WhereMode::KeyOnly, WhereMode::All}) {
         SCOPED_TRACE(int(where));
@@ -63,7 +64,7 @@ TEST_F(PendingEdit, AReReadingKeepsTheEditOverTheRowAsNowStoredAndItsPostWritesT
     }
 }
 
-TEST_F(PendingEdit, ARowBeingInsertedOrGoneKeepsWhatWasTyped)
+TEST_F(PendingEdits, ARowBeingInsertedOrGoneKeepsWhatWasTyped)
 {
     items.open();
     items.append();
@@ -89,7 +90,7 @@ TEST_F(PendingEdit, ARowBeingInsertedOrGoneKeepsWhatWasTyped)
     items.cancel();
 }
 
-TEST_F(PendingEdit, AtRestAReReadingIsARefresh)
+TEST_F(PendingEdits, AtRestAReReadingIsARefresh)
 {
     items.open();
     ASSERT_TRUE(items.locate(QStringLiteral("codice"), Value("B")));
@@ -100,7 +101,7 @@ TEST_F(PendingEdit, AtRestAReReadingIsARefresh)
     EXPECT_EQ(items.currentKey(), 1);
 }
 
-TEST_F(PendingEdit, OneEditsColumnsArePostedOrCancelledApartFromAnothersOnTheSameRow)
+TEST_F(PendingEdits, OneEditsColumnsArePostedOrCancelledApartFromAnothersOnTheSameRow)
 {
     items.whereMode = WhereMode::All;
     items.open();
@@ -137,4 +138,96 @@ TEST_F(PendingEdit, OneEditsColumnsArePostedOrCancelledApartFromAnothersOnTheSam
     items.cancelColumns({QStringLiteral("gruppo")});
     EXPECT_EQ(items.state(), DatasetState::Browse);
     EXPECT_EQ(items.fieldByName("gruppo").asString(), QStringLiteral("G1"));
+}
+
+// An operation's transaction that fails: what was typed before it began is pending
+// again over the row as stored, whatever the operation did with the edit; an edit
+// the operation began itself is cancelled.
+TEST_F(PendingEdits, ARolledBackTransactionLeavesTheEditTypedBeforeItPendingAndCancelsItsOwn)
+{
+    enum class Dentro { ScriveUnaColonna, PostaLaModifica, ModificaDaSola };
+    for (Dentro caso : {Dentro::ScriveUnaColonna, Dentro::PostaLaModifica, Dentro::ModificaDaSola}) {
+        SCOPED_TRACE(int(caso));
+        items.close();
+        items.open();
+        ASSERT_TRUE(items.locate(QStringLiteral("codice"), Value("B")));
+        if (caso != Dentro::ModificaDaSola) {
+            items.edit();
+            items.fieldByName("prezzo").setAsFloat(4.75); // typed on a page, not posted
+        }
+        try {
+            Transaction t(conn, {&items});
+            switch (caso) {
+            case Dentro::ScriveUnaColonna:
+                items.storeValue(QStringLiteral("qta"), Value(99));
+                break;
+            case Dentro::PostaLaModifica:
+                items.post();
+                break;
+            case Dentro::ModificaDaSola:
+                items.edit();
+                items.fieldByName("prezzo").setAsFloat(8);
+                break;
+            }
+            conn.exec(QStringLiteral("UPDATE items SET gruppo = 'G8' WHERE idx = 2"));
+            throw DatabaseError(QStringLiteral("rifiutata"));
+        } catch (const DatabaseError&) {
+        }
+        EXPECT_EQ(stored("SELECT prezzo || '/' || qta FROM items WHERE idx = 1"), "2.5/3");
+        EXPECT_EQ(stored("SELECT gruppo FROM items WHERE idx = 2"), "G1");
+        EXPECT_EQ(items.currentKey(), 1);
+        EXPECT_EQ(items.fieldByName("qta").asInteger(), 3);
+        if (caso == Dentro::ModificaDaSola) {
+            EXPECT_EQ(items.state(), DatasetState::Browse);
+            EXPECT_DOUBLE_EQ(items.fieldByName("prezzo").asFloat(), 2.5);
+            continue;
+        }
+        ASSERT_EQ(items.state(), DatasetState::Edit);
+        EXPECT_DOUBLE_EQ(items.fieldByName("prezzo").asFloat(), 4.75);
+        items.post();
+        EXPECT_EQ(stored("SELECT prezzo || '/' || qta FROM items WHERE idx = 1"), "4.75/3");
+        dbtest::execRaw(db.path, "UPDATE items SET prezzo = 2.5 WHERE idx = 1;");
+    }
+}
+
+// An edit set aside while its table is closed and opened again (another writer
+// changing the row meanwhile) is taken up over the row as stored, without running
+// the field handlers a second time; an insert keeps its buffer.
+TEST_F(PendingEdits, AnEditSetAsideOutlivesTheReopeningOfItsTable)
+{
+    int handled = 0;
+    items.setFieldChangeHandler(QStringLiteral("prezzo"), [&](Field&) { ++handled; });
+    items.open();
+    ASSERT_TRUE(items.locate(QStringLiteral("codice"), Value("A")));
+    items.edit();
+    items.fieldByName("prezzo").setAsFloat(12.5);
+    ASSERT_EQ(handled, 1);
+    std::optional<PendingEdit> e = items.setAsideEdit();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(items.state(), DatasetState::Browse);
+    EXPECT_DOUBLE_EQ(items.fieldByName("prezzo").asFloat(), 10);
+    items.close();
+    dbtest::execRaw(db.path, "UPDATE items SET qta = 6 WHERE idx = 2;");
+    items.open();
+    items.takeUpEdit(*e);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(items.state(), DatasetState::Edit);
+    EXPECT_EQ(items.currentKey(), 2);
+    EXPECT_DOUBLE_EQ(items.fieldByName("prezzo").asFloat(), 12.5);
+    EXPECT_EQ(items.fieldByName("qta").asInteger(), 6);
+    EXPECT_THROW(items.takeUpEdit(*e), DatabaseError); // one edit at a time
+    items.post();
+    EXPECT_EQ(stored("SELECT prezzo || '/' || qta FROM items WHERE idx = 2"), "12.5/6");
+
+    items.append();
+    items.fieldByName("codice").setAsString(QStringLiteral("Z"));
+    e = items.setAsideEdit();
+    ASSERT_TRUE(e);
+    items.close();
+    items.open();
+    items.takeUpEdit(*e);
+    EXPECT_EQ(items.state(), DatasetState::Insert);
+    EXPECT_EQ(items.fieldByName("codice").asString(), QStringLiteral("Z"));
+    items.post();
+    EXPECT_EQ(stored("SELECT count(*) FROM items WHERE codice = 'Z'"), "1");
 }
