@@ -608,9 +608,13 @@ void TQuotrixF::attivaSistema()
 
 void TQuotrixF::FormActivate()
 {
+    // The archives are opened again as they may have changed; what the pages hold
+    // typed on them stays pending.
+    ModificheSospese sospese(TabelleArchiviAttivi());
     attivaListino();
     attivaProgetto();
     attivaSistema();
+    sospese.riprendi();
     analisiPageActivate();
 
     Image1->hide();

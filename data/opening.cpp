@@ -7,6 +7,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/program_folder.h"
 
+#include <algorithm>
 #include <functional>
 
 static const QString kCrLf = QStringLiteral("\r\n");
@@ -87,6 +88,62 @@ void DaiDirGen()
     }
 }
 
+namespace {
+
+void tabelleDi(db::DataModule* m, std::vector<db::Table*>& out)
+{
+    if (m)
+        for (db::Component* c : m->components())
+            if (auto* t = dynamic_cast<db::Table*>(c))
+                out.push_back(t);
+}
+
+} // namespace
+
+std::vector<db::Table*> TabelleProgetto()
+{
+    std::vector<db::Table*> out;
+    tabelleDi(DataProgetto, out);
+    tabelleDi(DataProgePlus, out);
+    if (QuotrixFDati)
+        out.push_back(&QuotrixFDati->Totarti);
+    return out;
+}
+
+std::vector<db::Table*> TabelleArchiviAttivi()
+{
+    std::vector<db::Table*> out;
+    tabelleDi(DataSistema, out);
+    tabelleDi(Datagen, out);
+    const std::vector<db::Table*> progetto = TabelleProgetto();
+    out.insert(out.end(), progetto.begin(), progetto.end());
+    return out;
+}
+
+ModificheSospese::ModificheSospese(const std::vector<db::Table*>& tables)
+{
+    // Details first: none is posted by its master's closing.
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        db::Table& t = **it;
+        if (!t.active() || !t.editing() || !t.connection() || !t.connection()->connected())
+            continue;
+        const QString file = t.connection()->database();
+        if (std::optional<db::PendingEdit> e = t.setAsideEdit())
+            sospese_.push_back({&t, file, std::move(*e)});
+    }
+    std::reverse(sospese_.begin(), sospese_.end());
+}
+
+void ModificheSospese::riprendi()
+{
+    for (const Sospesa& s : sospese_) {
+        db::Table& t = *s.table;
+        if (t.active() && !t.editing() && t.connection() && t.connection()->connectedTo(s.file))
+            t.takeUpEdit(s.edit);
+    }
+    sospese_.clear();
+}
+
 void RiapriTabelleProgetto()
 {
     riapriTabelleProgettoDi(*DataProgetto, true);
@@ -108,10 +165,12 @@ void DaiDirProge(const QString& path)
             return;
         }
         try {
+            ModificheSospese sospese(TabelleProgetto());
             ConnettiDatabase(DataProgetto->ZConproge, path);
             RiapriTabelleProgetto();
             ConnettiDatabase(DataProgePlus->ZConnProgePlus, path);
             RiapriTabelleProgePlus();
+            sospese.riprendi();
         } catch (const db::DatabaseError& e) {
             // Both project connections end on the same file or both disconnected.
             ChiudiProgetto();

@@ -3,7 +3,12 @@
 // files and (re)open their tables. Every failure is shown in a message box; the
 // program goes on with whatever could be opened.
 
+#include "platform/db/dataset.h"
+
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -20,6 +25,32 @@ void DaiDirGen();
 void ApriTabGen();
 // Opens a project database on both project connections and reopens their tables.
 void DaiDirProge(const QString& path);
+// The edits pending on open tables, set aside while their archives are connected
+// and opened again, and taken up once they are, on each table whose connection is
+// on the file it was: reopening an archive (after a modal window, on an activation)
+// never drops what a page holds typed. A file replaced, or an archive changed
+// meanwhile, had its connections closed before, and with them its edits; an edit
+// whose table did not open again on its file is dropped.
+class ModificheSospese {
+public:
+    explicit ModificheSospese(const std::vector<db::Table*>& tables);
+    ModificheSospese(const ModificheSospese&) = delete;
+    ModificheSospese& operator=(const ModificheSospese&) = delete;
+    void riprendi();
+
+private:
+    struct Sospesa {
+        db::Table* table;
+        QString file;
+        db::PendingEdit edit;
+    };
+    std::vector<Sospesa> sospese_;
+};
+// The tables of the project (both project modules and the main window's Totarti),
+// and those of every archive the activation opens (system, price list, project).
+std::vector<db::Table*> TabelleProgetto();
+std::vector<db::Table*> TabelleArchiviAttivi();
+
 // Reopens every table of DataProgetto, then opens the main window's Totarti.
 void RiapriTabelleProgetto();
 // Reopens every table of DataProgePlus.

@@ -773,8 +773,10 @@ void TPrMisureF::SpeedButton5Click()
         MostraInfo(QStringLiteral("Non Trovato : ") + c);
 
     // The project module shows the new amounts; the item stays the one measured.
+    ModificheSospese sospese(TabelleProgetto());
     RiapriTabelleProgetto();
     RiapriTabelleProgePlus();
+    sospese.riprendi();
     if (chiaveArticolo != 0)
         articoli.gotoKey(chiaveArticolo);
     if (chiave != 0 && DataProgePlus->misure.active())

@@ -520,5 +520,79 @@ TEST_P(ModificheDatiGenerali, TheGeneralDatasButtonsEndOnlyTheirOwnEditOnTheProj
                suoi);
 }
 
+// A retention typed on the contract data and left, then "Nuovo" on the statements
+// fails half way (its certificate cannot be written): the rollback takes back what
+// the statement wrote on the contract row, and the retention typed is still pending
+// on its page, stored by its own ✓ with nothing of the failed statement.
+TEST_F(ModificheInSospeso, AFailedStatementOperationLeavesTheContractDataTypedPending)
+{
+    DataFixture::exec(db, "CREATE TRIGGER guasto BEFORE INSERT ON certipag BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet20);
+    const auto prima = riga("contabilita", "1");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbEdit));
+    riscrivi(appalto->DBEditCAUZIONE, QStringLiteral("8"));
+    premi(Qt::Key_Tab);
+    ASSERT_TRUE(DataProgetto->Contabilita.editing());
+
+    scheda(w.PageControl5, w.TabSheet25);
+    dialogs->expectMessageContaining(ui::MessageKind::Error, "disco pieno", ui::Ok);
+    clicca(sal->SpeedButton12); // "Nuovo"
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(prima, riga("contabilita", "1"), {});
+    EXPECT_EQ(intero(db, "SELECT COUNT(*) FROM certipag"), 0);
+
+    scheda(w.PageControl5, w.TabSheet20);
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+    EXPECT_EQ(appalto->DBEditCAUZIONE->text(), "8");
+    clicca(appalto->DBNavigatorAppalto->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    // The statement's number, total and date went with its rollback.
+    soloQuesti(prima, riga("contabilita", "1"), {{"cauzione", "8"}}, {"imp_cauzio"});
+}
+
+// What two pages hold typed (an act's amount, a phase's completion date) outlives a
+// modal window opened and closed meanwhile, which reopens the project's tables:
+// each is still pending on its page and stored by its own ✓.
+TEST_F(ModificheInSospeso, PendingEditsOutliveTheReopeningAfterAModalWindow)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet28);
+    const auto attoPrima = riga("cronoprg", "attoagnum = 1");
+    const auto fasePrima = riga("cronoprg", "numcrono = 3");
+    clicca(atti->DBNavigator17->button(ui::nbEdit));
+    riscrivi(atti->DBEditImportoaa, QStringLiteral("1800"));
+    premi(Qt::Key_Tab);
+    scheda(w.PageControl5, w.TabSheet26);
+    clicca(crono->DBGrid16->viewport(), cella(crono->DBGrid16, rigaDellaGriglia(crono->DBGrid16, 0, 3), 0));
+    clicca(crono->DBNavigator11->button(ui::nbEdit));
+    riscrivi(crono->DBEdit171, QStringLiteral("30/10/2024"));
+    premi(Qt::Key_Tab);
+    const QStringList prima = tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI");
+
+    dialogs->expectModal(QStringLiteral("SistemaF"), [](QDialog&) { return int(QDialog::Rejected); });
+    clicca(w.SpeedButton4); // "Sistema"
+    attiva();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(tutteLeRighe(db, "cronoprg") + tutteLeRighe(db, "TOTARTICOLI"), prima);
+
+    menuAppalto(w.TabSheet26);
+    ASSERT_TRUE(DataProgetto->Cronoprg.editing());
+    EXPECT_EQ(crono->DBEdit171->text(), "30/10/2024");
+    clicca(crono->DBNavigator11->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(fasePrima, riga("cronoprg", "numcrono = 3"), {{"dataultim", "2024-10-30"}});
+    EXPECT_EQ(colonna(db, "SELECT DISTINCT substr(dataultim, 1, 10) FROM TOTARTICOLI WHERE numcrono = 3"),
+              QStringList{"2024-10-30"});
+
+    scheda(w.PageControl5, w.TabSheet28);
+    ASSERT_TRUE(DataProgePlus->CronoBB.editing());
+    EXPECT_EQ(atti->DBEditImportoaa->text(), "1.800,00");
+    clicca(atti->DBNavigator17->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(attoPrima, riga("cronoprg", "attoagnum = 1"), {{"importoaa", "1800"}, {"importo", "1800"}});
+}
+
 } // namespace
 } // namespace contest
