@@ -222,6 +222,31 @@ TEST_F(ContoFinaleInSospeso, TheContractDataStoresItsOwnColumnsAndLeavesTheFinal
     EXPECT_EQ(restoDelContratto(QStringList{"SOSPENSION", "CAUZIONE"} + variazione), resto);
 }
 
+// The extension typed on the final account and left, then "Acquisisci Dati da
+// Preventivo" on the contract data: the estimate's figures are stored, the
+// extension waits for the final account's ✓.
+TEST_F(ContoFinaleInSospeso, TakingTheEstimateOverLeavesTheFinalAccountTyped)
+{
+    TQuotrixF& w = *QuotrixF;
+    pagina(w.TabSheet27);
+    riscrivi(conto->DBEditPROROGA, QStringLiteral("25"));
+    premi(Qt::Key_Tab);
+    ASSERT_TRUE(DataProgetto->Contabilita.editing());
+
+    pagina(w.TabSheet20);
+    clicca(appalto->SpeedButton51);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(stored("TOT_COMP || ' ' || NETTO_IMPO || ' ' || PROROGA"), "500000.0 500000.0 20");
+    EXPECT_TRUE(DataProgetto->Contabilita.editing());
+
+    pagina(w.TabSheet27);
+    EXPECT_EQ(conto->DBEditPROROGA->text(), "25");
+    clicca(conto->DBNavigatorContoFinale->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->Contabilita.editing());
+    EXPECT_EQ(stored("NETTO_IMPO || ' ' || PROROGA"), "500000.0 25");
+}
+
 // A retention out of range typed on the contract data and left; on the final account
 // a negative amount of other deductions, then "Ricalcola": the deduction is refused
 // with its own warning, stays as typed and nothing is computed; corrected, the account
