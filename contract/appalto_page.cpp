@@ -204,6 +204,8 @@ AppaltoPage::AppaltoPage(QWidget* parent) : QWidget(parent)
     // ---- wiring
     SpeedButton51->onClick = [this] { SpeedButton51Click(); };
     SpeedButton53->onClick = [this] { SpeedButton53Click(); };
+    // Its ✓ stores this page's columns: what another page has typed on the row is that page's.
+    DBNavigatorAppalto->postAction = [this](db::Dataset&) { postaColonneContratto(colonneProprie()); };
     collegaUscita(DBEdit12, [this] { DBEdit12Exit(); });
     collegaUscita(DBEdit13, [this] { DBEdit13Exit(); });
     collegaUscita(DBEdit127, [this] { DBEdit127Exit(); });
@@ -236,7 +238,12 @@ void AppaltoPage::SpeedButton51Click()
     contabilita.fieldByName(QStringLiteral("IVA1")).setAsInteger(progetto.fieldByName(QStringLiteral("IVA1")).asInteger());
     // It sets the contract amount to the estimate total itself.
     const AcquisizioneDaPreventivo acquisizione;
-    contabilita.post();
+    postaColonneContratto(colonneProprie());
+}
+
+QStringList AppaltoPage::colonneProprie() const
+{
+    return colonneDellaPagina(*this, {QStringLiteral("COMUNE"), QStringLiteral("SOMMEA_DIS")});
 }
 
 void AppaltoPage::SpeedButton53Click()
@@ -267,15 +274,15 @@ void AppaltoPage::SpeedButton53Click()
 
 void AppaltoPage::DBEdit12Exit()
 {
-    uscitaVariazionePercentuale(*DBEdit12);
+    uscitaVariazionePercentuale(*DBEdit12, colonneProprie());
 }
 
 void AppaltoPage::DBEdit13Exit()
 {
-    uscitaVariazioneImporto(*DBEdit13);
+    uscitaVariazioneImporto(*DBEdit13, colonneProprie());
 }
 
 void AppaltoPage::DBEdit127Exit()
 {
-    uscitaImportoAppalto(*DBEdit127);
+    uscitaImportoAppalto(*DBEdit127, colonneProprie());
 }

@@ -3,6 +3,7 @@
 // dates, percentages and amounts, the tender variation kept consistent in its three
 // forms, and the summary of the latest progress statement.
 
+#include <QStringList>
 #include <QWidget>
 
 namespace ui {
@@ -23,6 +24,10 @@ public:
     void DBEdit12Exit();       // leaving "Variazione%"
     void DBEdit13Exit();       // leaving "Importo Variaz."
     void DBEdit127Exit();      // leaving "Importo Appalto"
+
+    // What the page's posts store of the contract row: the columns of its input
+    // boxes, and those the takeover from the estimate writes.
+    QStringList colonneProprie() const;
 
     // ---- controls
     ui::DBNavigator* DBNavigatorAppalto;

@@ -4,6 +4,10 @@
 #include "common/rounding.h"
 #include "contract/calcoli_appalto.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+#include <utility>
+#include <vector>
 
 ContoFinale calcolaContoFinale(const DatiContoFinale& d)
 {
@@ -41,13 +45,36 @@ QString dataMancanteContoFinale(const DatiContoFinale& d)
 
 namespace {
 
+// The column as stored (an empty date reads as invalid).
 QDate data(const db::Table& t, const char* c)
 {
-    const db::Field& f = t.fieldByName(QString::fromLatin1(c));
-    if (f.isNull())
+    const db::Value v = campo(t, c).oldValue();
+    if (v.isNull())
         return {};
-    const QDateTime dt = f.asDateTime();
+    const QDateTime dt = v.toDateTime();
     return dataVuota(dt) ? QDate() : dt.date();
+}
+
+int interoMemorizzato(const db::Table& t, const char* c)
+{
+    return int(campo(t, c).oldValue().toInt());
+}
+
+// The results by column, in the order they are written.
+std::vector<std::pair<const char*, db::Value>> valori(const ContoFinale& c)
+{
+    return {{"NUOVA_SCA", db::Value::fromDate(c.NUOVA_SCA)},
+            {"GG_IN_PIU", db::Value(c.GG_IN_PIU)},
+            {"NETTO_PER2", db::Value(c.NETTO_PER2)},
+            {"IMP_GG_RIT", db::Value(c.IMP_GG_RIT)},
+            {"IMP_GG_ANT", db::Value(c.IMP_GG_ANT)},
+            {"TOTALE", db::Value(c.TOTALE)},
+            {"IMP_SOMMA5", db::Value(c.IMP_SOMMA5)},
+            {"TOT_DEDUZ", db::Value(c.TOT_DEDUZ)},
+            {"TOT_PROG", db::Value(c.TOT_PROG)},
+            {"IVA_T_IMPO", db::Value(c.IVA_T_IMPO)},
+            {"CRED_IMPRE", db::Value(c.CRED_IMPRE)},
+            {"IVA_N_IMPO", db::Value(c.IVA_N_IMPO)}};
 }
 
 } // namespace
@@ -56,37 +83,35 @@ DatiContoFinale datiContoFinale(const db::Table& t)
 {
     DatiContoFinale d;
     d.SCADENZA = data(t, "SCADENZA");
-    d.SOSPENSION = intero(t, "SOSPENSION");
-    d.PROROGA = intero(t, "PROROGA");
+    d.SOSPENSION = interoMemorizzato(t, "SOSPENSION");
+    d.PROROGA = interoMemorizzato(t, "PROROGA");
     d.FINITO_LAV = data(t, "FINITO_LAV");
-    d.VAR_ASTA = reale(t, "VAR_ASTA");
-    d.NETTO_PER1 = reale(t, "NETTO_PER1");
-    d.NETTO_IMPO = reale(t, "NETTO_IMPO");
-    d.IMP_AGGIU1 = reale(t, "IMP_AGGIU1");
-    d.IVA_IMPOL1 = reale(t, "IVA_IMPOL1");
-    d.IVA_IMPOL2 = reale(t, "IVA_IMPOL2");
-    d.TOT_PAGATO = reale(t, "TOT_PAGATO");
-    d.IMP_AGGIU4 = reale(t, "IMP_AGGIU4");
-    d.IVA1 = intero(t, "IVA1");
-    d.TOTAIVA = reale(t, "TOTAIVA");
+    d.VAR_ASTA = realeMemorizzato(t, "VAR_ASTA");
+    d.NETTO_PER1 = realeMemorizzato(t, "NETTO_PER1");
+    d.NETTO_IMPO = realeMemorizzato(t, "NETTO_IMPO");
+    d.IMP_AGGIU1 = realeMemorizzato(t, "IMP_AGGIU1");
+    d.IVA_IMPOL1 = realeMemorizzato(t, "IVA_IMPOL1");
+    d.IVA_IMPOL2 = realeMemorizzato(t, "IVA_IMPOL2");
+    d.TOT_PAGATO = realeMemorizzato(t, "TOT_PAGATO");
+    d.IMP_AGGIU4 = realeMemorizzato(t, "IMP_AGGIU4");
+    d.IVA1 = interoMemorizzato(t, "IVA1");
+    d.TOTAIVA = realeMemorizzato(t, "TOTAIVA");
     return d;
+}
+
+QStringList colonneContoFinale()
+{
+    QStringList out;
+    for (const auto& [colonna, valore] : valori(ContoFinale()))
+        out << QLatin1String(colonna);
+    return out;
 }
 
 void scriviContoFinale(db::Table& t, const ContoFinale& c)
 {
-    auto r = [&](const char* n, double v) { t.fieldByName(QString::fromLatin1(n)).setAsFloat(v); };
-    t.edit();
-    t.fieldByName(QStringLiteral("NUOVA_SCA")).setAsDate(c.NUOVA_SCA);
-    t.fieldByName(QStringLiteral("GG_IN_PIU")).setAsInteger(c.GG_IN_PIU);
-    r("NETTO_PER2", c.NETTO_PER2);
-    r("IMP_GG_RIT", c.IMP_GG_RIT);
-    r("IMP_GG_ANT", c.IMP_GG_ANT);
-    r("TOTALE", c.TOTALE);
-    r("IMP_SOMMA5", c.IMP_SOMMA5);
-    r("TOT_DEDUZ", c.TOT_DEDUZ);
-    r("TOT_PROG", c.TOT_PROG);
-    r("IVA_T_IMPO", c.IVA_T_IMPO);
-    r("CRED_IMPRE", c.CRED_IMPRE);
-    r("IVA_N_IMPO", c.IVA_N_IMPO);
-    t.post();
+    // The whole account or nothing of it.
+    db::Transaction transazione(*t.connection(), {&t});
+    for (const auto& [colonna, valore] : valori(c))
+        memorizza(t, colonna, valore);
+    transazione.commit();
 }

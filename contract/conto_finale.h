@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Table;
@@ -50,7 +51,11 @@ ContoFinale calcolaContoFinale(const DatiContoFinale& d);
 // it ("Scadenza", "Fine Lavori"); empty when both are there.
 QString dataMancanteContoFinale(const DatiContoFinale& d);
 
-// The input read from the contract row (an empty date reads as invalid).
+// The input read from the contract row as stored (an empty date reads as invalid):
+// what another page has typed on the row and not yet stored does not count.
 DatiContoFinale datiContoFinale(const db::Table& contratto);
-// The results written into the contract row, which is edited and posted once.
+// The columns the account writes, in the order scriviContoFinale writes them.
+QStringList colonneContoFinale();
+// The results written into the contract row, all or none, each column alone over
+// the row as stored: an edit pending on the row stays pending.
 void scriviContoFinale(db::Table& contratto, const ContoFinale& c);

@@ -231,10 +231,12 @@ ContoFinalePage::ContoFinalePage(QWidget* parent) : QWidget(parent)
 
     // ---- wiring
     QObject::connect(BitBtn4, &QPushButton::clicked, this, [this] { ui::runHandler([this] { BitBtn4Click(); }); });
-    collegaUscita(DBEditVAR_ASTA, [this] { uscitaVariazionePercentuale(*DBEditVAR_ASTA); });
-    collegaUscita(DBEditIMP_VARIA, [this] { uscitaVariazioneImporto(*DBEditIMP_VARIA); });
-    collegaUscita(DBEditNETTO_IMPO, [this] { uscitaImportoAppalto(*DBEditNETTO_IMPO); });
-    collegaUscita(DBEditTOTALE, [this] { uscitaImportoAppalto(*DBEditTOTALE); });
+    // Its ✓ stores this page's columns: what another page has typed on the row is that page's.
+    DBNavigatorContoFinale->postAction = [this](db::Dataset&) { postaColonneContratto(colonneProprie()); };
+    collegaUscita(DBEditVAR_ASTA, [this] { uscitaVariazionePercentuale(*DBEditVAR_ASTA, colonneProprie()); });
+    collegaUscita(DBEditIMP_VARIA, [this] { uscitaVariazioneImporto(*DBEditIMP_VARIA, colonneProprie()); });
+    collegaUscita(DBEditNETTO_IMPO, [this] { uscitaImportoAppalto(*DBEditNETTO_IMPO, colonneProprie()); });
+    collegaUscita(DBEditTOTALE, [this] { uscitaImportoAppalto(*DBEditTOTALE, colonneProprie()); });
     collegaUscita(DBEdit102, [this] { DBEdit102Exit(); });
     collegaControlliContratto();
 }
@@ -246,25 +248,26 @@ void ContoFinalePage::BitBtn4Click()
         MostraAvviso(QStringLiteral("Acquisisci prima i dati da preventivo"));
         return;
     }
-    contratto.updateRecord(); // what is typed in a box counts
+    // What is typed here goes through the page's own post first: refused by its
+    // checks, it stays as typed to be corrected, and nothing is computed.
+    if (!DBNavigatorContoFinale->postPending())
+        return;
+    // From the contract as stored: what another page has typed waits for its own post.
     const DatiContoFinale dati = datiContoFinale(contratto);
     const QString manca = dataMancanteContoFinale(dati);
     if (!manca.isEmpty()) {
         MostraAvviso(QStringLiteral("Manca la data \"%1\": il conto finale non è stato calcolato").arg(manca));
         return;
     }
-    // One post writes the whole account; a failed one leaves the stored row shown.
-    try {
-        scriviContoFinale(contratto, calcolaContoFinale(dati));
-    } catch (...) {
-        if (contratto.editing())
-            contratto.cancel();
-        contratto.refresh();
-        throw;
-    }
+    scriviContoFinale(contratto, calcolaContoFinale(dati));
 }
 
 void ContoFinalePage::DBEdit102Exit()
 {
-    uscitaFineLavori(*DBEdit102);
+    uscitaFineLavori(*DBEdit102, colonneProprie());
+}
+
+QStringList ContoFinalePage::colonneProprie() const
+{
+    return colonneDellaPagina(*this, colonneContoFinale());
 }

@@ -2,6 +2,7 @@
 // "Conto Finale": the final account of the contract on its row, computed by
 // "Ricalcola", with the schedule and the summary of the latest statement.
 
+#include <QStringList>
 #include <QWidget>
 
 class QPushButton;
@@ -23,6 +24,10 @@ public:
     // ---- handlers
     void BitBtn4Click(); // "Ricalcola"
     void DBEdit102Exit(); // leaving "Fine Lavori.."
+
+    // What the page's posts store of the contract row: the columns of its input
+    // boxes, and those the account writes.
+    QStringList colonneProprie() const;
 
     // ---- controls
     ui::DBNavigator* DBNavigatorContoFinale;

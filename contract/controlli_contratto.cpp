@@ -8,15 +8,18 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 const char* const kAvvisoPercentualeEseguita = "Il valore di \"% Es\" deve essere compreso tra 0 e 100";
 
-namespace {
-
-bool cambiato(const db::Field& f)
+bool cambiatoTra(const db::Field& f, const QStringList& colonne)
 {
+    if (!colonne.isEmpty() && !colonne.contains(f.fieldName(), Qt::CaseInsensitive))
+        return false;
     return f.value() != f.oldValue();
 }
+
+namespace {
 
 [[noreturn]] void rifiuta(const QString& avviso)
 {
@@ -32,11 +35,11 @@ QDate data(const db::Field& f)
 
 // Refused when both dates are there, one of them changed, and dopo comes first.
 void inOrdine(const db::Dataset& ds, const char* colonnaPrima, const char* casellaPrima, const char* colonnaDopo,
-              const char* casellaDopo, bool soloCambiate)
+              const char* casellaDopo, bool soloCambiate, const QStringList& colonne = {})
 {
     const db::Field& prima = ds.fieldByName(QString::fromLatin1(colonnaPrima));
     const db::Field& dopo = ds.fieldByName(QString::fromLatin1(colonnaDopo));
-    if (soloCambiate && !cambiato(prima) && !cambiato(dopo))
+    if (soloCambiate && !cambiatoTra(prima, colonne) && !cambiatoTra(dopo, colonne))
         return;
     const QDate inizio = data(prima);
     const QDate fine = data(dopo);
@@ -53,7 +56,7 @@ QString avvisoDataPrecedente(const QString& casella, const QDate& data, const QS
         .arg(casella, data.toString(QStringLiteral("dd/MM/yyyy")), riferimento, prima.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void controllaValoriContratto(const db::Dataset& contratto)
+void controllaValoriContratto(const db::Dataset& contratto, const QStringList& colonne)
 {
     struct Limite {
         const char* colonna;
@@ -68,7 +71,7 @@ void controllaValoriContratto(const db::Dataset& contratto)
                             Limite{"SOSPENSION", 0, "Il valore di \"Sospensioni gg.\" non può essere negativo"},
                             Limite{"PROROGA", 0, "Il valore di \"Proroga gg.\" non può essere negativo"}}) {
         const db::Field& f = contratto.fieldByName(QString::fromLatin1(l.colonna));
-        if (cambiato(f) && f.asFloat() < l.minimo)
+        if (cambiatoTra(f, colonne) && f.asFloat() < l.minimo)
             rifiuta(QString::fromUtf8(l.avviso));
     }
     // The rules of payment: a percentage of the works, and amounts that are never below 0.
@@ -80,7 +83,7 @@ void controllaValoriContratto(const db::Dataset& contratto)
                                  Casella{"NUM_AGGIO", "Ritenuta per Anticipazioni %"}, Casella{"IVA1", "IVA %"},
                                  Casella{"LIB_IMP", "Ritenuta Infortuni %"}}) {
         const db::Field& f = contratto.fieldByName(QString::fromLatin1(p.colonna));
-        if (cambiato(f) && !percentualeValida(f.asFloat()))
+        if (cambiatoTra(f, colonne) && !percentualeValida(f.asFloat()))
             rifiuta(avvisoPercentuale(QString::fromUtf8(p.casella)));
     }
     for (const Casella& i : {Casella{"ANTICIPO", "Anticipo"},
@@ -88,10 +91,10 @@ void controllaValoriContratto(const db::Dataset& contratto)
                                  Casella{"IVA_IMPOL2", "Premio per anticipata consegna euro/gg"},
                                  Casella{"IMP_AGGIU4", "Altre Deduzioni"}}) {
         const db::Field& f = contratto.fieldByName(QString::fromLatin1(i.colonna));
-        if (cambiato(f) && f.asFloat() < 0)
+        if (cambiatoTra(f, colonne) && f.asFloat() < 0)
             rifiuta(QStringLiteral("Il valore di \"%1\" non può essere negativo").arg(QString::fromUtf8(i.casella)));
     }
-    inOrdine(contratto, "CONSEGNA", "Consegna", "SCADENZA", "Scadenza", true);
+    inOrdine(contratto, "CONSEGNA", "Consegna", "SCADENZA", "Scadenza", true, colonne);
 }
 
 void controllaDateFase(const db::Dataset& fase)

@@ -34,7 +34,7 @@ db::Table* contrattoDaRicalcolare(const ui::DBEdit& box)
 
 // With no base amount a variation has nothing to be a part of: the value typed in
 // the box goes back to what is stored, and the user is told why.
-bool senzaImportoBase(db::Table& c, const char* colonna)
+bool senzaImportoBase(db::Table& c, const char* colonna, const QStringList& colonne)
 {
     if (c.fieldByName(QStringLiteral("TOT_COMP")).asFloat() != 0)
         return false;
@@ -42,7 +42,7 @@ bool senzaImportoBase(db::Table& c, const char* colonna)
     if (!c.editing() || f.value() == f.oldValue())
         return true; // nothing typed: nothing to recompute either
     f.setValue(f.oldValue());
-    c.post();
+    postaColonneContratto(colonne);
     MostraAvviso(QString::fromLatin1(kAvvisoImportoBaseNullo));
     return true;
 }
@@ -58,7 +58,7 @@ void assegna(db::Dataset& c, const VariazioneAsta& v)
         c.fieldByName(QStringLiteral("NETTO_IMPO")).setAsFloat(*v.NETTO_IMPO);
 }
 
-void scrivi(db::Table& c, const VariazioneAsta& v)
+void scrivi(db::Table& c, const VariazioneAsta& v, const QStringList& colonne)
 {
     c.edit();
     // A refused post (a negative base typed) leaves the row in edit: what was
@@ -70,7 +70,8 @@ void scrivi(db::Table& c, const VariazioneAsta& v)
         prima.push_back(c.fieldByName(QString::fromLatin1(f)).value());
     assegna(c, v);
     try {
-        c.post();
+        postaColonneContratto(colonne + QStringList{QStringLiteral("VAR_ASTA"), QStringLiteral("IMP_VARIA"),
+                                                    QStringLiteral("NETTO_IMPO")});
     } catch (...) {
         if (c.editing())
             for (size_t i = 0; i < std::size(forme); ++i)
@@ -121,47 +122,44 @@ private:
 
 } // namespace
 
-void uscitaVariazionePercentuale(const ui::DBEdit& box)
+void uscitaVariazionePercentuale(const ui::DBEdit& box, const QStringList& colonne)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "VAR_ASTA"))
-        scrivi(*c, variazioneDaPercentuale(valore(*c, "TOT_COMP"), valore(*c, "VAR_ASTA")));
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "VAR_ASTA", colonne))
+        scrivi(*c, variazioneDaPercentuale(valore(*c, "TOT_COMP"), valore(*c, "VAR_ASTA")), colonne);
 }
 
-void uscitaVariazioneImporto(const ui::DBEdit& box)
+void uscitaVariazioneImporto(const ui::DBEdit& box, const QStringList& colonne)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "IMP_VARIA"))
-        scrivi(*c, variazioneDaImporto(valore(*c, "TOT_COMP"), valore(*c, "IMP_VARIA")));
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "IMP_VARIA", colonne))
+        scrivi(*c, variazioneDaImporto(valore(*c, "TOT_COMP"), valore(*c, "IMP_VARIA")), colonne);
 }
 
-void uscitaImportoAppalto(const ui::DBEdit& box)
+void uscitaImportoAppalto(const ui::DBEdit& box, const QStringList& colonne)
 {
-    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "NETTO_IMPO"))
-        scrivi(*c, variazioneDaImportoAppalto(valore(*c, "TOT_COMP"), valore(*c, "NETTO_IMPO")));
+    if (db::Table* c = contrattoDaRicalcolare(box); c && !senzaImportoBase(*c, "NETTO_IMPO", colonne))
+        scrivi(*c, variazioneDaImportoAppalto(valore(*c, "TOT_COMP"), valore(*c, "NETTO_IMPO")), colonne);
 }
 
-void controllaImportiContratto(db::Dataset& contratto, bool seguiBase)
+void controllaImportiContratto(db::Dataset& contratto, bool seguiBase, const QStringList& colonne)
 {
+    // Changed since the editing began, among the columns being stored.
+    auto cambiato = [&](const char* c) { return cambiatoTra(contratto.fieldByName(QString::fromLatin1(c)), colonne); };
     struct Importo {
         const char* colonna;
         const char* avviso;
     };
     for (const Importo& i : {Importo{"TOT_COMP", "L'Importo Base non può essere negativo"},
                              Importo{"IMP_AGGIU1", "L'Importo per la Sicurezza non può essere negativo"}}) {
-        const db::Field& f = contratto.fieldByName(QString::fromLatin1(i.colonna));
         // Only what is being written now: an amount stored earlier stays readable.
-        if (f.asFloat() < 0 && f.value() != f.oldValue()) {
+        if (cambiato(i.colonna) && contratto.fieldByName(QString::fromLatin1(i.colonna)).asFloat() < 0) {
             MostraAvviso(QString::fromUtf8(i.avviso));
             throw qx::Abort(); // the row stays in edit with what was typed
         }
     }
-    controllaValoriContratto(contratto);
+    controllaValoriContratto(contratto, colonne);
     // A base changed while neither amount of the variation was: the contract
     // amount follows it at the percentage of the variation, as leaving
     // "Variazione%" would compute it.
-    auto cambiato = [&](const char* c) {
-        const db::Field& f = contratto.fieldByName(QString::fromLatin1(c));
-        return f.value() != f.oldValue();
-    };
     if (seguiBase && cambiato("TOT_COMP") && !cambiato("IMP_VARIA") && !cambiato("NETTO_IMPO"))
         assegna(contratto, variazioneDaPercentuale(contratto.fieldByName(QStringLiteral("TOT_COMP")).asFloat(),
                                                    contratto.fieldByName(QStringLiteral("VAR_ASTA")).asFloat()));
@@ -169,7 +167,7 @@ void controllaImportiContratto(db::Dataset& contratto, bool seguiBase)
 
 void collegaControlliContratto()
 {
-    DataProgetto->Contabilita.beforePost = [](db::Dataset& d) { controllaImportiContratto(d, gAcquisizioni == 0); };
+    DataProgetto->Contabilita.beforePost = [](db::Dataset& d) { controllaImportiContratto(d, gAcquisizioni == 0, {}); };
 }
 
 AcquisizioneDaPreventivo::AcquisizioneDaPreventivo()
@@ -182,7 +180,7 @@ AcquisizioneDaPreventivo::~AcquisizioneDaPreventivo()
     --gAcquisizioni;
 }
 
-void uscitaFineLavori(const ui::DBEdit& box)
+void uscitaFineLavori(const ui::DBEdit& box, const QStringList& colonne)
 {
     db::Table* c = contrattoDaRicalcolare(box);
     if (!c)
@@ -192,7 +190,29 @@ void uscitaFineLavori(const ui::DBEdit& box)
         return;
     c->edit();
     c->fieldByName(QStringLiteral("GG_IN_PIU")).setAsInteger(*giorni);
-    c->post();
+    postaColonneContratto(colonne + QStringList{QStringLiteral("GG_IN_PIU")});
+}
+
+void postaColonneContratto(const QStringList& colonne)
+{
+    db::Table& c = DataProgetto->Contabilita;
+    if (!c.active())
+        return;
+    c.updateRecord();
+    if (!c.editing())
+        return;
+    // With another page's changes pending on the row, postColumns writes these
+    // columns alone and runs no beforePost: their checks run here, on them only.
+    // Alone on the row, it is the row's own post, checks and all.
+    if (c.state() == db::DatasetState::Edit) {
+        bool altre = false;
+        for (const auto& f : c.fields())
+            if (!colonne.contains(f->fieldName(), Qt::CaseInsensitive) && f->value() != f->oldValue())
+                altre = true;
+        if (altre)
+            controllaImportiContratto(c, gAcquisizioni == 0, colonne);
+    }
+    c.postColumns(colonne);
 }
 
 void collegaUscita(ui::DBEdit* box, std::function<void()> onExit)

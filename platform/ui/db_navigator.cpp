@@ -198,8 +198,9 @@ bool DBNavigator::postPending()
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || !ds->editing())
         return true;
-    press(nbPost);
-    return !ds->editing();
+    const bool done = press(nbPost);
+    // A page's own post may leave another page's changes pending on the row.
+    return done && (postAction || !ds->editing());
 }
 
 void DBNavigator::act(db::Dataset& ds, NavButton b)
@@ -212,14 +213,20 @@ void DBNavigator::act(db::Dataset& ds, NavButton b)
     case nbInsert: ds.insert(); break;
     case nbDelete: ds.deleteRecord(); break;
     case nbEdit: ds.edit(); break;
-    case nbPost: ds.post(); break;
+    case nbPost:
+        if (postAction)
+            postAction(ds);
+        else
+            ds.post();
+        break;
     case nbCancel: ds.cancel(); break;
     case nbRefresh: ds.refresh(); break;
     }
 }
 
-void DBNavigator::press(NavButton b)
+bool DBNavigator::press(NavButton b)
 {
+    bool done = false;
     runHandler([&] {
         // An abort, wherever it is raised, ends the press without a word.
         try {
@@ -238,6 +245,7 @@ void DBNavigator::press(NavButton b)
             }
             if (onClick)
                 onClick(b);
+            done = true;
         } catch (const qx::Abort&) {
         }
     });
@@ -245,6 +253,7 @@ void DBNavigator::press(NavButton b)
     updateButtons();
     if (b == nbInsert)
         readyForTyping();
+    return done;
 }
 
 // After an insert the new row's first editable cell takes what is typed next, in

@@ -68,13 +68,17 @@ public:
 
     std::function<void(NavButton)> beforeAction; // BeforeAction
     std::function<void(NavButton)> onClick;      // OnClick, after the action
+    // The post button's action in place of the dataset's post(), for a page that
+    // stores only its own columns of a row other pages edit too (throw qx::Abort to
+    // refuse it).
+    std::function<void(db::Dataset&)> postAction;
 
 protected:
     void changeEvent(QEvent* e) override;
 
 private:
     class Link;
-    void press(NavButton b);
+    bool press(NavButton b); // false when refused or failed
     void act(db::Dataset& ds, NavButton b);
     void updateButtons();
     void readyForTyping();

@@ -390,8 +390,8 @@ TEST_F(PaginaAppalto, LeavingAReadOnlyVariationBoxRewritesNothing)
     auto* totale = ui::dbEdit(finestra.get(), "DBEditTotaleFinale", &DataProgetto->DContabilita, "NETTO_IMPO");
     percentuale->setReadOnly(true);
     totale->setReadOnly(true);
-    collegaUscita(percentuale, [percentuale] { uscitaVariazionePercentuale(*percentuale); });
-    collegaUscita(totale, [totale] { uscitaImportoAppalto(*totale); });
+    collegaUscita(percentuale, [percentuale] { uscitaVariazionePercentuale(*percentuale, {}); });
+    collegaUscita(totale, [totale] { uscitaImportoAppalto(*totale, {}); });
     finestra->layout()->addWidget(percentuale);
     finestra->layout()->addWidget(totale);
     esci(totale, altro);
@@ -518,7 +518,7 @@ TEST_F(PaginaAppalto, DaysOfDelayFromTheEndOfTheWorks)
     a.contratto("TOT_COMP, NUOVA_SCA, GG_IN_PIU", "1000, '2021-06-10', 99");
     apri();
     auto* fine = ui::dbEdit(finestra.get(), "DBEdit102", &DataProgetto->DContabilita, "FINITO_LAV");
-    collegaUscita(fine, [fine] { uscitaFineLavori(*fine); });
+    collegaUscita(fine, [fine] { uscitaFineLavori(*fine, {QStringLiteral("FINITO_LAV")}); });
     finestra->layout()->addWidget(fine);
     esci(fine, altro); // no end date yet: unchanged
     EXPECT_EQ(a.contabilita("GG_IN_PIU"), 99);

@@ -673,6 +673,9 @@ TEST_F(PagineSal, NegativeDaysOfSuspensionOrExtensionOrOtherDeductionsAreRefused
     clicca(conto->BitBtn4);
     ASSERT_TRUE(dialogs->done());
     EXPECT_EQ(tutteLeRighe(a.db, "contabilita"), stored);
+    // What was typed waits to be corrected.
+    EXPECT_EQ(conto->DBEditSOSPENSION->text(), "-400");
+    scriviEdEsci(conto->DBEditSOSPENSION, "10", conto->DBEditAGGIU2);
     // Typed in "Proroga gg.", then ✓.
     clicca(conto->DBNavigatorContoFinale->button(ui::nbEdit));
     dialogs->expectWarning("Il valore di \"Proroga gg.\" non può essere negativo");

@@ -169,6 +169,36 @@ TEST_F(Navigator, AnAbortInClickIsSilentAndOtherErrorsShowTheErrorBox)
     EXPECT_TRUE(nav.isButtonEnabled(ui::nbPost));
 }
 
+// A page storing only its own columns: the post button and postPending run its
+// action, done even though another page's change stays pending; refused, not done.
+TEST_F(Navigator, APostActionTakesThePlaceOfThePostAndPostPendingTellsItDone)
+{
+    nav.postAction = [this](db::Dataset& ds) {
+        log << "post:" + ds.fieldByName("codice").asString();
+        if (ds.fieldByName("codice").asString() == "X")
+            throw qx::Abort();
+        ds.postColumns({QStringLiteral("codice")});
+    };
+    nav.click(ui::nbEdit);
+    t.items.fieldByName("codice").setAsString("Z");
+    t.items.fieldByName("qta").setAsFloat(7); // another page's
+    nav.click(ui::nbPost);
+    EXPECT_EQ(t.stored("codice || '/' || ifnull(qta, '-')"), "Z/-");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+
+    t.items.fieldByName("codice").setAsString("Y");
+    EXPECT_TRUE(nav.postPending());
+    EXPECT_EQ(t.stored("codice"), "Y");
+    EXPECT_EQ(t.items.state(), db::DatasetState::Edit);
+
+    t.items.fieldByName("codice").setAsString("X");
+    EXPECT_FALSE(nav.postPending());
+    EXPECT_EQ(t.stored("codice"), "Y");
+    EXPECT_EQ(log, QStringList({"before:nbEdit", "click:nbEdit@A", "before:nbPost", "post:Z", "click:nbPost@Z",
+                                "before:nbPost", "post:Y", "click:nbPost@Y", "before:nbPost", "post:X"}));
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
 TEST_F(Navigator, HiddenAndDisabledButtonsCannotBePressed)
 {
     nav.setVisibleButtons({ui::nbFirst, ui::nbPrior, ui::nbNext, ui::nbLast});
