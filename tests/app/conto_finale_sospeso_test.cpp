@@ -65,20 +65,9 @@ protected:
     }
     void TearDown() override { destroyWindows(); }
 
-    static void attiva()
-    {
-        QApplication::processEvents();
-        QApplication::setActiveWindow(QuotrixF);
-        QApplication::processEvents();
-    }
+    static void attiva() { attivaFinestra(QuotrixF); }
     // A click on the page's tab of the contract menu.
-    static void pagina(ui::TabSheet* sheet)
-    {
-        ui::PageControl* pc = QuotrixF->PageControl5;
-        clicca(pc->tabBar(), pc->tabBar()->tabRect(sheet->pageIndex()).center());
-        attiva();
-        ASSERT_EQ(pc->activePage(), sheet);
-    }
+    static void pagina(ui::TabSheet* sheet) { cliccaScheda(QuotrixF->PageControl5, sheet); }
 
     // One column of the contract row as stored.
     QString stored(const char* colonna) const

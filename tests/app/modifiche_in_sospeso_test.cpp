@@ -115,19 +115,8 @@ protected:
 
     // ---- as the user moves about
 
-    static void attiva()
-    {
-        QApplication::processEvents();
-        QApplication::setActiveWindow(QuotrixF);
-        QApplication::processEvents();
-    }
-    // A click on the page's tab.
-    static void scheda(ui::PageControl* pc, ui::TabSheet* sheet)
-    {
-        clicca(pc->tabBar(), pc->tabBar()->tabRect(sheet->pageIndex()).center());
-        attiva();
-        ASSERT_EQ(pc->activePage(), sheet);
-    }
+    static void attiva() { attivaFinestra(QuotrixF); }
+    static void scheda(ui::PageControl* pc, ui::TabSheet* sheet) { cliccaScheda(pc, sheet); }
     void menuAppalto(ui::TabSheet* sheet)
     {
         clicca(QuotrixF->SpeedButton17);

@@ -6,6 +6,7 @@
 
 #include "data/data_modules.h"
 #include "data/opening.h"
+#include "platform/ui/page_control.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -177,6 +178,23 @@ inline void riscrivi(QWidget* box, const QString& testo)
     clicca(box);
     svuota(box);
     batti(testo);
+}
+
+// The window active again once the events of a click are handled, as the window
+// system gives it back after a page or a modal window.
+inline void attivaFinestra(QWidget* window)
+{
+    QApplication::processEvents();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+
+// A click on a page's tab; the page is then the active one.
+inline void cliccaScheda(ui::PageControl* pc, ui::TabSheet* sheet)
+{
+    clicca(pc->tabBar(), pc->tabBar()->tabRect(sheet->pageIndex()).center());
+    attivaFinestra(pc->window());
+    ASSERT_EQ(pc->activePage(), sheet);
 }
 
 struct Appalto {
