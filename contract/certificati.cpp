@@ -110,6 +110,8 @@ double elencaPagamentiPrecedenti(db::Table& certipag, db::Table& pagamenti, int 
 void generaCertificato(db::Table& contratto, db::Table& crono, db::Table& certipag, AvvisiCertificato& avvisi)
 {
     SenzaFiltro tutti(certipag);
+    // The phases as stored: one held in edit on the schedule waits for its own post.
+    const db::EditSetAside faseInModifica(crono);
     crono.refresh();
     certipag.last();
     certipag.edit();

@@ -200,6 +200,8 @@ void GeneraSal()
     }
 
     db::Table& crono = DataProgetto->Cronoprg;
+    // The phases as stored: one held in edit on the schedule waits for its own post.
+    const db::EditSetAside faseInModifica(crono);
     crono.refresh();
     crono.first();
     while (!crono.eof()) {

@@ -1474,6 +1474,23 @@ ControlsHold::~ControlsHold()
         (*it)->releaseControls();
 }
 
+EditSetAside::EditSetAside(Dataset& ds) : ds_(ds)
+{
+    if (ds.active() && ds.editing())
+        edit_ = ds.setAsideEdit();
+}
+
+EditSetAside::~EditSetAside()
+{
+    if (!edit_ || !ds_.active() || ds_.editing())
+        return;
+    try {
+        ds_.takeUpEdit(*edit_);
+    } catch (...) {
+        // Taken up over rows already read, it cannot fail but on a closed dataset.
+    }
+}
+
 // The sources may be removed by a handler while we notify; walk a copy.
 #define QX_FOR_SOURCES(stmt)                                                                                           \
     do {                                                                                                               \

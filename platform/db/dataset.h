@@ -359,6 +359,22 @@ private:
     std::vector<Dataset*> held_;
 };
 
+// The pending edit of a dataset set aside for the life of the object, so that an
+// operation reads and walks its rows as stored without posting or dropping what a
+// page holds typed on one of them; taken up again at the end, over the rows as the
+// dataset then holds them.
+class EditSetAside {
+public:
+    explicit EditSetAside(Dataset& ds);
+    ~EditSetAside();
+    EditSetAside(const EditSetAside&) = delete;
+    EditSetAside& operator=(const EditSetAside&) = delete;
+
+private:
+    Dataset& ds_;
+    std::optional<PendingEdit> edit_;
+};
+
 const char* stateName(DatasetState s);
 
 } // namespace db

@@ -583,5 +583,40 @@ TEST_F(ModificheInSospeso, PendingEditsOutliveTheReopeningAfterAModalWindow)
     soloQuesti(attoPrima, riga("cronoprg", "attoagnum = 1"), {{"importoaa", "1800"}, {"importo", "1800"}});
 }
 
+// A phase's completion date typed on the schedule and left, then a statement worked
+// out: the statement and its certificate read the phases as stored, and the date
+// still waits for the phase's own post, which gives it to the phase's items.
+TEST_F(ModificheInSospeso, AStatementReadsThePhasesAsStoredAndLeavesAPhasesDateTypedPending)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuAppalto(w.TabSheet26);
+    clicca(crono->DBGrid16->viewport(), cella(crono->DBGrid16, rigaDellaGriglia(crono->DBGrid16, 0, 3), 0));
+    ASSERT_EQ(DataProgetto->Cronoprg.fieldByName("numcrono").asInteger(), 3);
+    clicca(crono->DBNavigator11->button(ui::nbEdit));
+    riscrivi(crono->DBEdit171, QStringLiteral("30/10/2024"));
+    premi(Qt::Key_Tab);
+    const QString date = "SELECT substr(dataultim, 1, 10) FROM cronoprg WHERE numcrono = 3 UNION ALL "
+                         "SELECT substr(dataultim, 1, 10) FROM TOTARTICOLI WHERE numcrono = 3";
+
+    scheda(w.PageControl5, w.TabSheet25);
+    dialogs->expectInfo("Elaborazione finita");
+    clicca(sal->SpeedButton12); // "Nuovo"
+    clicca(sal->SpeedButton14); // "Calcola SAL"
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(intero(db, "SELECT COUNT(*) FROM certipag"), 1);
+    EXPECT_EQ(colonna(db, date), QStringList(4, "2024-10-25"));
+    EXPECT_EQ(colonna(db, "SELECT substr(crod3, 1, 10) FROM certipag"), QStringList{"2024-10-25"});
+    const auto fasePrima = riga("cronoprg", "numcrono = 3");
+
+    scheda(w.PageControl5, w.TabSheet26);
+    ASSERT_TRUE(DataProgetto->Cronoprg.editing());
+    EXPECT_EQ(DataProgetto->Cronoprg.fieldByName("numcrono").asInteger(), 3);
+    EXPECT_EQ(crono->DBEdit171->text(), "30/10/2024");
+    clicca(crono->DBNavigator11->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    soloQuesti(fasePrima, riga("cronoprg", "numcrono = 3"), {{"dataultim", "2024-10-30"}});
+    EXPECT_EQ(colonna(db, date), QStringList(4, "2024-10-30"));
+}
+
 } // namespace
 } // namespace contest
