@@ -1,6 +1,7 @@
 #include "estimate/classi_page.h"
 
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "data/active_archives.h"
 #include "data/data_modules.h"
 #include "data/opening.h"
@@ -341,8 +342,10 @@ void ClassiPage::postaClasse()
         lotti.post();
         transazione.commit();
     }
-    DataProgetto->Misure.refresh();
-    DataProgetto->Totarti.refresh();
-    DataProgetto->RipClassi.refresh();
+    // Re-read keeping what another page holds typed: a lot's component left in edit
+    // on the lots page waits for that page's own post, over the renamed row.
+    rileggi(DataProgetto->Misure);
+    rileggi(DataProgetto->Totarti);
+    rileggi(DataProgetto->RipClassi);
     // Posted with its rows; the navigator's own post finds nothing left to post.
 }

@@ -100,6 +100,9 @@ void applicaIvaProgetto(db::Dataset& progetto, db::Dataset& lotti)
     const int aliquota = progetto.fieldByName(QStringLiteral("IVA1")).asInteger();
     auto diverso = [](const db::Field& f, double v) { return f.isNull() || f.asFloat() != v; };
     if (lotti.active() && !lotti.isEmpty()) {
+        // The classes as stored: one held in edit on the classes page (a new code, a
+        // rate) waits for that page's post, which carries a new code into its rows.
+        const db::EditSetAside classeInModifica(lotti);
         const std::int64_t corrente = lotti.currentKey();
         // The details of the classes follow once, at the end, not row by row.
         lotti.disableControls();
