@@ -24,8 +24,22 @@ ProgettoSuDataLotti::ControlliFermi::~ControlliFermi()
         t->enableControls();
 }
 
+namespace {
+
+std::optional<db::PendingEdit> classeDaTenere(const QString& database)
+{
+    if (!DataProgetto || !DataProgetto->ZConproge.connectedTo(database))
+        return std::nullopt;
+    db::Table& lotti = DataProgetto->Lotti;
+    if (!lotti.active() || !lotti.editing())
+        return std::nullopt;
+    return lotti.setAsideEdit();
+}
+
+} // namespace
+
 ProgettoSuDataLotti::ProgettoSuDataLotti(const QString& database, Misure misure)
-    : mostrate_(tabelleProgettoPostate(database)), daRileggere_(mostrate_)
+    : classe_(classeDaTenere(database)), mostrate_(tabelleProgettoPostate(database)), daRileggere_(mostrate_)
 {
     if (misure == Misure::Lette)
         std::erase_if(daRileggere_, [](const db::Dataset* t) {
@@ -51,6 +65,15 @@ void ProgettoSuDataLotti::lascia() noexcept
     } catch (...) {
     }
     db::rereadAsStored(daRileggere_);
+    if (!classe_)
+        return;
+    try {
+        db::Table& lotti = DataProgetto->Lotti;
+        if (lotti.active() && !lotti.editing())
+            lotti.takeUpEdit(*classe_);
+    } catch (...) {
+    }
+    classe_.reset();
 }
 
 void ProgettoSuDataLotti::apri(bool ancheMisure)

@@ -11,14 +11,15 @@
 // Declare the work's transaction after this object: it ends first.
 
 #include "estimate/totali.h"
+#include "platform/db/dataset.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace db {
-class Dataset;
 class Table;
 } // namespace db
 
@@ -47,6 +48,9 @@ private:
         ControlliFermi(const ControlliFermi&) = delete;
         ControlliFermi& operator=(const ControlliFermi&) = delete;
     };
+    // A class held in edit on the classes page, set aside before the others post:
+    // posted bare, a new code would leave its rows behind. Taken up after the reading.
+    std::optional<db::PendingEdit> classe_;
     std::vector<db::Dataset*> mostrate_;
     std::vector<db::Dataset*> daRileggere_; // read again when the work ends, however it ended
     ControlliFermi fermi_;

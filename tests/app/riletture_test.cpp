@@ -58,9 +58,9 @@ protected:
     // measurements; lot A takes classes 01 and 02, lot B half of class 02.
     void riempi()
     {
-        DataFixture::exec(db, "INSERT INTO progetto (COMUNE, DESCRIZ1, DIV_RIPART, IVA1, TOT_COMP, TOTAIVA, TOTALE1) VALUES "
+        DataFixture::exec(db, "INSERT INTO progetto (COMUNE, DESCRIZ1, DIV_RIPART, IVA1, TOT_COMP, TOTAIVA, TOTALE1, SPESE_TPER, CNAP_P, IVA_TEC) VALUES "
                               "('COMUNE DI ROVELLO', 'Adeguamento sismico della palestra\ncomunale di via Po', 'N', 10, "
-                              "9000, 900, 9900)");
+                              "9000, 900, 9900, 10, 4, 22)");
         DataFixture::exec(db, "INSERT INTO lotti (num, descri, iva, importo, impoiva) VALUES "
                               "('01', 'Demolizioni e rimozioni', 10, 2000, 200), "
                               "('02', 'Strutture in cemento armato\ne carpenterie', 10, 4000, 400), "
@@ -77,9 +77,10 @@ protected:
         for (const auto& v : voci) {
             const QString ripcod = QString::fromLatin1(v.classe) + v.codice;
             DataFixture::exec(db, QStringLiteral("INSERT INTO TOTARTICOLI (ripcod, codice, riparto, quan_tot_i, tot_arti_i, "
-                                                 "desabb1, annotazion) VALUES (%1, %2, %3, %4, %5, 'Voce', "
+                                                 "prezzo_app, desabb1, annotazion) VALUES (%1, %2, %3, %4, %5, %6, 'Voce', "
                                                  "'Voce del computo,\nin due righe')")
-                                      .arg(q(ripcod), q(v.codice), q(v.classe), num(v.quantita), num(v.importo)));
+                                      .arg(q(ripcod), q(v.codice), q(v.classe), num(v.quantita), num(v.importo),
+                                           num(v.importo / v.quantita)));
             DataFixture::exec(db, QStringLiteral("INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto) "
                                                  "VALUES (%1, %2, %3, 1, %4, %4, %4)")
                                       .arg(q(ripcod), q(v.codice), q(v.classe), num(v.quantita)));
@@ -125,6 +126,32 @@ protected:
         premi(Qt::Key_Tab);
         ASSERT_TRUE(DataProgetto->Lotti.editing());
     }
+    // Back on the classes page the new code 05 typed for class 02 is still pending, no
+    // row has it yet, and the page's own post carries it into every row of the class.
+    void laClasseAttendeIlSuoPost()
+    {
+        EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "02 0201.A04.B20.020.c",
+                                                                "02 0201.A04.C30.015.b", "03 0301.A10.A10.010.d"}));
+        EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
+        EXPECT_EQ(colonna(db, "SELECT num FROM lotti ORDER BY idx"), (QStringList{"01", "02", "03"}));
+        const QStringList classiPrima =
+            colonna(db, "SELECT descri || ' ' || iva || ' ' || importo || ' ' || impoiva FROM lotti ORDER BY idx");
+        scheda(QuotrixF->TabSheet23);
+        EXPECT_TRUE(DataProgetto->Lotti.editing());
+        EXPECT_EQ(classi->DBEdit36->text(), "05");
+        dialogs->expectConfirmation(kDomandaRinomina, ui::Yes);
+        clicca(classi->DBNavigator4->button(ui::nbPost));
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_FALSE(DataProgetto->Lotti.editing());
+        EXPECT_EQ(colonna(db, "SELECT num FROM lotti ORDER BY idx"), (QStringList{"01", "05", "03"}));
+        EXPECT_EQ(colonna(db, "SELECT descri || ' ' || iva || ' ' || importo || ' ' || impoiva FROM lotti ORDER BY idx"),
+                  classiPrima);
+        EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "05 0501.A04.B20.020.c",
+                                                                "05 0501.A04.C30.015.b", "03 0301.A10.A10.010.d"}));
+        EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
+        EXPECT_EQ(colonna(db, "SELECT riparto || ' ' || classe FROM ripclassi ORDER BY idx"),
+                  (QStringList{"A 01", "A 05", "B 05"}));
+    }
     QStringList righeDelProgetto(const char* tabella) const
     {
         return colonna(db, QStringLiteral("SELECT riparto || ' ' || ripcod FROM %1 ORDER BY idx").arg(QLatin1String(tabella)));
@@ -160,24 +187,27 @@ TEST_F(Riletture, AClassCodeLeftPendingSurvivesTheCostSummarysRateAndIsCarriedBy
     EXPECT_EQ(colonna(db, "SELECT num || ' ' || iva || ' ' || importo || ' ' || impoiva FROM lotti ORDER BY idx"),
               (QStringList{"01 10 2000.0 440.0", "02 10 4000.0 880.0", "03 10 3000.0 660.0"}));
     EXPECT_EQ(colonna(db, "SELECT IVA1 || ' ' || TOTAIVA || ' ' || TOTALE1 FROM progetto"), QStringList{"22 1980.0 10980.0"});
-    EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "02 0201.A04.B20.020.c",
-                                                            "02 0201.A04.C30.015.b", "03 0301.A10.A10.010.d"}));
-    EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
+    laClasseAttendeIlSuoPost();
+}
 
-    scheda(w.TabSheet23);
-    EXPECT_TRUE(DataProgetto->Lotti.editing());
-    EXPECT_EQ(classi->DBEdit36->text(), "05");
-    dialogs->expectConfirmation(kDomandaRinomina, ui::Yes);
-    clicca(classi->DBNavigator4->button(ui::nbPost));
+// A class's new code typed and left, then "Ricalcola Tutto" on the cost summary:
+// the recomputation works on the classes as stored and the code typed waits for the
+// classes page's own post.
+TEST_F(Riletture, AClassCodeLeftPendingSurvivesRecomputingEverythingAndIsCarriedByItsOwnPost)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuProgetto(w.TabSheet23);
+    nuovoCodiceClasse(QStringLiteral("02"), QStringLiteral("05"));
+
+    scheda(w.TabSheet13);
+    dialogs->expectConfirmation("Ricalcolo il Progetto ?", ui::Yes);
+    dialogs->expectInfo("Ricalcolo terminato");
+    clicca(quadro->Speed2);
     ASSERT_TRUE(dialogs->done());
-    EXPECT_FALSE(DataProgetto->Lotti.editing());
-    EXPECT_EQ(colonna(db, "SELECT num || ' ' || iva || ' ' || importo || ' ' || impoiva FROM lotti ORDER BY idx"),
-              (QStringList{"01 10 2000.0 440.0", "05 10 4000.0 880.0", "03 10 3000.0 660.0"}));
-    EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "05 0501.A04.B20.020.c",
-                                                            "05 0501.A04.C30.015.b", "03 0301.A10.A10.010.d"}));
-    EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
-    EXPECT_EQ(colonna(db, "SELECT riparto || ' ' || classe FROM ripclassi ORDER BY idx"),
-              (QStringList{"A 01", "A 05", "B 05"}));
+    // The amounts of the rows as the measurements give them, class by class.
+    EXPECT_EQ(colonna(db, "SELECT riparto || ' ' || quan_tot_i FROM TOTARTICOLI ORDER BY idx"),
+              (QStringList{"01 100.0", "02 20.0", "02 10.0", "03 150.0"}));
+    laClasseAttendeIlSuoPost();
 }
 
 // A lot's share typed on the lots page and left, then a class renamed on the classes

@@ -396,7 +396,7 @@ TEST_F(Ricalcolo, AnItemInTwoClassesTotalsAllItsRowsNotTheFirstOne)
     EXPECT_DOUBLE_EQ(p.articoloQuantita("X"), 7);
 }
 
-TEST_F(Ricalcolo, ThePendingEditOfAShownClassIsWrittenBeforeTheTotalsNotOverThem)
+TEST_F(Ricalcolo, ThePendingEditOfAShownClassWaitsForItsOwnPostOverTheNewTotals)
 {
     p.intestazione(true, 0);
     p.classe("1", "Uno", 10);
@@ -407,11 +407,15 @@ TEST_F(Ricalcolo, ThePendingEditOfAShownClassIsWrittenBeforeTheTotalsNotOverThem
     DataProgetto->Lotti.fieldByName("descri").setAsString("Opere murarie");
     ASSERT_TRUE(RicalcolaLotti(p.db));
     EXPECT_DOUBLE_EQ(p.classeImporto("1"), 6);
-    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descri FROM lotti"), "Opere murarie");
-    DataProgetto->Lotti.edit();
+    // The classes page's edit is neither stored nor dropped by the recomputation.
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descri FROM lotti"), "Uno");
+    ASSERT_TRUE(DataProgetto->Lotti.editing());
+    EXPECT_EQ(DataProgetto->Lotti.fieldByName("descri").asString(), "Opere murarie");
+    EXPECT_DOUBLE_EQ(DataProgetto->Lotti.fieldByName("importo").asFloat(), 6);
     DataProgetto->Lotti.fieldByName("descri").setAsString("Opere edili");
-    DataProgetto->Lotti.post(); // every column: the totals must be the new ones
+    DataProgetto->Lotti.post(); // over the row as now stored: the totals must be the new ones
     EXPECT_DOUBLE_EQ(p.classeImporto("1"), 6);
+    EXPECT_EQ(DataFixture::scalar(p.db, "SELECT descri FROM lotti"), "Opere edili");
 }
 
 TEST_F(Ricalcolo, TheBulkSumsAreThoseOfTheRuleRowByRow)
