@@ -2,6 +2,7 @@
 
 #include "common/campi.h"
 #include "common/messages.h"
+#include "common/tabelle.h"
 #include "data/data_modules.h"
 #include "data/unit_state.h"
 #include "platform/db/data_source.h"
@@ -586,8 +587,8 @@ void AnalisiPage::DBNavigator14Click(NavButton b)
         // or not at all.
         registraAnalisi(s.ZSistema, s.gesana, s.analisi, QDateTime::currentDateTime());
         bloccaCodice(true);
-        if (s.PrezziEle.active())
-            s.PrezziEle.refresh();
+        // A price left in edit above waits for its own post (which keys it).
+        rileggi(s.PrezziEle);
         ComboBox3->setEnabled(false);
         break;
     }
@@ -664,8 +665,7 @@ void AnalisiPage::DBNavigator15BeforeAction(NavButton b)
         if (ui::showMessage(ui::MessageKind::Confirmation, QStringLiteral("Eliminare il record?"), ui::Yes | ui::No) ==
             ui::Yes) {
             eliminaVoce(s.ZSistema, s.gesana, s.analisi, QDateTime::currentDateTime());
-            if (s.PrezziEle.active())
-                s.PrezziEle.refresh();
+            rileggi(s.PrezziEle); // a price left in edit stays so
         }
         throw qx::Abort();
     }
@@ -731,8 +731,8 @@ void AnalisiPage::DBNavigator15Click(NavButton b)
         RicalcolaCostoAnalisi(s.gesana, voci);
         aggiornaPrezzoAnalisi(s.ZSistema, s.gesana, QDateTime::currentDateTime());
         t.commit();
-        if (s.PrezziEle.active())
-            s.PrezziEle.refresh();
+        // A price left in edit above waits for its own post (which keys it).
+        rileggi(s.PrezziEle);
         DBEdit192->setReadOnly(true);
         DBEdit193->setReadOnly(true);
         break;

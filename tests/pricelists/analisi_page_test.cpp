@@ -1306,3 +1306,78 @@ TEST_F(AnalisiCampioneTest, TheSampleArchiveKeepsThePagesRulesAndItsLinesFollowT
     EXPECT_EQ(sis("SELECT prezzo || '|' || coeffi || '|' || costo FROM analisi WHERE descrizio LIKE 'Blocco%'"),
               "1.4|20.0|28.0");
 }
+
+// An elementary price retyped in its boxes and left in edit while the analysis
+// panel stores a line, the analysis or a deletion: the price is neither stored bare
+// (its key would not follow its new code) nor lost, and its own ✓ stores it with
+// the key the boxes give.
+TEST_F(AnalisiPageTest, APriceLeftInEditWaitsForItsOwnPostWhileTheAnalysesAreStored)
+{
+    apriSistema(QString::fromLatin1(kRiparti) + kPrezzi);
+    mostra();
+    page->BitBtn24->click();
+    nuovaAnalisi("01001", "02", "15", "10");
+    nuovaVoce("MD.01.01.01", "1", "1");
+    nuovaVoce("NT.02.01.03", "1", "1");
+    const QString sabbia = QStringLiteral("SELECT settore || '|' || rip || '|' || codice || '|' || clacod || '|' || "
+                                          "descrizio || '|' || unita_mis || '|' || prezzo || '|' || "
+                                          "COALESCE(dataprezzo, '') FROM prezzielementari WHERE idx = 2");
+    const QString comeEra = sis(sabbia);
+    ASSERT_EQ(comeEra, "MT|01|01.02|MT.01.01.02|Sabbia|mc|40.0|");
+    auto ritocca = [&] {
+        ASSERT_TRUE(DataSistema->PrezziEle.locate("clacod", db::Value("MT.01.01.02")));
+        cliccaPulsante(page->DBNavigator13, ui::nbEdit);
+        clicca(page->DBEdit182, page->DBEdit182->rect().center());
+        scrivi(page->DBEdit182, "0107");
+        clicca(page->DBEdit186, page->DBEdit186->rect().center());
+        scrivi(page->DBEdit186, "45,5");
+        tasto(page->DBEdit186, Qt::Key_Tab);
+        ASSERT_TRUE(DataSistema->PrezziEle.editing());
+        ASSERT_DOUBLE_EQ(DataSistema->PrezziEle.fieldByName("prezzo").asFloat(), 45.5);
+    };
+    auto riscriviVoce = [&](const char* coefficiente) {
+        cliccaPulsante(page->DBNavigator15, ui::nbEdit);
+        clicca(page->DBEdit192, page->DBEdit192->rect().center());
+        scrivi(page->DBEdit192, QString::fromLatin1(coefficiente));
+        cliccaPulsante(page->DBNavigator15, ui::nbPost);
+    };
+    const struct {
+        const char* nome;
+        std::function<void(ScriptedDialogs&)> azione;
+        const char* costo; // of the analysis, after it
+    } casi[] = {
+        {"a line", [&](ScriptedDialogs&) { riscriviVoce("2"); }, "260.0"},
+        {"the analysis", [&](ScriptedDialogs&) {
+             cliccaPulsante(page->DBNavigator14, ui::nbEdit);
+             cliccaPulsante(page->DBNavigator14, ui::nbPost);
+         }, "260.0"},
+        {"a line deleted", [&](ScriptedDialogs& d) {
+             d->expectConfirmation("Eliminare il record?", Yes);
+             cliccaPulsante(page->DBNavigator15, ui::nbDelete);
+         }, nullptr},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScriptedDialogs dialogs;
+        ritocca();
+        c.azione(dialogs);
+        ASSERT_TRUE(dialogs->done());
+        if (c.costo)
+            EXPECT_EQ(sis("SELECT costo FROM gesana"), c.costo);
+        EXPECT_EQ(sis(sabbia), comeEra);
+        EXPECT_TRUE(DataSistema->PrezziEle.editing());
+        EXPECT_EQ(page->DBEdit182->text(), "01.07");
+        EXPECT_EQ(page->DBEdit186->text(), "45,50");
+        cliccaPulsante(page->DBNavigator13, ui::nbCancel);
+        ASSERT_TRUE(dialogs->done());
+        EXPECT_EQ(sis(sabbia), comeEra);
+    }
+
+    ScriptedDialogs dialogs;
+    ritocca();
+    riscriviVoce("3");
+    cliccaPulsante(page->DBNavigator13, ui::nbPost);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataSistema->PrezziEle.editing());
+    EXPECT_EQ(sis(sabbia), "MT|01|01.07|MT.01.01.07|Sabbia|mc|45.5|");
+}
