@@ -5,6 +5,7 @@
 #include "data/data_modules.h"
 #include "data/opening.h"
 #include "estimate/prendi_classi.h"
+#include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/ui/builders.h"
 #include "platform/ui/char_case.h"
@@ -181,6 +182,10 @@ void PrendiClassiPage::SpeedButton82Click()
         ShowMessage(QStringLiteral("Dati su Classe o progetto incompleti"));
         return;
     }
+    // A class left in edit on the classes page (a new code) waits for that page's
+    // post, which carries a new code into its rows: the search for the class and the
+    // takeover work on the classes as stored, and the edit is taken up again after.
+    const db::EditSetAside classeInModifica(DataProgetto->Lotti);
     const ClasseDestinazione destinazione = cercaClasseDestinazione(r, t);
     if (destinazione.presente &&
         !ChiediConferma(QStringLiteral("La Classe scelta è già presente nel progetto, procedo comunque?"))) {

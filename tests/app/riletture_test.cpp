@@ -7,11 +7,13 @@
 #include "support/dialog_script.h"
 
 #include "app/mem_file.h"
+#include "common/tabelle.h"
 #include "app/program.h"
 #include "app/quotrix_main_window.h"
 #include "data/data_modules.h"
 #include "estimate/classi_page.h"
 #include "estimate/lotti_page.h"
+#include "estimate/prendi_classi_page.h"
 #include "estimate/quadro_economico_page.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_grid.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 // Inside the fixtures' namespace: the unity build puts other tests after this one.
@@ -248,6 +251,61 @@ TEST_F(Riletture, AComponentsShareLeftPendingSurvivesAClassRenameAndIsStoredByIt
     EXPECT_FALSE(DataProgetto->RipClassi.editing());
     rinominati[1] = QStringLiteral("A PALESTRA-VIA-PO-2025-Lotto-A 05 4.0 1000.0 100.0");
     EXPECT_EQ(componenti(), rinominati);
+}
+
+// A class's new code typed and left, then a class of a reference project taken on
+// "Prendi Classi": the takeover works on the classes as stored, and the code typed
+// waits for the classes page's own post, which carries it into the class's rows.
+TEST_F(Riletture, AClassCodeLeftPendingSurvivesTakingAClassFromAReferenceAndIsCarriedByItsOwnPost)
+{
+    const QString riferimento = data.makeProject(QStringLiteral("PALESTRA-VIA-PO-RIF"));
+    DataFixture::exec(riferimento,
+                      "INSERT INTO progetto (COMUNE, DESCRIZ1, DIV_RIPART, IVA1) VALUES ('COMUNE DI ROVELLO', "
+                      "'Palestra di riferimento', 'N', 10);"
+                      "INSERT INTO lotti (num, descri, iva, importo, impoiva) VALUES ('07', 'Serramenti\ne vetrate', 10, "
+                      "800, 80);"
+                      "INSERT INTO TOTARTICOLI (ripcod, codice, riparto, quan_tot_i, tot_arti_i, prezzo_app, desabb1, "
+                      "annotazion) VALUES ('0701.A18.A30.010.b', '01.A18.A30.010.b', '07', 4, 800, 200, 'Serramento', "
+                      "'Serramento in alluminio,\ncon vetrocamera');"
+                      "INSERT INTO misure (ripcod, codice, riparto, n_mis, espre1, misura, prodotto) VALUES "
+                      "('0701.A18.A30.010.b', '01.A18.A30.010.b', '07', 1, 4, 4, 4)");
+    DataFixture::exec(data.folder.path() + "/Bin/sistema.sdb",
+                      "INSERT INTO progetti (cod, nome, perco) VALUES ('PALESTRA-VIA-PO-RIF', 'Riferimento', " +
+                          q(riferimento) + ")");
+    TQuotrixF& w = *QuotrixF;
+    menuProgetto(w.TabSheet23);
+    nuovoCodiceClasse(QStringLiteral("02"), QStringLiteral("05"));
+
+    scheda(w.TabSheet21);
+    auto* prendi = w.TabSheet21->findChild<PrendiClassiPage*>();
+    ASSERT_TRUE(prendi);
+    rileggi(DataSistema->Progetti);
+    clicca(prendi->GrigliaProgetti->viewport(),
+           cella(prendi->GrigliaProgetti, rigaDellaGriglia(prendi->GrigliaProgetti, 0, "PALESTRA-VIA-PO-RIF"), 0));
+    dialogs->expectConfirmation("Attivo progetto di riferimento : PALESTRA-VIA-PO-RIF", ui::Yes);
+    clicca(prendi->SpeedButton81);
+    clicca(prendi->DBGrid37->viewport(), cella(prendi->DBGrid37, rigaDellaGriglia(prendi->DBGrid37, 0, "07"), 0));
+    ASSERT_EQ(prendi->Label301->text(), "07");
+    dialogs->expectConfirmation("Confermi l'importazione della classe 07", ui::Yes);
+    dialogs->expectPlain("Elaborazione finita");
+    clicca(prendi->SpeedButton82);
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(colonna(db, "SELECT num FROM lotti ORDER BY idx"), (QStringList{"01", "02", "03", "07"}));
+    EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "02 0201.A04.B20.020.c",
+                                                            "02 0201.A04.C30.015.b", "03 0301.A10.A10.010.d",
+                                                            "07 0701.A18.A30.010.b"}));
+
+    scheda(w.TabSheet23);
+    EXPECT_TRUE(DataProgetto->Lotti.editing());
+    EXPECT_EQ(classi->DBEdit36->text(), "05");
+    dialogs->expectConfirmation(kDomandaRinomina, ui::Yes);
+    clicca(classi->DBNavigator4->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(colonna(db, "SELECT num FROM lotti ORDER BY idx"), (QStringList{"01", "05", "03", "07"}));
+    EXPECT_EQ(righeDelProgetto("TOTARTICOLI"), (QStringList{"01 0101.A02.A40.005.a", "05 0501.A04.B20.020.c",
+                                                            "05 0501.A04.C30.015.b", "03 0301.A10.A10.010.d",
+                                                            "07 0701.A18.A30.010.b"}));
+    EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
 }
 
 } // namespace
