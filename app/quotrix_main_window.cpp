@@ -614,8 +614,8 @@ void TQuotrixF::FormActivate()
     attivaListino();
     attivaProgetto();
     attivaSistema();
-    sospese.riprendi();
     analisiPageActivate();
+    sospese.riprendi();
 
     Image1->hide();
     Image2->show();

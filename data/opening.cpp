@@ -128,8 +128,15 @@ ModificheSospese::ModificheSospese(const std::vector<db::Table*>& tables)
         if (!t.active() || !t.editing() || !t.connection() || !t.connection()->connected())
             continue;
         const QString file = t.connection()->database();
+        std::vector<Posizione> masters;
+        for (db::Dataset* d = &t; d->masterSource() && d->masterSource()->dataSet();) {
+            d = d->masterSource()->dataSet();
+            if (std::any_of(masters.begin(), masters.end(), [d](const Posizione& p) { return p.dataset == d; }))
+                break; // a ring of links: once round is enough
+            masters.insert(masters.begin(), {d, d->currentKey()});
+        }
         if (std::optional<db::PendingEdit> e = t.setAsideEdit())
-            sospese_.push_back({&t, file, std::move(*e)});
+            sospese_.push_back({&t, file, std::move(*e), std::move(masters)});
     }
     std::reverse(sospese_.begin(), sospese_.end());
 }
@@ -138,8 +145,12 @@ void ModificheSospese::riprendi()
 {
     for (const Sospesa& s : sospese_) {
         db::Table& t = *s.table;
-        if (t.active() && !t.editing() && t.connection() && t.connection()->connectedTo(s.file))
-            t.takeUpEdit(s.edit);
+        if (!t.active() || t.editing() || !t.connection() || !t.connection()->connectedTo(s.file))
+            continue;
+        for (const Posizione& m : s.masters)
+            if (m.key != 0 && m.dataset->active() && !m.dataset->editing() && m.dataset->currentKey() != m.key)
+                m.dataset->gotoKey(m.key);
+        t.takeUpEdit(s.edit);
     }
     sospese_.clear();
 }

@@ -28,7 +28,8 @@ void DaiDirProge(const QString& path);
 // The edits pending on open tables, set aside while their archives are connected
 // and opened again, and taken up once they are, on each table whose connection is
 // on the file it was: reopening an archive (after a modal window, on an activation)
-// never drops what a page holds typed. A file replaced, or an archive changed
+// never drops what a page holds typed; a detail's masters go back to the rows they
+// were on, so the edit is taken up where the page showed it. A file replaced, or an archive changed
 // meanwhile, had its connections closed before, and with them its edits; an edit
 // whose table did not open again on its file is dropped.
 class ModificheSospese {
@@ -39,10 +40,15 @@ public:
     void riprendi();
 
 private:
+    struct Posizione {
+        db::Dataset* dataset;
+        std::int64_t key;
+    };
     struct Sospesa {
         db::Table* table;
         QString file;
         db::PendingEdit edit;
+        std::vector<Posizione> masters; // the rows its masters were on, the outermost first
     };
     std::vector<Sospesa> sospese_;
 };

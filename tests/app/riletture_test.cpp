@@ -24,6 +24,7 @@
 #include "platform/ui/speed_button.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -155,6 +156,18 @@ protected:
         EXPECT_EQ(colonna(db, "SELECT riparto || ' ' || classe FROM ripclassi ORDER BY idx"),
                   (QStringList{"A 01", "A 05", "B 05"}));
     }
+    // On the lots page: the lot chosen in its grid, the share of one class retyped in
+    // the grid of its classes, and left there with Tab.
+    void quotaDelLotto(const QString& lotto, const QString& classe, const QString& quota)
+    {
+        ui::DBGrid* g = lotti->DBGrid35;
+        clicca(lotti->DBGrid11->viewport(), cella(lotti->DBGrid11, rigaDellaGriglia(lotti->DBGrid11, 0, lotto), 0));
+        clicca(g->viewport(), cella(g, rigaDellaGriglia(g, 1, classe), 3));
+        premi(Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        batti(quota);
+        premi(Qt::Key_Tab);
+    }
     QStringList righeDelProgetto(const char* tabella) const
     {
         return colonna(db, QStringLiteral("SELECT riparto || ' ' || ripcod FROM %1 ORDER BY idx").arg(QLatin1String(tabella)));
@@ -220,13 +233,7 @@ TEST_F(Riletture, AComponentsShareLeftPendingSurvivesAClassRenameAndIsStoredByIt
 {
     TQuotrixF& w = *QuotrixF;
     menuProgetto(w.TabSheet9);
-    ui::DBGrid* g = lotti->DBGrid35;
-    clicca(lotti->DBGrid11->viewport(), cella(lotti->DBGrid11, rigaDellaGriglia(lotti->DBGrid11, 0, QStringLiteral("A")), 0));
-    clicca(g->viewport(), cella(g, rigaDellaGriglia(g, 1, QStringLiteral("02")), 3));
-    premi(Qt::Key_F2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    batti(QStringLiteral("4"));
-    premi(Qt::Key_Tab);
+    quotaDelLotto(QStringLiteral("A"), QStringLiteral("02"), QStringLiteral("4"));
     ASSERT_TRUE(dialogs->done());
     ASSERT_TRUE(DataProgetto->RipClassi.editing());
     ASSERT_DOUBLE_EQ(DataProgetto->RipClassi.fieldByName("percentuale").asFloat(), 4);
@@ -306,6 +313,36 @@ TEST_F(Riletture, AClassCodeLeftPendingSurvivesTakingAClassFromAReferenceAndIsCa
                                                             "05 0501.A04.C30.015.b", "03 0301.A10.A10.010.d",
                                                             "07 0701.A18.A30.010.b"}));
     EXPECT_EQ(righeDelProgetto("misure"), righeDelProgetto("TOTARTICOLI"));
+}
+
+// A share of lot B typed and left, then a modal window opened and closed: the
+// reopening of the project brings the lots back to lot B with its share still
+// pending there, and the lots page's ✓ stores it with its amounts.
+TEST_F(Riletture, ALotsShareLeftPendingOutlivesAModalWindowOnItsOwnLot)
+{
+    TQuotrixF& w = *QuotrixF;
+    menuProgetto(w.TabSheet9);
+    quotaDelLotto(QStringLiteral("B"), QStringLiteral("02"), QStringLiteral("4"));
+    ASSERT_TRUE(DataProgetto->RipClassi.editing());
+    const QStringList prima = componenti();
+
+    dialogs->expectModal(QStringLiteral("SistemaF"), [](QDialog&) { return int(QDialog::Rejected); });
+    clicca(w.SpeedButton4); // "Sistema"
+    attiva();
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_EQ(componenti(), prima);
+
+    menuProgetto(w.TabSheet9);
+    EXPECT_EQ(DataProgetto->Riparti.fieldByName("riparto").asString(), "B");
+    ASSERT_TRUE(DataProgetto->RipClassi.editing());
+    EXPECT_EQ(DataProgetto->RipClassi.fieldByName("classe").asString(), "02");
+    EXPECT_DOUBLE_EQ(DataProgetto->RipClassi.fieldByName("percentuale").asFloat(), 4);
+    clicca(lotti->DBNavigator25->button(ui::nbPost));
+    ASSERT_TRUE(dialogs->done());
+    EXPECT_FALSE(DataProgetto->RipClassi.editing());
+    QStringList dopo = prima;
+    dopo[2] = QStringLiteral("B PALESTRA-VIA-PO-2025-Lotto-B 02 4.0 1000.0 100.0");
+    EXPECT_EQ(componenti(), dopo);
 }
 
 } // namespace
