@@ -204,14 +204,8 @@ void postaColonneContratto(const QStringList& colonne)
     // With another page's changes pending on the row, postColumns writes these
     // columns alone and runs no beforePost: their checks run here, on them only.
     // Alone on the row, it is the row's own post, checks and all.
-    if (c.state() == db::DatasetState::Edit) {
-        bool altre = false;
-        for (const auto& f : c.fields())
-            if (!colonne.contains(f->fieldName(), Qt::CaseInsensitive) && f->value() != f->oldValue())
-                altre = true;
-        if (altre)
-            controllaImportiContratto(c, gAcquisizioni == 0, colonne);
-    }
+    if (c.changedOutside(colonne))
+        controllaImportiContratto(c, gAcquisizioni == 0, colonne);
     c.postColumns(colonne);
 }
 

@@ -896,6 +896,11 @@ bool Dataset::changedOutside(const std::vector<bool>& columns) const
     return false;
 }
 
+bool Dataset::changedOutside(const QStringList& fieldNames) const
+{
+    return state_ == DatasetState::Edit && changedOutside(columnsNamed(fieldNames));
+}
+
 void Dataset::postColumns(const QStringList& fieldNames)
 {
     checkActive();

@@ -141,6 +141,9 @@ public:
     // no change is left). While inserting they are post() and cancel().
     void postColumns(const QStringList& fieldNames);
     void cancelColumns(const QStringList& fieldNames);
+    // Whether a row in edit has changes pending outside the given columns: postColumns
+    // then writes those columns alone, and runs no beforePost.
+    bool changedOutside(const QStringList& fieldNames) const;
     bool modified() const { return modified_; }
 
     // ---- view properties; they persist across close and open
