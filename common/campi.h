@@ -39,6 +39,11 @@ inline double realeMemorizzato(const db::Dataset& ds, const char* nome)
     return campo(ds, nome).oldValue().toDouble();
 }
 
+inline int interoMemorizzato(const db::Dataset& ds, const char* nome)
+{
+    return int(campo(ds, nome).oldValue().toInt());
+}
+
 // Writes the column alone over the row as stored: an edit pending on the row, typed
 // on another page, stays pending for that page's own post and its checks.
 inline void memorizza(db::Dataset& ds, const char* nome, const db::Value& v)

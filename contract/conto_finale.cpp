@@ -55,11 +55,6 @@ QDate data(const db::Table& t, const char* c)
     return dataVuota(dt) ? QDate() : dt.date();
 }
 
-int interoMemorizzato(const db::Table& t, const char* c)
-{
-    return int(campo(t, c).oldValue().toInt());
-}
-
 // The results by column, in the order they are written.
 std::vector<std::pair<const char*, db::Value>> valori(const ContoFinale& c)
 {
