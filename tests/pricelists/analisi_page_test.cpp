@@ -1362,8 +1362,9 @@ TEST_F(AnalisiPageTest, APriceLeftInEditWaitsForItsOwnPostWhileTheAnalysesAreSto
         ritocca();
         c.azione(dialogs);
         ASSERT_TRUE(dialogs->done());
-        if (c.costo)
+        if (c.costo) {
             EXPECT_EQ(sis("SELECT costo FROM gesana"), c.costo);
+        }
         EXPECT_EQ(sis(sabbia), comeEra);
         EXPECT_TRUE(DataSistema->PrezziEle.editing());
         EXPECT_EQ(page->DBEdit182->text(), "01.07");
